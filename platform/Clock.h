@@ -1,0 +1,16 @@
+#pragma once
+// The one clock every program reads, so tests can fix today, midnight and
+// the import schedule.
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace Clock {
+QDateTime now();
+QDate today();
+QTime time();
+// Tests: freeze the clock at `at` (it does not advance), or return to the system clock.
+void setFixed(const QDateTime &at);
+void reset();
+bool isFixed();
+} // namespace Clock

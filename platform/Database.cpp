@@ -1,0 +1,271 @@
+#include "Database.h"
+
+#include <QAtomicInteger>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QStringList>
+
+namespace {
+QAtomicInteger<quint64> g_counter;
+
+// Splits "k=v;k=v" honouring values quoted with " or ' (a doubled quote is a quote).
+QList<QPair<QString, QString>> parsePairs(const QString &text)
+{
+    QList<QPair<QString, QString>> pairs;
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        const int eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed();
+        int j = eq + 1;
+        QString value;
+        while (j < n && text.at(j) == QLatin1Char(' '))
+            ++j;
+        if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
+            const QChar quote = text.at(j++);
+            while (j < n) {
+                if (text.at(j) == quote) {
+                    if (j + 1 < n && text.at(j + 1) == quote) {
+                        value += quote;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text.at(j++);
+            }
+            const int semi = text.indexOf(QLatin1Char(';'), j);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const int semi = text.indexOf(QLatin1Char(';'), eq + 1);
+            value = text.mid(eq + 1, (semi < 0 ? n : semi) - eq - 1);
+            i = semi < 0 ? n : semi + 1;
+        }
+        if (!key.isEmpty())
+            pairs.append({key, value});
+    }
+    return pairs;
+}
+} // namespace
+
+QString connectionStringValue(const QString &connectionString, const QString &key)
+{
+    for (const auto &pair : parsePairs(connectionString))
+        if (pair.first.compare(key, Qt::CaseInsensitive) == 0)
+            return pair.second;
+    return QString();
+}
+
+QString odbcQuote(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + quoted + QLatin1Char('}');
+}
+
+ConnectionTarget translateConnectionString(const QString &connectionString, const QString &odbcDriver)
+{
+    ConnectionTarget target;
+    const QString provider = connectionStringValue(connectionString, QStringLiteral("Provider"));
+    if (provider.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) {
+        target.driver = QStringLiteral("QSQLITE");
+        target.databaseName = connectionStringValue(connectionString, QStringLiteral("Data Source"));
+        target.connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        target.valid = !target.databaseName.isEmpty();
+        return target;
+    }
+    if (!provider.startsWith(QStringLiteral("SQLOLEDB"), Qt::CaseInsensitive))
+        return target;
+
+    QStringList parts;
+    parts << QStringLiteral("DRIVER=") + odbcQuote(odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : odbcDriver);
+    parts << QStringLiteral("SERVER=") + odbcQuote(connectionStringValue(connectionString, QStringLiteral("Data Source")));
+    const QString catalog = connectionStringValue(connectionString, QStringLiteral("Initial Catalog"));
+    if (!catalog.isEmpty())
+        parts << QStringLiteral("DATABASE=") + odbcQuote(catalog);
+    const QString integrated = connectionStringValue(connectionString, QStringLiteral("Integrated Security"));
+    if (!integrated.isEmpty()) {
+        parts << QStringLiteral("Trusted_Connection=") + odbcQuote(QStringLiteral("Yes"));
+    } else {
+        parts << QStringLiteral("UID=") + odbcQuote(connectionStringValue(connectionString, QStringLiteral("User ID")));
+        QString password = connectionStringValue(connectionString, QStringLiteral("pwd"));
+        if (password.isEmpty())
+            password = connectionStringValue(connectionString, QStringLiteral("Password"));
+        parts << QStringLiteral("PWD=") + odbcQuote(password);
+    }
+    parts << QStringLiteral("ClientCharset=") + odbcQuote(QStringLiteral("UTF-8"));
+    target.driver = QStringLiteral("QODBC");
+    target.databaseName = parts.join(QLatin1Char(';')) + QLatin1Char(';');
+    target.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15");
+    target.valid = true;
+    return target;
+}
+
+Database::Database(const QString &connectionString)
+    : m_connectionString(connectionString)
+    , m_name(QStringLiteral("op%1").arg(++g_counter))
+{
+}
+
+Database::~Database()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (m_inTransaction && db.isOpen())
+                db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool Database::open()
+{
+    if (isOpen())
+        return true;
+    const ConnectionTarget target = translateConnectionString(m_connectionString);
+    if (!target.valid) {
+        m_error = QSqlError(QStringLiteral("無法連接資料庫"), QStringLiteral("無法辨識的連線字串"),
+                            QSqlError::ConnectionError);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, m_name);
+    db.setDatabaseName(target.databaseName);
+    db.setConnectOptions(target.connectOptions);
+    if (!db.open()) {
+        m_error = db.lastError();
+        return false;
+    }
+    if (target.driver == QLatin1String("QSQLITE")) {
+        QSqlQuery pragma(db);
+        // WAL lets several programs on one machine write at once.
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    m_error = QSqlError();
+    return true;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QString Database::driverName() const
+{
+    return QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false).driverName() : QString();
+}
+
+QSqlQuery Database::prepare(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        m_error = query.lastError();
+    return query;
+}
+
+bool Database::exec(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        m_error = query.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool Database::exec(const QString &sql, const QVariantList &values, int *rowsAffected)
+{
+    if (!open())
+        return false;
+    QSqlQuery query = prepare(sql);
+    if (!exec(query, values))
+        return false;
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    return true;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    if (!open())
+        return QVariant();
+    QSqlQuery query = prepare(sql);
+    if (!exec(query, values))
+        return QVariant();
+    if (ok)
+        *ok = true;
+    return query.next() ? query.value(0) : QVariant();
+}
+
+bool Database::transaction()
+{
+    if (!open())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.transaction()) {
+        m_error = db.lastError();
+        return false;
+    }
+    m_inTransaction = true;
+    return true;
+}
+
+bool Database::commit()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.commit()) {
+        m_error = db.lastError();
+        return false;
+    }
+    m_inTransaction = false;
+    return true;
+}
+
+bool Database::rollback()
+{
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.rollback()) {
+        m_error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+QString Database::describe(const QSqlError &error)
+{
+    const QString database = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (!database.isEmpty())
+        return database;
+    return driver;
+}
+
+bool Database::isDuplicateKey(const QSqlError &error)
+{
+    static const QStringList codes = {QStringLiteral("2627"), QStringLiteral("2601"),
+                                      QStringLiteral("-105121349"), QStringLiteral("1555"),
+                                      QStringLiteral("2067")};
+    const QStringList native = error.nativeErrorCode().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &code : native)
+        if (codes.contains(code.trimmed()))
+            return true;
+    return false;
+}
+
+QString Database::text(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    return value.toString().trimmed();
+}

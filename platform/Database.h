@@ -1,0 +1,75 @@
+#pragma once
+// Database access as every program does it: one operation opens its own named
+// connection from the process-wide connection string, runs bound statements
+// and removes the connection when it goes out of scope.
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// What Qt needs to open the database a connection string names.
+struct ConnectionTarget {
+    QString driver;         // "QSQLITE" or "QODBC"
+    QString databaseName;   // the SQLite file, or the ODBC connection string
+    QString connectOptions; // driver options
+    bool valid = false;
+};
+
+// The key/value pairs of an ADO-style connection string ("k=v;k=v"). Keys are
+// matched without regard to case; a value may be quoted with " or '.
+QString connectionStringValue(const QString &connectionString, const QString &key);
+
+// "Provider=SQLite;Data Source=<file>" opens SQLite (WAL, busy time-out).
+// "Provider=SQLOLEDB..." becomes an ODBC string for `odbcDriver` (FreeTDS by
+// default) with every value brace-quoted, so no value can add a key.
+ConnectionTarget translateConnectionString(const QString &connectionString,
+                                           const QString &odbcDriver = QStringLiteral("FreeTDS"));
+
+// Brace-quotes an ODBC attribute value: {value} with "}" doubled.
+QString odbcQuote(const QString &value);
+
+class Database
+{
+public:
+    explicit Database(const QString &connectionString);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the connection; false (with lastError) when it cannot.
+    bool open();
+    bool isOpen() const;
+
+    // A forward-only query on this connection, prepared with `sql`.
+    QSqlQuery prepare(const QString &sql);
+    // Binds `values` by position and executes; false records lastError.
+    bool exec(QSqlQuery &query, const QVariantList &values = {});
+    // Prepares, binds and executes a statement that returns no rows.
+    bool exec(const QString &sql, const QVariantList &values = {}, int *rowsAffected = nullptr);
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {}, bool *ok = nullptr);
+
+    bool transaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    QSqlError lastError() const { return m_error; }
+    QString errorText() const { return describe(m_error); }
+    QString connectionName() const { return m_name; }
+    QString driverName() const;
+
+    // The text shown to users for a database error.
+    static QString describe(const QSqlError &error);
+    // Unique or primary key violation on any engine the suite runs on.
+    static bool isDuplicateKey(const QSqlError &error);
+    // A column value as the programs read it: trimmed text, null as "".
+    static QString text(const QVariant &value);
+
+private:
+    QString m_connectionString;
+    QString m_name;
+    QSqlError m_error;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,93 @@
+#include "Host.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QWidget>
+
+#include <pwd.h>
+#include <unistd.h>
+
+QString Host::userLoginName()
+{
+    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString Host::computerName()
+{
+    QString name = QSysInfo::machineHostName();
+    name = name.section(QLatin1Char('.'), 0, 0).toUpper();
+    return name.left(15);
+}
+
+QString Host::programFolder()
+{
+    QString folder = QCoreApplication::applicationDirPath();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+QString Host::userTempFolder(const QString &program)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString folder;
+    if (!base.isEmpty())
+        folder = base + QLatin1Char('/') + program;
+    else
+        folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/') + program
+                 + QLatin1Char('-') + userLoginName();
+    QDir dir;
+    if (!dir.mkpath(folder))
+        return QString();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+bool Host::startProgram(const QString &folder, const QString &program, const QString &commandLine)
+{
+    const QString path = QDir(folder).filePath(program);
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    const QStringList args = commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QProcess::startDetached(path, args, folder);
+}
+
+void Host::postTabKey(QWidget *window)
+{
+    QWidget *target = window ? window->focusWidget() : QApplication::focusWidget();
+    if (!target)
+        target = window;
+    if (!target)
+        return;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
+}
+
+struct SingleInstance::Impl {
+    QLockFile lock;
+    explicit Impl(const QString &path) : lock(path) {}
+};
+
+SingleInstance::SingleInstance(const QString &program)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    d = new Impl(base + QLatin1Char('/') + program + QLatin1Char('-') + Host::userLoginName()
+                 + QStringLiteral(".lock"));
+    d->lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() { delete d; }
+
+bool SingleInstance::tryLock() { return d->lock.tryLock(0); }

@@ -1,0 +1,42 @@
+#pragma once
+// Host facilities: who and where we run, other instances, starting programs,
+// and the keys a form sends itself.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace Host {
+// The effective user's login name.
+QString userLoginName();
+// The host name's first label, upper case, at most 15 characters.
+QString computerName();
+// The folder of the running executable, without a trailing "/".
+QString programFolder();
+// A private temporary folder of the user (runtime folder, else temp/<program>);
+// empty when none can be made.
+QString userTempFolder(const QString &program);
+
+// Starts `program` from `folder` with the blank-separated pieces of
+// `commandLine` as its arguments, never through a shell.
+bool startProgram(const QString &folder, const QString &program, const QString &commandLine);
+
+// Posts a Tab key press and release to the focused widget of `window`, as
+// if the user had pressed Tab.
+void postTabKey(QWidget *window);
+} // namespace Host
+
+// One running instance per program and user: the lock is held for the life
+// of the object.
+class SingleInstance
+{
+public:
+    explicit SingleInstance(const QString &program);
+    ~SingleInstance();
+    // False when another live process holds the lock.
+    bool tryLock();
+
+private:
+    struct Impl;
+    Impl *d;
+};

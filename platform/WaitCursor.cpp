@@ -1,0 +1,10 @@
+#include "WaitCursor.h"
+
+#include <QApplication>
+#include <QCursor>
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void pumpEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

@@ -1,0 +1,173 @@
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Database.h"
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_cs;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_cs = QStringLiteral("Provider=SQLite;Data Source=") + m_dir.filePath(QStringLiteral("t.db"));
+        Database db(m_cs);
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE 人員 (代號 TEXT PRIMARY KEY, 姓名 TEXT, 備註 TEXT)")));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE 編號 (號 TEXT, 日 TEXT, UNIQUE(號, 日))")));
+    }
+
+    void chineseTextRoundTripsThroughBoundValues()
+    {
+        {
+            Database db(m_cs);
+            // A value that would break a statement built by concatenation.
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 人員 VALUES (?, ?, ?)"),
+                            {QStringLiteral("A001"), QStringLiteral("陳美玲"), QStringLiteral("x'); DROP TABLE 人員; --")}));
+        }
+        Database db(m_cs);
+        bool ok = false;
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 姓名 FROM 人員 WHERE 代號 = ?"), {QStringLiteral("A001")}, &ok).toString(),
+                 QStringLiteral("陳美玲"));
+        QVERIFY(ok);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 備註 FROM 人員 WHERE 代號 = ?"), {QStringLiteral("A001")}).toString(),
+                 QStringLiteral("x'); DROP TABLE 人員; --"));
+    }
+
+    void rollbackLeavesNothing()
+    {
+        {
+            Database db(m_cs);
+            QVERIFY(db.transaction());
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 人員 VALUES ('B001', '林志明', '')")));
+            QVERIFY(db.rollback());
+        }
+        {
+            // A connection dropped inside a transaction rolls back too.
+            Database db(m_cs);
+            QVERIFY(db.transaction());
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 人員 VALUES ('B002', '王小明', '')")));
+        }
+        Database db(m_cs);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 人員 WHERE 代號 LIKE 'B%'")).toInt(), 0);
+    }
+
+    void duplicateKeyIsRecognised()
+    {
+        Database db(m_cs);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO 編號 VALUES ('1151217001', '1151217')")));
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO 編號 VALUES ('1151217001', '1151217')")));
+        QVERIFY(Database::isDuplicateKey(db.lastError()));
+        QVERIFY(!db.errorText().isEmpty());
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO 人員 VALUES ('A001', '重複', '')")));
+        QVERIFY(Database::isDuplicateKey(db.lastError()));
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO 沒有這表 VALUES (1)")));
+        QVERIFY(!Database::isDuplicateKey(db.lastError()));
+    }
+
+    void duplicateKeyCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("sql server unique constraint") << "2627" << true;
+        QTest::newRow("sql server unique index") << "2601" << true;
+        QTest::newRow("odbc list") << "01000;2627" << true;
+        QTest::newRow("jet") << "-105121349" << true;
+        QTest::newRow("sqlite primary key") << "1555" << true;
+        QTest::newRow("sqlite unique") << "2067" << true;
+        QTest::newRow("other constraint") << "19" << false;
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("longer number") << "26270" << false;
+    }
+    void duplicateKeyCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, duplicate);
+        QCOMPARE(Database::isDuplicateKey(QSqlError(QString(), QString(), QSqlError::StatementError, code)), duplicate);
+    }
+
+    void connectionsAreRemovedAfterUse()
+    {
+        QString name;
+        {
+            Database db(m_cs);
+            QVERIFY(db.open());
+            name = db.connectionName();
+            QVERIFY(QSqlDatabase::contains(name));
+        }
+        QVERIFY(!QSqlDatabase::contains(name));
+    }
+
+    void sqliteRunsInWal()
+    {
+        Database db(m_cs);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    }
+
+    void unreachableDatabaseFailsWithDescription()
+    {
+        Database db(QStringLiteral("Provider=SQLite;Data Source=/nonexistent-folder/x/t.db"));
+        QVERIFY(!db.exec(QStringLiteral("SELECT 1")));
+        QVERIFY(!db.errorText().isEmpty());
+        Database bad(QStringLiteral("Provider=Nothing"));
+        QVERIFY(!bad.open());
+        QVERIFY(!bad.errorText().isEmpty());
+    }
+
+    void translation_data()
+    {
+        QTest::addColumn<QString>("connectionString");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("databaseName");
+
+        QTest::newRow("sqlite") << "Provider=SQLite;Data Source=/data/Feldrin.db" << "QSQLITE" << "/data/Feldrin.db";
+        QTest::newRow("login default network")
+            << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={DBHOST};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
+        QTest::newRow("login named pipes")
+            << "Provider=SQLOLEDB.1;Network Library=DBNMPNTW;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={DBHOST};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
+        QTest::newRow("integrated security")
+            << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=PAYROLL;Data Source=DBHOST"
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={DBHOST};DATABASE={PAYROLL};Trusted_Connection={Yes};ClientCharset={UTF-8};";
+        QTest::newRow("empty catalog and server")
+            << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=p;Initial Catalog=;Data Source="
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={};UID={att};PWD={p};ClientCharset={UTF-8};";
+        // A password with ";" and "}" must not end its value or add a key.
+        QTest::newRow("quoted password with ; and }")
+            << "Provider=SQLOLEDB.1;User ID=att;pwd=\"a;b}c;DRIVER=evil\";Initial Catalog=P;Data Source=H"
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={H};DATABASE={P};UID={att};PWD={a;b}}c;DRIVER=evil};ClientCharset={UTF-8};";
+        QTest::newRow("server with } ") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H}x"
+                                        << "QODBC"
+                                        << "DRIVER={FreeTDS};SERVER={H}}x};UID={u};PWD={p};ClientCharset={UTF-8};";
+        QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb" << "" << "";
+    }
+    void translation()
+    {
+        QFETCH(QString, connectionString);
+        QFETCH(QString, driver);
+        QFETCH(QString, databaseName);
+        const ConnectionTarget target = translateConnectionString(connectionString);
+        QCOMPARE(target.driver, driver);
+        QCOMPARE(target.databaseName, databaseName);
+        QCOMPARE(target.valid, !driver.isEmpty());
+    }
+
+    void otherOdbcDriver()
+    {
+        const auto target = translateConnectionString(
+            QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H"), QStringLiteral("ODBC Driver 18 for SQL Server"));
+        QVERIFY(target.databaseName.startsWith(QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "test_database.moc"

@@ -1,0 +1,132 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Screen.h"
+#include "TextFile.h"
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void writesCodePage950WithCrLf()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("a.txt"));
+        QVERIFY(TextFile::writeLines(path, {QStringLiteral("[ODBC]"), QStringLiteral("中文")}));
+        // 中 = A4 A4, 文 = A4 E5 in code page 950.
+        QCOMPARE(bytesOf(path), QByteArray("[ODBC]\r\n\xA4\xA4\xA4\xE5\r\n"));
+    }
+
+    void microsoftTableNotIcuCp950()
+    {
+        // The two tables differ on a few characters; 碁 is F9 D6 in Microsoft's table.
+        QCOMPARE(TextFile::encodeAnsi(QStringLiteral("碁")), QByteArray("\xF9\xD6"));
+    }
+
+    void readsBothEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cp950") << QByteArray("\xA4\xA4\xA4\xE5\r\n") << QStringLiteral("中文\r\n");
+        QTest::newRow("utf8") << QByteArray("\xE4\xB8\xAD\xE6\x96\x87\r\n") << QStringLiteral("中文\r\n");
+        QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBF" "A=1") << QStringLiteral("A=1");
+        QTest::newRow("ascii") << QByteArray("SITE=C") << QStringLiteral("SITE=C");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void readsBothEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString path = m_dir.filePath(QStringLiteral("r.txt"));
+        QVERIFY(TextFile::writeBytes(path, bytes));
+        QString read;
+        QVERIFY(TextFile::read(path, &read));
+        QCOMPARE(read, text);
+    }
+
+    void missingFileIsReported()
+    {
+        QString text = QStringLiteral("unchanged");
+        QVERIFY(!TextFile::read(m_dir.filePath(QStringLiteral("none.txt")), &text));
+        QCOMPARE(text, QStringLiteral("unchanged"));
+    }
+
+    void rewriteReplacesALinkInsteadOfFollowingIt()
+    {
+        const QString target = m_dir.filePath(QStringLiteral("elsewhere.txt"));
+        const QString link = m_dir.filePath(QStringLiteral("link.txt"));
+        QVERIFY(TextFile::writeLines(target, {QStringLiteral("keep")}));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(TextFile::writeLines(link, {QStringLiteral("new")}));
+        QCOMPARE(bytesOf(target), QByteArray("keep\r\n"));
+        QCOMPARE(bytesOf(link), QByteArray("new\r\n"));
+        QVERIFY(!QFileInfo(link).isSymLink());
+    }
+
+    void failedRewriteKeepsTheOldFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("ro/k.txt"));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("ro")));
+        QVERIFY(TextFile::writeLines(path, {QStringLiteral("old")}));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QString error;
+        const bool written = TextFile::writeLines(path, {QStringLiteral("new")}, &error);
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("ro")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (written)
+            QSKIP("running with rights that ignore folder permissions");
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(bytesOf(path), QByteArray("old\r\n"));
+    }
+
+    void twips_data()
+    {
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0.0 << 0;
+        QTest::newRow("one pixel") << 15.0 << 1;
+        QTest::newRow("inch") << 1440.0 << 96;
+        QTest::newRow("rounds half up") << 7.5 << 1;
+        QTest::newRow("form width") << 12000.0 << 800;
+    }
+    void twips()
+    {
+        QFETCH(double, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(twipsToPixels(twips), pixels);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<quint32>("number");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red is the low byte") << quint32(0x0000FF) << QColor(255, 0, 0);
+        QTest::newRow("light yellow") << quint32(0xC0FFFF) << QColor(255, 255, 192);
+        QTest::newRow("light orange") << quint32(0xC0E0FF) << QColor(255, 224, 192);
+        QTest::newRow("blue") << quint32(0xFF0000) << QColor(0, 0, 255);
+    }
+    void colours()
+    {
+        QFETCH(quint32, number);
+        QFETCH(QColor, colour);
+        QCOMPARE(vbColor(number), colour);
+        QCOMPARE(vbColorNumber(colour), number);
+    }
+
+    void paletteRoles()
+    {
+        QCOMPARE(vbColor(0x80000005u), QApplication::palette().color(QPalette::Base));
+        QCOMPARE(vbColor(0x8000000Fu), QApplication::palette().color(QPalette::Button));
+    }
+};
+
+QTEST_MAIN(TestTextFile)
+#include "test_textfile.moc"

@@ -1,0 +1,178 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Clock.h"
+#include "Database.h"
+#include "Host.h"
+#include "MessageBox.h"
+#include "WaitCursor.h"
+#include "Widgets.h"
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scriptedMessageBoxes()
+    {
+        MessageBox::setScripted(true);
+        MessageBox::setNextAnswer(MessageBox::AnswerNo);
+        QCOMPARE(MessageBox::show(QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
+                                  MessageBox::YesNo),
+                 MessageBox::AnswerNo);
+        // With the queue empty the first button answers.
+        QCOMPARE(MessageBox::show(QStringLiteral("引數錯誤"), QStringLiteral("錯誤")), MessageBox::AnswerOK);
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Question);
+        QCOMPARE(MessageBox::shown().first().buttons, MessageBox::YesNo);
+        QCOMPARE(MessageBox::last().text, QStringLiteral("引數錯誤"));
+        QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
+        MessageBox::setScripted(false);
+    }
+
+    void realMessageBoxHasChineseCaptions()
+    {
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QStringList captions;
+            for (auto *b : box->buttons())
+                captions << b->text();
+            captions.sort();
+            QCOMPARE(captions, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+            QCOMPARE(box->windowTitle(), QStringLiteral("詢問"));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(MessageBox::show(QStringLiteral("?"), QStringLiteral("詢問"), MessageBox::Question, MessageBox::YesNo),
+                 MessageBox::AnswerNo);
+    }
+
+    void keyedToolBar()
+    {
+        KeyedToolBar bar;
+        QStringList clicked;
+        connect(&bar, &KeyedToolBar::buttonClicked, [&](const QString &key) { clicked << key; });
+        bar.addButton(QStringLiteral("add"), QStringLiteral("新增"));
+        bar.addButton(QStringLiteral("print"), QStringLiteral("列印"));
+        bar.removeButton(QStringLiteral("print"));
+        bar.click(QStringLiteral("add"));
+        bar.click(QStringLiteral("print"));
+        bar.click(QStringLiteral("none"));
+        QCOMPARE(clicked, QStringList{QStringLiteral("add")});
+        QCOMPARE(bar.button(QStringLiteral("add"))->objectName(), QStringLiteral("add"));
+        QVERIFY(!bar.button(QStringLiteral("print"))->isVisible());
+    }
+
+    void statusPanels()
+    {
+        PanelStatusBar bar;
+        bar.addPanel(100, QStringLiteral("一"));
+        bar.addPanel(0);
+        bar.setPanelText(2, QStringLiteral("新增"));
+        bar.setPanelText(9, QStringLiteral("ignored"));
+        QCOMPARE(bar.panelCount(), 2);
+        QCOMPARE(bar.panelText(1), QStringLiteral("一"));
+        QCOMPARE(bar.panelText(2), QStringLiteral("新增"));
+        QCOMPARE(bar.panelText(3), QString());
+    }
+
+    void snapshotOutlivesItsConnection()
+    {
+        QTemporaryDir dir;
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("s.db"));
+        SnapshotModel model;
+        {
+            Database db(cs);
+            QVERIFY(db.exec(QStringLiteral("CREATE TABLE t (代號 TEXT, 姓名 TEXT)")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO t VALUES ('A1 ', NULL), ('A2', '王')")));
+            QSqlQuery q = db.prepare(QStringLiteral("SELECT 代號, 姓名 FROM t ORDER BY 代號"));
+            QVERIFY(db.exec(q));
+            model.load(q);
+        }
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.text(0, 0), QStringLiteral("A1"));
+        QCOMPARE(model.text(0, 1), QString());
+        QCOMPARE(model.text(1, model.columnIndex(QStringLiteral("姓名"))), QStringLiteral("王"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+        QCOMPARE(model.text(5, 0), QString());
+    }
+
+    void busyGuardRefusesReentry()
+    {
+        bool busy = false;
+        {
+            BusyGuard outer(busy);
+            QVERIFY(outer.acquired());
+            BusyGuard inner(busy);
+            QVERIFY(!inner.acquired());
+        }
+        QVERIFY(!busy);
+    }
+
+    void postedTabMovesFocus()
+    {
+        QWidget window;
+        auto *first = new QLineEdit(&window);
+        auto *second = new QLineEdit(&window);
+        second->move(0, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        first->setFocus();
+        Host::postTabKey(&window);
+        QTRY_VERIFY(second->hasFocus());
+    }
+
+    void fixedClock()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)));
+        QCOMPARE(Clock::today(), QDate(2026, 2, 28));
+        QCOMPARE(Clock::time(), QTime(23, 59, 59));
+        Clock::reset();
+        QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 5);
+    }
+
+    void hostIdentity()
+    {
+        const QString name = Host::computerName();
+        QVERIFY(!name.isEmpty());
+        QVERIFY(name.size() <= 15);
+        QCOMPARE(name, name.toUpper());
+        QVERIFY(!name.contains(QLatin1Char('.')));
+        QVERIFY(!Host::userLoginName().isEmpty());
+    }
+
+    void secondInstanceIsRefused()
+    {
+        SingleInstance first(QStringLiteral("suite-test-instance"));
+        QVERIFY(first.tryLock());
+        SingleInstance second(QStringLiteral("suite-test-instance"));
+        QVERIFY(!second.tryLock());
+    }
+
+    void starterRunsWithoutAShell()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("out"));
+        const QString script = dir.filePath(QStringLiteral("Prog"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out\"\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(Host::startProgram(dir.path(), QStringLiteral("Prog"), QStringLiteral("ATTSUITE -AD=王 -NAME=$(id) -ID=A;1")));
+        QTRY_VERIFY(QFileInfo(marker).size() > 0);
+        QFile out(marker);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(out.readAll()), QStringLiteral("ATTSUITE|-AD=王|-NAME=$(id)|-ID=A;1|"));
+        QVERIFY(!Host::startProgram(dir.path(), QStringLiteral("Missing"), QString()));
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "test_widgets.moc"
