@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the suite, prepares the program folder with the demo database and
+# starts one program as the demo administrator: scripts/run.sh [PROGRAM]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+PROGRAM="${1:-Velmora}"
+case "$PROGRAM" in
+  Velmora|Quillet|Brastin|Toverin|Zandrel|Mirevo|Kestrane|Palvix|Drunmel|Feldrin) ;;
+  *) echo "Unknown program: $PROGRAM"
+     echo "Programs: Velmora Quillet Brastin Toverin Zandrel Mirevo Kestrane Palvix Drunmel Feldrin"
+     exit 2 ;;
+esac
+
+ensure_packages
+build_suite
+
+BIN="$BUILD/bin"
+mkdir -p "$BIN"
+
+# The configuration file as the suite writes it: ten ANSI lines ended by CR LF.
+if [ ! -f "$BIN/Feldrin.DSN" ]; then
+  printf '%s\r\n' "[ODBC]" "DRIVER=SQL Server" "UID=$(id -un)" "Trusted_Connection=Yes" \
+    "Database=" "WSID=$(hostname -s | tr '[:lower:]' '[:upper:]' | cut -c1-15)" "CONNECT=0" \
+    "SERVER=(local)" "DBQ=$BIN/Feldrin.mdb" "Site=S" > "$BIN/Feldrin.DSN"
+fi
+if [ ! -f "$BIN/Feldrin.ini" ]; then
+  printf '[Database]\nEngine=sqlite\nFile=Feldrin.db\n' > "$BIN/Feldrin.ini"
+fi
+if [ ! -f "$BIN/Feldrin.db" ]; then
+  echo "Creating the demo database $BIN/Feldrin.db"
+  sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/schema.sql"
+  sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/demo.sql"
+  sqlite3 "$BIN/Feldrin.db.new" 'PRAGMA journal_mode=WAL;' >/dev/null
+  mv "$BIN/Feldrin.db.new" "$BIN/Feldrin.db"
+fi
+
+if [ ! -x "$BIN/$PROGRAM" ]; then
+  echo "$PROGRAM is not part of the suite yet: it has not been built. Nothing to start."
+  exit 1
+fi
+
+ADMIN="$(sed -n 's/^-- demo-admin: *//p' "$ROOT/database/demo.sql" | head -n1)"
+ADMIN_ID="$(sed -n 's/^-- demo-admin-id: *//p' "$ROOT/database/demo.sql" | head -n1)"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found (DISPLAY is empty). Start an X server, e.g.: Xvfb :99 & export DISPLAY=:99"
+  exit 1
+fi
+cd "$BIN"
+exec "./$PROGRAM" ATTSUITE "-AD=$ADMIN" "-NAME=$ADMIN" "-ID=$ADMIN_ID"
