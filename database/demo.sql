@@ -3,7 +3,6 @@
 -- of ROC year 115 (2026) and three days of clock records in December 115.
 -- demo-admin: 王建國
 -- demo-admin-id: 1000001
--- Demo passwords: 王建國 "8888", 林淑芬 "1234".
 
 -- Company, pay, system and attendance settings.
 INSERT INTO 公司基本資料 (公司名稱) VALUES
