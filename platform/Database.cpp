@@ -7,6 +7,7 @@
 
 namespace {
 QAtomicInteger<quint64> g_counter;
+QString g_odbcDriver = QStringLiteral("FreeTDS");
 
 // Splits "k=v;k=v" honouring values quoted with " or ' (a doubled quote is a quote).
 QList<QPair<QString, QString>> parsePairs(const QString &text)
@@ -127,7 +128,7 @@ bool Database::open()
 {
     if (isOpen())
         return true;
-    const ConnectionTarget target = translateConnectionString(m_connectionString);
+    const ConnectionTarget target = translateConnectionString(m_connectionString, g_odbcDriver);
     if (!target.valid) {
         m_error = QSqlError(QStringLiteral("無法連接資料庫"), QStringLiteral("無法辨識的連線字串"),
                             QSqlError::ConnectionError);
@@ -241,6 +242,13 @@ bool Database::rollback()
     }
     return true;
 }
+
+void Database::setOdbcDriver(const QString &driver)
+{
+    g_odbcDriver = driver.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : driver.trimmed();
+}
+
+QString Database::odbcDriver() { return g_odbcDriver; }
 
 QString Database::describe(const QSqlError &error)
 {

@@ -60,6 +60,11 @@ public:
     QString connectionName() const { return m_name; }
     QString driverName() const;
 
+    // The ODBC driver SQL Server connections are opened through (FreeTDS
+    // unless the installation names another).
+    static void setOdbcDriver(const QString &driver);
+    static QString odbcDriver();
+
     // The text shown to users for a database error.
     static QString describe(const QSqlError &error);
     // Unique or primary key violation on any engine the suite runs on.

@@ -1,0 +1,225 @@
+#pragma once
+// The attendance rules shared by the clerk programs, the two card stations and
+// the import: pay date, lateness, overtime split, swipe state and audit rows.
+// The pure rules take plain values; the Apply/Derive functions work on the
+// caller's open connection inside its transaction and never commit.
+#include <QString>
+#include <QTime>
+#include <QVector>
+#include <optional>
+
+#include "SerialNumber.h"
+
+class Database;
+
+// --- Plain values ---------------------------------------------------------
+
+struct HourMinute {
+    int hour = 0;
+    int minute = 0;
+};
+
+// A start of day kept in two personnel columns (遲到起算時/分, 加班起算時/分),
+// read as numbers: none when either is empty or they are no time of day.
+std::optional<HourMinute> StartFromColumns(const QString &hourText, const QString &minuteText);
+// The same kept in one "H:M[:S]" box, as the forms hold it.
+std::optional<HourMinute> StartFromText(const QString &text);
+
+// A stored clock moment: RocDate and "HH:MM:SS".
+struct ClockMoment {
+    QString date;
+    QString time;
+};
+
+struct PaySettings {
+    QString payMethod; // PayMethod: "1" pays on day PayDay of the next month
+    QString payDay;    // PayDay
+};
+
+// Who and where, for the audit rows (StationUser, ComputerName).
+struct AuditIdentity {
+    QString stationUser;
+    QString computerName;
+};
+
+// USER of the audit rows written for a station, the import, and the clerk's
+// flexible-overtime rows.
+QString autoAuditUser(); // "(刷卡自動產生)"
+
+// --- Pure rules -----------------------------------------------------------
+
+// PayDateRule: with PayMethod "1" day PayDay of the month after the governing
+// date's month (a one-digit day padded, a day past the month's end moved to
+// its last day), otherwise the last day of the governing date's month.
+// "" when the governing date is no RocDate or PayDay is no day 1-31.
+QString PayDateRule(const QString &governingDate, const QString &payMethod, const QString &payDay);
+
+// SwipeState of the ordinal-th clock row of an employee and day (from 1):
+// "首刷", then 二刷 ... 九十九刷.
+QString SwipeState(int ordinal);
+
+// LatenessRule: whole minutes from the lateness start to the clock-in, the
+// clock-in's seconds dropped; late only when above 0.
+int LatenessRule(const HourMinute &start, const QTime &clockIn);
+
+// The hours text of a number of minutes: rounded to two decimals, without
+// trailing zeros ("2", "1.5", "0.33").
+QString OvertimeHoursText(int minutes);
+
+// --- Audit rows -------------------------------------------------------------
+
+struct AuditRow {
+    QString po;       // the created record's number
+    QString id;       // StationUser
+    QString computer; // ComputerName
+    QString user;     // signed-in user or autoAuditUser()
+    QString kind;     // "加班" or "遲到"
+    QString date;     // auditTimestamp()
+};
+
+// Today's RocDate, "-", and the time "HH:MM:SS", from the injectable clock.
+QString auditTimestamp();
+AuditRow makeAuditRow(const QString &po, const AuditIdentity &identity, const QString &user,
+                      const QString &kind);
+RuleStatus writeAuditRow(Database &db, const AuditRow &row);
+
+// --- Lateness ---------------------------------------------------------------
+
+// How each writer applies the lateness rule. The trigger (a new clerk record,
+// the station's first swipe, the import's first "Check-In") is the caller's.
+struct LatenessOptions {
+    enum class ExistingRow {
+        ReplaceMinutes, // clerk, station: only 遲到時間 of the day's row changes
+        Keep,           // import: an existing row is left alone
+    };
+    ExistingRow existingRow = ExistingRow::ReplaceMinutes;
+    bool writeAudit = false;         // station: an audit row for a created or updated row
+    bool clearOnZeroMinutes = false; // clerk: exactly 0 minutes removes the day's rows
+    bool remarkEmptyText = false;    // import writes 備註 "", the others no value
+
+    // `typedMinutesNonZero`: the clerk's lateness box held a non-zero number.
+    static LatenessOptions forClerk(bool typedMinutesNonZero);
+    static LatenessOptions forStation();
+    static LatenessOptions forImport();
+};
+
+struct LatenessRequest {
+    QString employeeCode;
+    QString employeeName; // as the caller writes it (personnel name, or the line's)
+    ClockMoment clockIn;
+    std::optional<HourMinute> start; // none: the employee has no lateness start
+    PaySettings pay;
+};
+
+struct LatenessOutcome {
+    enum What { Nothing, Created, Updated, Cleared };
+    What what = Nothing;
+    QString number; // 遲到單號 written
+    int minutes = 0;
+};
+
+// Applies LatenessRule for one clock-in: leave test in 請假資料, one row per
+// employee and day in 遲到資料, pay date, audit row, each by `options`.
+RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const LatenessOptions &options,
+                         const AuditIdentity &identity, LatenessOutcome *outcome = nullptr);
+
+// --- Overtime ---------------------------------------------------------------
+
+// How each writer applies the overtime rule.
+struct OvertimeOptions {
+    enum class DateFrom {
+        ClockIn,  // clerk, station: the shift's overtime belongs to the day it began
+        ClockOut, // import: the line's date
+    };
+    bool flexOvertime = false;         // FlexOvertime is "1"
+    bool requireOvertimeStart = false; // station: no overtime start, no overtime at all
+    DateFrom overtimeDate = DateFrom::ClockIn;
+    QString regularAuditUser;             // USER of a new regular row's audit row
+    bool auditHolidayRow = true;          // station: false
+    bool zeroSlot1OnNewHolidayRow = true; // import: slot 1's hours stay without value
+
+    static OvertimeOptions forClerk(const QString &flexOvertime, const QString &currentUser);
+    static OvertimeOptions forStation(const QString &flexOvertime);
+    static OvertimeOptions forImport(const QString &flexOvertime);
+};
+
+struct OvertimeInput {
+    std::optional<ClockMoment> clockIn;    // MatchingClockIn; none: no overtime
+    std::optional<QString> holidayWeekday; // 休假星期 when the clock-in date is a holiday
+    ClockMoment clockOut;
+    std::optional<HourMinute> overtimeStart; // 加班起算時/分
+    QString rate2;                           // the employee's 加班費2
+    QString unit2;                           // 加班費2_1: "時" per hour, else per minute
+    PaySettings pay;
+};
+
+// Values of one of the five slots of an overtime row.
+struct OvertimeSlot {
+    int number = 0;   // 1 to 5
+    QString category; // written again when not empty (holiday slots)
+    QString startHour, startMinute, endHour, endMinute;
+    QString hours;   // 加班工時N
+    QString minutes; // 加班時間N
+};
+
+// The minutes beyond 240 on a workday, in the row whose 彈性加班 is "1".
+struct FlexOvertimeRow {
+    OvertimeSlot slot; // slot 2
+    QString rate;      // 加班費2
+    QString unit;      // 加班費2_1
+    qint64 amount = 0; // 加班金額2
+};
+
+struct OvertimePlan {
+    QString overtimeDate; // 加班日期
+    QString payDate;      // 發薪日期
+    bool holiday = false;
+    int minutes = 0;
+    QVector<OvertimeSlot> regular; // slots of the regular row; empty: no overtime
+    std::optional<FlexOvertimeRow> flexible;
+
+    bool isEmpty() const { return regular.isEmpty(); }
+};
+
+// OvertimeSplit: the rows one clock-out writes. An empty plan writes nothing.
+RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &options, OvertimePlan *plan);
+
+struct OvertimeOwner {
+    QString employeeCode;
+    QString employeeName; // written on rows created now
+};
+
+struct OvertimeOutcome {
+    QString regularNumber;
+    bool regularCreated = false;
+    QString flexibleNumber;
+    bool flexibleCreated = false;
+};
+
+// Writes a plan: finds the employee's regular row (彈性加班 not "1") and
+// flexible row ("1") of the overtime date, first by 加班單號, or creates them
+// with their initial values and audit rows; an existing row gets only the
+// planned slots and no audit row.
+RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
+                         const OvertimeOptions &options, const AuditIdentity &identity,
+                         OvertimeOutcome *outcome = nullptr);
+
+// MatchingClockIn: the employee's latest clock-in at or before the clock-out.
+RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
+                           std::optional<ClockMoment> *clockIn);
+// 休假星期 of `date` when it is in the holiday calendar.
+RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday);
+
+struct OvertimeRequest {
+    OvertimeOwner owner;
+    ClockMoment clockOut;
+    std::optional<HourMinute> overtimeStart;
+    QString rate2;
+    QString unit2;
+    PaySettings pay;
+};
+
+// The whole derivation of one clock-out: matching clock-in, holiday test,
+// OvertimeSplit and ApplyOvertime.
+RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
+                          const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);

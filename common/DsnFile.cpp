@@ -1,0 +1,192 @@
+#include "DsnFile.h"
+
+#include <QCoreApplication>
+
+#include "Globals.h"
+#include "Host.h"
+#include "MessageBox.h"
+#include "Startup.h"
+#include "TextFile.h"
+
+namespace {
+const QLatin1String kDatabaseFile("Feldrin.mdb");
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString trimBlanks(const QString &text)
+{
+    int begin = 0;
+    int end = int(text.size());
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The first line end at or after `from`, or -1.
+int lineEnd(const QString &text, int from)
+{
+    const int cr = int(text.indexOf(QLatin1Char('\r'), from));
+    const int lf = int(text.indexOf(QLatin1Char('\n'), from));
+    if (cr < 0)
+        return lf;
+    if (lf < 0)
+        return cr;
+    return qMin(cr, lf);
+}
+
+QString tempFolderProgramName()
+{
+    if (!ProgramName.isEmpty())
+        return ProgramName;
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Feldrin") : name;
+}
+} // namespace
+
+DsnEntries ParseDsnText(const QString &text)
+{
+    DsnEntries entries;
+    const auto find = [&](QLatin1String key, int from = 0) {
+        return int(text.indexOf(key, from, Qt::CaseInsensitive));
+    };
+
+    if (const int p = find(QLatin1String("SITE=")); p >= 0)
+        entries.site = text.mid(p + 5, 1);
+
+    if (const int p = find(QLatin1String("SERVER=")); p >= 0) {
+        const int start = p + 7;
+        const int end = lineEnd(text, start);
+        entries.server = trimBlanks(text.mid(start, (end < 0 ? int(text.size()) : end) - start));
+    }
+
+    if (const int p = find(QLatin1String("CONNECT=")); p >= 0)
+        entries.connect = text.mid(p + 8, 1);
+
+    if (const int p = find(QLatin1String("DATABASE=")); p >= 0) {
+        // The writer's next line, WSID, marks where the name ends; a name
+        // that runs into it means the file is not ours.
+        const int start = p + 9;
+        const int end = lineEnd(text, start);
+        const int wsid = find(QLatin1String("WSID="), start);
+        if (end < 0 || wsid < 0 || end > wsid) {
+            entries.databaseMalformed = true;
+            return entries;
+        }
+        entries.database = text.mid(start, end - start);
+    }
+
+    if (const int p = find(QLatin1String("DBQ=")); p >= 0) {
+        const int start = p + 4;
+        const int name = find(kDatabaseFile, start);
+        if (name < 0) {
+            entries.dbqMalformed = true;
+            return entries;
+        }
+        entries.dbq = text.mid(start, name - start);
+    }
+    return entries;
+}
+
+void ReadDsnFile()
+{
+    const QString programFolder = withSlash(ProgramFolder());
+    TempFolder = programFolder;
+    DbServer.clear();
+    SiteCode.clear();
+    ConnectMode.clear();
+
+    // Whatever goes wrong, the program folder serves as data and temporary
+    // folder, and what was read so far stays.
+    const auto fallBack = [&] {
+        DataFolder = programFolder;
+        TempFolder = programFolder;
+    };
+
+    const QString privateTemp = Host::userTempFolder(tempFolderProgramName());
+    if (privateTemp.isEmpty())
+        return fallBack();
+    TempFolder = withSlash(privateTemp);
+
+    QString text;
+    if (!TextFile::read(programFolder + DsnFileName, &text))
+        return fallBack();
+
+    std::optional<QString> dbq;
+    if (!text.startsWith(QLatin1Char('\''))) {
+        const DsnEntries local = ParseDsnText(text);
+        if (local.site)
+            SiteCode = *local.site;
+        if (local.server)
+            DbServer = *local.server;
+        if (local.connect)
+            ConnectMode = *local.connect;
+        if (local.databaseMalformed)
+            return fallBack();
+        if (local.database)
+            DbName = *local.database;
+        if (local.dbqMalformed)
+            return fallBack();
+        dbq = local.dbq;
+    }
+
+    // The site code was always compared upper-cased.
+    if (SiteCode.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0) {
+        DataFolder = programFolder;
+    } else {
+        if (!dbq)
+            return fallBack();
+        DataFolder = dbq->isEmpty() ? programFolder : *dbq;
+        QString shared;
+        if (!TextFile::read(DataFolder + DsnFileName, &shared))
+            return fallBack();
+        const DsnEntries entries = ParseDsnText(shared);
+        if (entries.connect && *entries.connect != ConnectMode) {
+            ConnectMode = *entries.connect;
+            SaveDsnFile();
+        }
+        if (entries.databaseMalformed)
+            return fallBack();
+        if (entries.database && *entries.database != DbName) {
+            DbName = *entries.database;
+            SaveDsnFile();
+        }
+    }
+
+    if (DbServer.isEmpty()) {
+        DbServer = QStringLiteral("SERVER");
+        DbName.clear();
+    }
+}
+
+void SaveDsnFile()
+{
+    const QStringList lines = {
+        QStringLiteral("[ODBC]"),
+        QStringLiteral("DRIVER=SQL Server"),
+        QStringLiteral("UID=") + WindowsUserName(),
+        QStringLiteral("Trusted_Connection=Yes"),
+        QStringLiteral("Database=") + DbName,
+        QStringLiteral("WSID=") + ComputerName(),
+        QStringLiteral("CONNECT=") + ConnectMode,
+        QStringLiteral("SERVER=") + DbServer,
+        QStringLiteral("DBQ=") + DataFolder + kDatabaseFile,
+        QStringLiteral("Site=") + SiteCode,
+    };
+    QString error;
+    // Written under a temporary name and renamed, so a failed write never
+    // loses the file.
+    if (!TextFile::writeLines(withSlash(ProgramFolder()) + DsnFileName, lines, &error))
+        MessageBox::show(error, QStringLiteral("儲存資料庫路徑錯誤"), MessageBox::Exclamation, MessageBox::OK);
+}
+
+void CreateTempFile()
+{
+    QString error;
+    if (!TextFile::writeBytes(TempFolder + TempMarkerFileName, QByteArray(), &error))
+        MessageBox::show(error, QStringLiteral("建立暫存檔錯誤"), MessageBox::Critical, MessageBox::OK);
+}

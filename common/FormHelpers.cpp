@@ -1,0 +1,275 @@
+#include "FormHelpers.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "Host.h"
+#include "Screen.h"
+#include "WaitCursor.h"
+
+namespace {
+const char *const LockedProperty = "locked";
+
+// A combo box has no read-only state: while locked, this filter keeps the
+// mouse, the wheel and the selecting keys from changing it.
+class ComboLock : public QObject
+{
+public:
+    static ComboLock *instance()
+    {
+        static ComboLock *lock = new ComboLock(qApp);
+        return lock;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->property(LockedProperty).toBool())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                return false;
+            default:
+                // Function keys go on to the form; everything else would
+                // change the selection or the text.
+                return !(key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+            }
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+};
+
+enum class Kind { None, TextBox, ComboBox };
+
+Kind kindOf(const QWidget *w)
+{
+    if (qobject_cast<const QComboBox *>(w))
+        return Kind::ComboBox;
+    if (qobject_cast<const QLineEdit *>(w)) {
+        // The editor inside a combo or spin box belongs to that control.
+        const QWidget *parent = w->parentWidget();
+        if (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent))
+            return Kind::None;
+        return Kind::TextBox;
+    }
+    if (qobject_cast<const QPlainTextEdit *>(w))
+        return Kind::TextBox;
+    if (qobject_cast<const QTextEdit *>(w) && !qobject_cast<const QTextBrowser *>(w))
+        return Kind::TextBox;
+    return Kind::None;
+}
+
+bool keeps(const QWidget *w) { return controlTag(w) == QLatin1String(KeepTag); }
+
+void setLocked(QWidget *w, bool locked)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        edit->setReadOnly(locked);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+        plain->setReadOnly(locked);
+    } else if (auto *text = qobject_cast<QTextEdit *>(w)) {
+        text->setReadOnly(locked);
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        combo->setProperty(LockedProperty, locked);
+        combo->installEventFilter(ComboLock::instance());
+        if (QLineEdit *editor = combo->lineEdit()) {
+            editor->setReadOnly(locked);
+            editor->setProperty(LockedProperty, locked);
+            editor->installEventFilter(ComboLock::instance());
+        }
+        if (locked)
+            combo->hidePopup();
+    }
+}
+
+// Only the Tab bit changes: a field out of the tab order still takes the
+// focus when clicked, and a control that never takes the focus is left alone.
+void setInTabOrder(QWidget *w, bool inTabOrder)
+{
+    const int policy = w->focusPolicy();
+    if (policy == Qt::NoFocus)
+        return;
+    w->setFocusPolicy(Qt::FocusPolicy(inTabOrder ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+}
+
+void setBackColor(QWidget *w, const QColor &colour)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, colour);
+    // A combo box without an editor paints its face with the button colour.
+    if (qobject_cast<QComboBox *>(w))
+        palette.setColor(QPalette::Button, colour);
+    w->setPalette(palette);
+}
+
+// The form's controls in creation order, taken once: a handler that runs
+// while events are pumped may delete some of them.
+QList<QPointer<QWidget>> controlsOf(QWidget *form)
+{
+    QList<QPointer<QWidget>> controls;
+    if (!form)
+        return controls;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        controls.append(w);
+    return controls;
+}
+} // namespace
+
+QString controlTag(const QWidget *control)
+{
+    return control ? control->property("tag").toString() : QString();
+}
+
+void setControlTag(QWidget *control, const QString &tag)
+{
+    if (control)
+        control->setProperty("tag", tag);
+}
+
+QColor lockedFieldColor() { return vbColor(0xC0FFFF); }
+QColor highlightedFieldColor() { return vbColor(0xC0E0FF); }
+QColor unlockedFieldColor() { return vbColor(0x80000005); }
+
+bool isFieldLocked(const QWidget *control)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+        return plain->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(control))
+        return text->isReadOnly();
+    return control && control->property(LockedProperty).toBool();
+}
+
+void InitFormControls(QWidget *form)
+{
+    // Toolbars are never nudged: WindowsVersion is 0 here.
+    for (const QPointer<QWidget> &w : controlsOf(form)) {
+        if (w && !keeps(w)) {
+            switch (kindOf(w)) {
+            case Kind::TextBox:
+                if (auto *edit = qobject_cast<QLineEdit *>(w))
+                    edit->clear();
+                else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                    plain->clear();
+                else if (auto *text = qobject_cast<QTextEdit *>(w))
+                    text->clear();
+                break;
+            case Kind::ComboBox:
+                static_cast<QComboBox *>(w.data())->clear();
+                break;
+            case Kind::None:
+                break;
+            }
+        }
+        pumpEvents();
+    }
+}
+
+void LockAllInputs(QWidget *form)
+{
+    for (const QPointer<QWidget> &w : controlsOf(form)) {
+        if (w && kindOf(w) != Kind::None)
+            setLocked(w, true);
+        pumpEvents();
+    }
+}
+
+void UnlockInputs(QWidget *form)
+{
+    for (const QPointer<QWidget> &w : controlsOf(form)) {
+        if (w && kindOf(w) != Kind::None && !keeps(w))
+            setLocked(w, false);
+        pumpEvents();
+    }
+}
+
+void EnableField(QWidget *control)
+{
+    if (!control)
+        return;
+    setLocked(control, false);
+    setInTabOrder(control, true);
+}
+
+void LockField(QWidget *control)
+{
+    if (!control)
+        return;
+    setLocked(control, true);
+    setInTabOrder(control, false);
+    setBackColor(control, lockedFieldColor());
+}
+
+void UnlockField(QWidget *control)
+{
+    if (!control)
+        return;
+    setLocked(control, false);
+    setInTabOrder(control, true);
+    setBackColor(control, unlockedFieldColor());
+}
+
+void HighlightField(QWidget *control)
+{
+    if (control)
+        setBackColor(control, highlightedFieldColor());
+}
+
+void SelectAllText(QLineEdit *box)
+{
+    if (box)
+        box->setSelection(0, int(box->text().size()));
+}
+
+QPoint centeredFormPosition(const QRect &screen, const QSize &frame)
+{
+    return QPoint(screen.x() + (screen.width() - frame.width()) / 2,
+                  screen.y() + (screen.height() - frame.height() - twipsToPixels(420)) / 2);
+}
+
+void CenterForm(QWidget *form)
+{
+    if (!form)
+        return;
+    QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    form->move(centeredFormPosition(screen->geometry(), form->frameGeometry().size()));
+}
+
+void ShellSendKeys(const QString &keys, bool wait)
+{
+    const int tabs = int(keys.count(QLatin1String("{TAB}"), Qt::CaseInsensitive));
+    for (int i = 0; i < tabs; ++i)
+        Host::postTabKey(QApplication::activeWindow());
+    if (wait && tabs > 0)
+        QCoreApplication::sendPostedEvents();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers every form uses to prepare, lock and unlock its inputs, mark fields
+// by colour, select a box's text, centre itself and send itself keys.
+//
+// Text boxes are QLineEdit, QPlainTextEdit and QTextEdit; combo boxes are
+// QComboBox. A box whose dynamic property "tag" is "-1" keeps its content when
+// a form is prepared and is not unlocked with the form's inputs.
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+class QLineEdit;
+
+// The tag text of a control (dynamic property "tag"), and the exempt value.
+QString controlTag(const QWidget *control);
+void setControlTag(QWidget *control, const QString &tag);
+inline constexpr char KeepTag[] = "-1";
+
+// Field colours: locked light yellow, highlighted light orange, unlocked the
+// palette's window background (Windows colour 0x80000005).
+QColor lockedFieldColor();
+QColor highlightedFieldColor();
+QColor unlockedFieldColor();
+
+// Clears every text box and combo box of `form` whose tag is not "-1",
+// letting pending events run after each control.
+void InitFormControls(QWidget *form);
+// Locks every text box and combo box of `form`, whatever its tag.
+void LockAllInputs(QWidget *form);
+// Unlocks every text box and combo box of `form` whose tag is not "-1".
+void UnlockInputs(QWidget *form);
+// Unlocked and in the tab order.
+void EnableField(QWidget *control);
+// Locked, out of the tab order, light yellow.
+void LockField(QWidget *control);
+// Unlocked, in the tab order, window background colour.
+void UnlockField(QWidget *control);
+// Light orange; lock and tab order untouched.
+void HighlightField(QWidget *control);
+// The whole text selected.
+void SelectAllText(QLineEdit *box);
+// Centred horizontally, and vertically in the screen height less 420 twips.
+void CenterForm(QWidget *form);
+// Where CenterForm puts a form whose outer size is `frame` on `screen`.
+QPoint centeredFormPosition(const QRect &screen, const QSize &frame);
+// Delivers "{TAB}" keys to the focused widget of the active window; with
+// `wait` the call returns after they have been handled. Other key notations
+// are not used by the suite and are ignored.
+void ShellSendKeys(const QString &keys, bool wait = false);
+
+// Whether a text box or combo box is locked against the user's changes.
+bool isFieldLocked(const QWidget *control);

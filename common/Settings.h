@@ -1,0 +1,22 @@
+#pragma once
+// The signed-in user's rights and the settings every program loads at start-up.
+#include <QString>
+
+#include "Globals.h"
+
+// Column names of an area's level in 使用者資料 and its detail string in 使用者資料明細.
+QString RightLevelColumn(RightArea area);
+QString RightDetailColumn(RightArea area);
+
+// Every detail string of the administrator.
+inline constexpr QLatin1String AdministratorRightsDetail("11111111111111111111");
+
+// Loads UserRights, CompanyName and the pay, system and attendance settings
+// for CurrentUser. A failed attempt is retried at once, ten attempts in all;
+// then "取得系統相關設定資料錯誤" is shown once and start-up goes on with what
+// was loaded.
+void LoadSystemSettings();
+
+// True when `rights` has a character other than "0" at 1-based `position`;
+// an empty string or a position outside it grants nothing.
+bool HasDetailRight(const QString &rights, int position);

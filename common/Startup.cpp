@@ -1,0 +1,184 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+
+#include "Connection.h"
+#include "Database.h"
+#include "DsnFile.h"
+#include "Globals.h"
+#include "Host.h"
+#include "MessageBox.h"
+#include "Settings.h"
+#include "WaitCursor.h"
+
+namespace {
+QString trimBlanks(const QString &text)
+{
+    int begin = 0;
+    int end = int(text.size());
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString colourText(int red, int green, int blue)
+{
+    return QString::number(red + 256 * green + 65536 * blue);
+}
+} // namespace
+
+RunningProgram::RunningProgram() = default;
+
+RunningProgram::~RunningProgram()
+{
+    delete mainForm.data();
+}
+
+std::unique_ptr<RunningProgram> StartProgram(const QStringList &arguments, const QString &programName,
+                                             const MainFormFactory &factory, const StartupOptions &options)
+{
+    auto running = std::make_unique<RunningProgram>();
+    ProgramName = programName;
+    CommandLine = arguments.join(QLatin1Char(' '));
+
+    InitGlobals();
+
+    running->instance = std::make_unique<SingleInstance>(programName);
+    if (!running->instance->tryLock()) {
+        running->instance.reset();
+        if (options.onSecondInstance)
+            options.onSecondInstance();
+        return running;
+    }
+
+    if (options.requireLaunchSwitch && !CommandLine.contains(LaunchSwitch, Qt::CaseSensitive)) {
+        MessageBox::show(QStringLiteral("引數錯誤"), QStringLiteral("錯誤"), MessageBox::Critical, MessageBox::OK);
+        return running;
+    }
+
+    if (QWidget *form = factory ? factory() : nullptr) {
+        running->mainForm = form;
+        form->show();
+    }
+    return running;
+}
+
+int Main(int argc, char *argv[], const QString &programName, const MainFormFactory &factory,
+         const StartupOptions &options)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(programName);
+    const std::unique_ptr<RunningProgram> running =
+        StartProgram(QApplication::arguments().mid(1), programName, factory, options);
+    if (!running->mainForm)
+        return 0;
+    return app.exec();
+}
+
+void InitGlobals()
+{
+    StationUser = ComputerName() + QLatin1Char('\\') + WindowsUserName();
+    ReadDsnFile();
+    CreateTempFile();
+    ConnectDatabase();
+    ParseCommandLine();
+    LoadSystemSettings();
+    InitGridColours();
+}
+
+void ParseCommandLine()
+{
+    AdminUser.clear();
+    CurrentUser.clear();
+    CurrentEmployeeId.clear();
+
+    const QString line = trimBlanks(CommandLine);
+    if (!line.contains(LaunchSwitch, Qt::CaseSensitive)) {
+        LoadAdministrator();
+        return;
+    }
+
+    // 1-based positions, 0 when the key is missing; each key is searched from
+    // the start of the line. A negative length (a key missing or out of
+    // order) ends the parse with what was taken so far.
+    const auto position = [&](QLatin1String key) { return int(line.indexOf(key)) + 1; };
+    const auto part = [&](int from, int length) { return line.mid(from - 1, length); };
+
+    const int ad = position(QLatin1String("-AD="));
+    const int name = position(QLatin1String("-NAME="));
+    if (name == 0)
+        return;
+    if (ad > 0) {
+        const int a = ad + 4;
+        const int length = name - a - 1;
+        if (length < 0)
+            return;
+        AdminUser = part(a, length);
+    }
+    // Without "-AD=" the administrator stays empty.
+
+    const int id = position(QLatin1String("-ID="));
+    const int length = id - (name + 6) - 1;
+    if (length < 0)
+        return;
+    CurrentUser = part(name + 6, length);
+    CurrentEmployeeId = line.mid(id + 4 - 1);
+}
+
+void LoadAdministrator()
+{
+    CurrentUser.clear();
+    AdminUser.clear();
+    CurrentEmployeeId.clear();
+
+    bool failed = false;
+    QString error;
+    {
+        WaitCursor wait;
+        pumpEvents();
+        Database db(ConnectionString);
+        const auto work = [&] {
+            if (!db.open())
+                return false;
+            {
+                QSqlQuery query = db.prepare(QStringLiteral("SELECT 使用者 FROM 使用者資料 WHERE 管理者 = ?"));
+                if (!db.exec(query, {QStringLiteral("Y")}))
+                    return false;
+                if (query.next()) {
+                    CurrentUser = Database::text(query.value(0));
+                    AdminUser = CurrentUser;
+                }
+            }
+            QSqlQuery query = db.prepare(QStringLiteral("SELECT 員工代號 FROM 人事資料 WHERE 員工姓名 = ?"));
+            if (!db.exec(query, {CurrentUser}))
+                return false;
+            if (query.next())
+                CurrentEmployeeId = Database::text(query.value(0));
+            return true;
+        };
+        if (!work()) {
+            failed = true;
+            error = db.errorText();
+        }
+    }
+    if (failed)
+        MessageBox::show(error, QStringLiteral("取得管理者名稱錯誤"), MessageBox::Critical, MessageBox::OK);
+}
+
+QString WindowsUserName() { return Host::userLoginName(); }
+
+QString ComputerName() { return Host::computerName(); }
+
+void InitGridColours()
+{
+    GridBackColorBkg = colourText(0, 192, 192);
+    GridBackColor = colourText(253, 254, 239);
+    GridFixedBackColor = colourText(0, 0, 217);
+    GridFixedForeColor = colourText(255, 255, 255);
+    GridSelBackColor = colourText(62, 139, 255);
+    GridSelForeColor = colourText(255, 255, 255);
+    GridLineColor = colourText(255, 74, 74);
+}

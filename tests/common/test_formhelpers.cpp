@@ -1,0 +1,250 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "FormHelpers.h"
+#include "Screen.h"
+
+namespace {
+// A form with one control of each kind the helpers know, plus exempt ones.
+struct Form {
+    QWidget window;
+    QLineEdit *text;
+    QLineEdit *keptText;
+    QComboBox *combo;
+    QComboBox *keptCombo;
+    QComboBox *editableCombo;
+    QPlainTextEdit *memo;
+    QLabel *label;
+    QCheckBox *check;
+    QToolBar *toolbar;
+
+    Form()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        toolbar = new QToolBar(&window);
+        toolbar->setFixedHeight(twipsToPixels(900));
+        toolbar->addAction(QStringLiteral("新增"));
+        text = new QLineEdit(QStringLiteral("A001"), &window);
+        keptText = new QLineEdit(QStringLiteral("1121225"), &window);
+        setControlTag(keptText, QStringLiteral("-1"));
+        combo = new QComboBox(&window);
+        combo->addItems({QStringLiteral("男"), QStringLiteral("女")});
+        keptCombo = new QComboBox(&window);
+        keptCombo->addItems({QStringLiteral("一"), QStringLiteral("二")});
+        setControlTag(keptCombo, QStringLiteral("-1"));
+        editableCombo = new QComboBox(&window);
+        editableCombo->setEditable(true);
+        editableCombo->addItem(QStringLiteral("業務部"));
+        memo = new QPlainTextEdit(QStringLiteral("備註"), &window);
+        label = new QLabel(QStringLiteral("員工姓名:"), &window);
+        check = new QCheckBox(QStringLiteral("外勞"), &window);
+        check->setChecked(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{toolbar, text, keptText, combo, keptCombo, editableCombo,
+                                                           memo, label, check})
+            layout->addWidget(w);
+    }
+};
+
+bool inTabOrder(const QWidget *w) { return w->focusPolicy() & Qt::TabFocus; }
+QColor back(const QWidget *w) { return w->palette().color(QPalette::Base); }
+} // namespace
+
+class TestFormHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initFormControlsClearsAllButKept()
+    {
+        Form f;
+        const QPoint toolbarAt = f.toolbar->pos();
+        InitFormControls(&f.window);
+        QCOMPARE(f.text->text(), QString());
+        QCOMPARE(f.keptText->text(), QStringLiteral("1121225"));
+        QCOMPARE(f.combo->count(), 0);
+        QCOMPARE(f.combo->currentText(), QString());
+        QCOMPARE(f.keptCombo->count(), 2);
+        QCOMPARE(f.editableCombo->count(), 0);
+        QCOMPARE(f.editableCombo->currentText(), QString());
+        QCOMPARE(f.memo->toPlainText(), QString());
+        QCOMPARE(f.label->text(), QStringLiteral("員工姓名:"));
+        QVERIFY(f.check->isChecked());
+        // No toolbar nudge here: the Windows version is 0.
+        QCOMPARE(f.toolbar->pos(), toolbarAt);
+        QCOMPARE(controlTag(f.toolbar), QString());
+    }
+
+    void lockAndUnlockInputs()
+    {
+        Form f;
+        LockAllInputs(&f.window);
+        for (QWidget *w : std::initializer_list<QWidget *>{f.text, f.keptText, f.combo, f.keptCombo, f.editableCombo, f.memo})
+            QVERIFY2(isFieldLocked(w), qPrintable(w->metaObject()->className()));
+        QVERIFY(f.editableCombo->lineEdit()->isReadOnly());
+
+        UnlockInputs(&f.window);
+        for (QWidget *w : std::initializer_list<QWidget *>{f.text, f.combo, f.editableCombo, f.memo})
+            QVERIFY2(!isFieldLocked(w), qPrintable(w->metaObject()->className()));
+        QVERIFY(isFieldLocked(f.keptText));
+        QVERIFY(isFieldLocked(f.keptCombo));
+    }
+
+    void lockedBoxesRefuseTheUser()
+    {
+        Form f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        LockAllInputs(&f.window);
+        QTest::keyClicks(f.text, "X");
+        QCOMPARE(f.text->text(), QStringLiteral("A001"));
+        f.combo->setFocus();
+        QTest::keyClick(f.combo, Qt::Key_Down);
+        QTest::mouseClick(f.combo, Qt::LeftButton);
+        QCOMPARE(f.combo->currentIndex(), 0);
+        QVERIFY(!f.combo->view()->isVisible());
+
+        UnlockInputs(&f.window);
+        QTest::keyClick(f.combo, Qt::Key_Down);
+        QCOMPARE(f.combo->currentIndex(), 1);
+    }
+
+    void fieldStates_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("tabStop");
+        QTest::addColumn<QColor>("colour");
+        const QColor yellow(255, 255, 192);
+        const QColor orange(255, 224, 192);
+        const QColor window = QApplication::palette().color(QPalette::Base);
+        QTest::newRow("lock") << QStringList{"lock"} << true << false << yellow;
+        QTest::newRow("lock, unlock") << QStringList{"lock", "unlock"} << false << true << window;
+        QTest::newRow("unlock, highlight") << QStringList{"unlock", "highlight"} << false << true << orange;
+        QTest::newRow("lock, highlight") << QStringList{"lock", "highlight"} << true << false << orange;
+        QTest::newRow("lock, enable") << QStringList{"lock", "enable"} << false << true << yellow;
+    }
+
+    void fieldStates()
+    {
+        QFETCH(QStringList, steps);
+        for (const bool isCombo : {false, true}) {
+            QLineEdit edit;
+            QComboBox combo;
+            QWidget *field = isCombo ? static_cast<QWidget *>(&combo) : &edit;
+            for (const QString &step : steps) {
+                if (step == "lock")
+                    LockField(field);
+                else if (step == "unlock")
+                    UnlockField(field);
+                else if (step == "highlight")
+                    HighlightField(field);
+                else
+                    EnableField(field);
+            }
+            QTEST(isFieldLocked(field), "locked");
+            QTEST(inTabOrder(field), "tabStop");
+            QTEST(back(field), "colour");
+            // Out of the tab order is not out of reach: a click still focuses it.
+            QVERIFY(field->focusPolicy() & Qt::ClickFocus);
+        }
+    }
+
+    void tabSkipsLockedField()
+    {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        QLineEdit first, locked, last;
+        layout->addWidget(&first);
+        layout->addWidget(&locked);
+        layout->addWidget(&last);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        LockField(&locked);
+        first.setFocus();
+        QTest::keyClick(&first, Qt::Key_Tab);
+        QVERIFY(last.hasFocus());
+        UnlockField(&locked);
+        first.setFocus();
+        QTest::keyClick(&first, Qt::Key_Tab);
+        QVERIFY(locked.hasFocus());
+    }
+
+    void fieldHelpersLeaveNonBoxesAlone()
+    {
+        QLabel label(QStringLiteral("員工姓名:"));
+        EnableField(&label);
+        LockField(&label);
+        QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+    }
+
+    void selectAllText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << "A001";
+        QTest::newRow("empty") << "";
+    }
+
+    void selectAllText()
+    {
+        QFETCH(QString, text);
+        QLineEdit box(text);
+        box.setCursorPosition(1);
+        SelectAllText(&box);
+        QCOMPARE(box.selectedText(), text);
+        QCOMPARE(box.hasSelectedText() ? box.selectionStart() : box.cursorPosition(), 0);
+    }
+
+    void centredPosition()
+    {
+        // 15360 x 11520 twips screen, 9000 x 6000 twips form: left 3180, top 2550.
+        const QPoint at = centeredFormPosition(QRect(0, 0, 1024, 768), QSize(600, 400));
+        QCOMPARE(at, QPoint(twipsToPixels(3180), twipsToPixels(2550)));
+        // A second screen keeps its own origin.
+        QCOMPARE(centeredFormPosition(QRect(1024, 0, 1024, 768), QSize(600, 400)), at + QPoint(1024, 0));
+    }
+
+    void centerFormMovesTheForm()
+    {
+        QWidget form;
+        form.resize(300, 200);
+        CenterForm(&form);
+        QCOMPARE(form.pos(), centeredFormPosition(form.screen()->geometry(), form.frameGeometry().size()));
+    }
+
+    void shellSendKeysTabs_data()
+    {
+        QTest::addColumn<bool>("wait");
+        QTest::newRow("no wait") << false;
+        QTest::newRow("wait") << true;
+    }
+
+    void shellSendKeysTabs()
+    {
+        QFETCH(bool, wait);
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        QLineEdit first, second;
+        layout->addWidget(&first);
+        layout->addWidget(&second);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        first.setFocus();
+        ShellSendKeys(QStringLiteral("{TAB}"), wait);
+        if (wait)
+            QVERIFY(second.hasFocus());
+        else
+            QTRY_VERIFY(second.hasFocus());
+    }
+};
+
+QTEST_MAIN(TestFormHelpers)
+#include "test_formhelpers.moc"
