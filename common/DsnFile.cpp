@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "Globals.h"
+#include "TextHelpers.h"
 #include "Host.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -14,17 +15,6 @@ const QLatin1String kDatabaseFile("Feldrin.mdb");
 QString withSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-QString trimBlanks(const QString &text)
-{
-    int begin = 0;
-    int end = int(text.size());
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // The first line end at or after `from`, or -1.

@@ -75,15 +75,3 @@ QString employeeSelectList(const QStringList &layout)
         quoted << QLatin1Char('"') + column + QLatin1Char('"');
     return quoted.join(QStringLiteral(", "));
 }
-
-QString likeContainsPattern(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "Globals.h" // EmployeeRecord, PickerSearchText
+#include "TextHelpers.h" // likeContainsPattern
 
 class QSqlRecord;
 
@@ -31,6 +32,4 @@ void FillEmployeeRecord(const QStringList &values);
 void FillEmployeeRecord(const QSqlRecord &row);
 // The layout's columns for a select list, each quoted: "員工代號", "員工姓名", ...
 QString employeeSelectList(const QStringList &layout);
-// A LIKE pattern matching any text that contains `text`: %, _, [ and \ in
-// `text` match themselves when the pattern is used with LIKE ... ESCAPE '\'.
-QString likeContainsPattern(const QString &text);
+

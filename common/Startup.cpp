@@ -7,23 +7,13 @@
 #include "Database.h"
 #include "DsnFile.h"
 #include "Globals.h"
+#include "TextHelpers.h"
 #include "Host.h"
 #include "MessageBox.h"
 #include "Settings.h"
 #include "WaitCursor.h"
 
 namespace {
-QString trimBlanks(const QString &text)
-{
-    int begin = 0;
-    int end = int(text.size());
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString colourText(int red, int green, int blue)
 {
     return QString::number(red + 256 * green + 65536 * blue);
