@@ -1,0 +1,53 @@
+#pragma once
+// The clock-out operations window: clock-out records of 下班資料 added,
+// browsed, edited and deleted by the clerks.
+#include "RecordForm.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmVelmora : public RecordForm
+{
+    Q_OBJECT
+public:
+    explicit frmVelmora(QWidget *parent = nullptr);
+
+    int ShowRecord(QString serial) override;
+    // Fills EmployeeRecord from the first 人事資料 row whose code or name is
+    // `key`, former employees included.
+    void LoadEmployee(const QString &key) override;
+
+    // Record panel.
+    QLineEdit *txt下班日期;
+    QLineEdit *txt下班時間;
+    QLineEdit *txt員工代號;
+    QPushButton *scmd員工代號;
+    QLabel *lbl員工姓名;
+    QLineEdit *txt性別;
+    QLineEdit *txt部門;
+    QLineEdit *txt卡號;
+    QLineEdit *txt備註;
+    QLineEdit *txt流水單號;
+    QLabel *lbl狀態;
+    QLabel *lblBanner;
+
+    // Hidden working fields (Frame2), carried for the save.
+    QFrame *Frame2;
+    QLineEdit *txt狀態;
+    QLineEdit *txt行動電話;
+    QLineEdit *txt發送;
+    QLineEdit *txt加班起算時間;
+    QLineEdit *txt加班費1, *txt加班費2, *txt加班費3, *txt加班費4, *txt加班費5;
+    QLineEdit *txt加班1, *txt加班2, *txt加班3, *txt加班4, *txt加班5;
+
+protected:
+    const BrowseOrder &browseOrder() const override;
+    SerialTable serialTable() const override { return SerialTable::ClockOut; }
+    bool DeleteRows(Database &db, const QString &serial, bool *deleted) override;
+    void FillEmployee() override;
+    void EmployeeKeyChanged() override;
+
+private:
+    void buildRecordPanel();
+};

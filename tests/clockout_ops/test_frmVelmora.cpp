@@ -1,0 +1,1141 @@
+// The clock-out window driven as a clerk drives it: keys, toolbar clicks and
+// the record-number box, against a temporary database; questions answered
+// through the scripted message boxes.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
+#include <memory>
+
+#include "Clock.h"
+#include "Database.h"
+#include "EmployeePicker.h"
+#include "EmployeeRecord.h"
+#include "FormHelpers.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "TestSupport.h"
+#include "Widgets.h"
+#include "frmVelmora.h"
+
+namespace {
+const QString NewestSerial = QStringLiteral("1130506002");
+const QString FirstSerial = QStringLiteral("1130505001");
+
+// Browse order of the seeded rows: 1130505001, 1130506003, 1130506001,
+// 1130506002; 1130507001 belongs to an employee missing from 人事資料.
+bool seed(TempDatabase &temp, bool withClockOuts)
+{
+    const char *employees =
+        "INSERT INTO 人事資料 (員工代號, 員工姓名, 性別, 部門, 卡號, 行動電話, 發送, 加班費1, 加班費1_1, 加班費2, "
+        "加班費2_1, 加班費3, 加班費3_1, 加班費4, 加班費4_1, 加班費5, 加班費5_1, 加班起算時, 加班起算分, 離職日期) VALUES "
+        "('A01', '王小明', '男', '生產部', 'C001', '0911000001', 'Y', '100', '時', '120', '時', '150', '時', '200', '時', '90', '分', '18', '0', NULL), "
+        "('A02', '陳美玲', '女', '業務部', 'C002', '0911000002', 'N', '110', '時', '130', '時', '160', '時', '210', '時', '95', '分', '18', '30', ''), "
+        "('A03', '王小華', '男', '倉儲部', 'C003', '', '', '', '', '', '', '', '', '', '', '', '', '', '30', NULL), "
+        "('B01', '林大同', '男', '生產部', 'C009', '', '', '', '', '', '', '', '', '', '', '', '', '17', '45', '1120101')";
+    if (!temp.exec(QString::fromUtf8(employees)))
+        return false;
+    if (!withClockOuts)
+        return true;
+    return temp.exec(QStringLiteral(
+        "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES "
+        "('1130505001', '1130505', '19:00:00', 'A01', '加班', '二刷'), "
+        "('1130506001', '1130506', '17:00:00', 'A01', '', ''), "
+        "('1130506002', '1130506', '17:00:00', 'A02', '補登', ''), "
+        "('1130506003', '1130506', '16:30:00', 'A02', NULL, NULL), "
+        "('1130507001', '1130507', '18:00:00', 'GONE', '', '')"));
+}
+
+// The window as the tests drive it: its close box, and a hook that runs a
+// test's action while a routine of the window runs.
+class TestForm : public frmVelmora
+{
+public:
+    std::function<void()> during;
+    void ModeChangedHook(const QString &mode) override
+    {
+        frmVelmora::ModeChangedHook(mode);
+        if (auto action = std::exchange(during, nullptr))
+            action();
+    }
+    // The window manager's close: a spontaneous close event (sendEvent
+    // would make it look like the program's own).
+    void clickCloseBox()
+    {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        closeEvent(&close);
+    }
+};
+
+struct Fixture {
+    TempDatabase temp;
+    std::unique_ptr<TestForm> form;
+
+    explicit Fixture(bool withClockOuts = true)
+    {
+        seed(temp, withClockOuts);
+        ConnectionString = temp.connectionString();
+    }
+
+    bool open()
+    {
+        if (!temp.isValid())
+            return false;
+        form = std::make_unique<TestForm>();
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            return false;
+        return QTest::qWaitFor([this] { return !form->FirstActivation; }) && !form->isBusy();
+    }
+    TestForm &operator*() { return *form; }
+    TestForm *operator->() { return form.get(); }
+};
+
+// A key as the clerk presses it: it starts at the focused control.
+void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &window ? focus : &window, Qt::Key(key), modifiers);
+}
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown &box : MessageBox::shown())
+        texts << box.text;
+    return texts;
+}
+
+// The record buttons; "reload" stays hidden, and a hidden button never
+// reads as enabled.
+bool recordButtonsEnabled(frmVelmora &form, bool enabled)
+{
+    for (const QString &key : RecordForm::RecordButtonKeys)
+        if (key != QLatin1String("reload") && form.Toolbar1->button(key)->isEnabled() != enabled)
+            return false;
+    return true;
+}
+
+
+
+bool allInputsLocked(frmVelmora &form)
+{
+    for (QLineEdit *box : form.findChildren<QLineEdit *>())
+        if (!box->isReadOnly())
+            return false;
+    return true;
+}
+
+// Runs `action` on the employee picker once it is open with its list loaded.
+// `opened` reports whether a picker opened at all.
+class PickerDriver : public QObject
+{
+public:
+    std::function<void(frm人事輔助視窗 *)> action;
+    bool opened = false;
+    QString searchText;
+
+    PickerDriver()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+
+private:
+    void poll()
+    {
+        auto *picker = dynamic_cast<frm人事輔助視窗 *>(QApplication::activeModalWidget());
+        if (!picker || !picker->isEnabled() || ++m_polls < 3)
+            return;
+        m_timer.stop();
+        opened = true;
+        searchText = PickerSearchText;
+        if (action)
+            action(picker);
+        else
+            picker->reject();
+    }
+    QTimer m_timer;
+    int m_polls = 0;
+};
+
+// Picks the row of `code` in the picker's list.
+std::function<void(frm人事輔助視窗 *)> pickCode(const QString &code)
+{
+    return [code](frm人事輔助視窗 *picker) {
+        QAbstractItemModel *model = picker->MSHFlexGrid1->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString().trimmed() == code) {
+                picker->MSHFlexGrid1->setCurrentIndex(model->index(r, 0));
+                QTest::keyClick(picker->MSHFlexGrid1, Qt::Key_Return);
+                return;
+            }
+        }
+        picker->reject();
+    };
+}
+
+} // namespace
+
+class TestVelmora : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstActivationOpensAddMode_data();
+    void firstActivationOpensAddMode();
+    void firstActivationFailureLeavesWindowUsable();
+    void laterActivationChangesNothing();
+    void keysOfRecordButtonsDoNothingInAddMode();
+    void movementKeys_data();
+    void movementKeys();
+    void functionKeysSwitchModes();
+    void printAndReloadNeverShown();
+    void closing_data();
+    void closing();
+    void enterMovesToNextField();
+
+    void browsingOrderAndBounds();
+    void shownRecordFillsPanel();
+    void recordOfMissingEmployeeOpensByNumber();
+    void unknownNumberFailsToShow();
+    void stepFromDeletedRecord();
+
+    void editOpensNewest();
+    void editOnEmptyTable();
+    void deleteRecord_data();
+    void deleteRecord();
+    void deleteLastRemainingRecord();
+    void deleteRecordGoneMeanwhile();
+    void serialUnlock();
+    void statusLabel_data();
+    void statusLabel();
+    void newSerialNumber_data();
+    void newSerialNumber();
+    void noReentryWhileRoutineRuns();
+
+    void enterFindsExactKey_data();
+    void enterFindsExactKey();
+    void partialKeyOpensPicker_data();
+    void partialKeyOpensPicker();
+    void dateGuard_data();
+    void dateGuard();
+    void pickerButton_data();
+    void pickerButton();
+    void keyChangeClearsEmployeeFields();
+    void overtimeStartText_data();
+    void overtimeStartText();
+    void keyBoxTyping();
+    void lookupFailureOpensPicker();
+};
+
+void TestVelmora::init()
+{
+    MessageBox::setScripted(true);
+    MessageBox::clear();
+    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9)));
+    EraseEmployeeRecord();
+    PickerSearchText.clear();
+}
+
+void TestVelmora::cleanup() { Clock::reset(); }
+
+// ---------------------------------------------------------------------------
+// Shell
+// ---------------------------------------------------------------------------
+
+void TestVelmora::firstActivationOpensAddMode_data()
+{
+    QTest::addColumn<bool>("withClockOuts");
+    QTest::newRow("records stored") << true;
+    QTest::newRow("empty table") << false;
+}
+
+void TestVelmora::firstActivationOpensAddMode()
+{
+    QFETCH(bool, withClockOuts);
+    Fixture f(withClockOuts);
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Velmora"));
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QVERIFY(form.Toolbar1->button(QStringLiteral("add"))->isChecked());
+    QVERIFY(form.pic基本資料->isVisible());
+    QVERIFY(!form.pic查詢明細表->isVisible());
+    QVERIFY(form.isEnabled());
+    QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130506"));
+    QCOMPARE(form.txt下班時間->text(), QStringLiteral("17:05:09"));
+    QCOMPARE(form.txt流水單號->text(), QString());
+    QCOMPARE(form.txt流水單號->palette().color(QPalette::Base), highlightedFieldColor());
+    QVERIFY(!form.txt流水單號->isReadOnly());
+    QVERIFY(form.txt性別->isReadOnly() && form.txt部門->isReadOnly() && form.txt卡號->isReadOnly());
+    QVERIFY(form.scmd員工代號->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
+    for (const QString &key : RecordForm::RecordButtonKeys)
+        QCOMPARE(form.Toolbar1->button(key)->isEnabled(), key == QLatin1String("save"));
+    for (int panel = 1; panel <= 4; ++panel)
+        QCOMPARE(form.StatusBar1->panelText(panel), QString());
+    QCOMPARE(form.StatusBar1->panelText(6), QStringLiteral("系統日期"));
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestVelmora::firstActivationFailureLeavesWindowUsable()
+{
+    Fixture f;
+    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder()
+                       + QStringLiteral("/missing/Feldrin.db");
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::last().title, QStringLiteral("取得所有流水單號錯誤"));
+    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+    QVERIFY(allInputsLocked(form));
+    QVERIFY(form.isEnabled());
+    QCOMPARE(form.CurrentMode, QString());
+    for (const char *key : {"add", "edit", "search"})
+        QVERIFY(!form.Toolbar1->button(QString::fromLatin1(key))->isChecked());
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("目前筆數"));
+    QCOMPARE(form.StatusBar1->panelText(3), QStringLiteral("總筆數"));
+
+    // Esc still ends the program.
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    press(form, Qt::Key_Escape);
+    QVERIFY(form.isUnloaded());
+}
+
+void TestVelmora::laterActivationChangesNothing()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
+    f.temp.exec(QStringLiteral("DELETE FROM 下班資料"));
+    form.Form_Activate();
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A0"));
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestVelmora::keysOfRecordButtonsDoNothingInAddMode()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_F3, Qt::NoModifier},       {Qt::Key_F4, Qt::NoModifier},
+                {Qt::Key_PageUp, Qt::NoModifier},   {Qt::Key_PageDown, Qt::NoModifier},
+                {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier}};
+    for (const auto &k : keys)
+        press(form, k.key, k.modifiers);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentSerial, QString());
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A0"));
+    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 5);
+}
+
+void TestVelmora::movementKeys_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected"); // record shown afterwards
+    QTest::addColumn<QString>("message");  // message box shown, if any
+
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+    const QString last = QStringLiteral("目前的資料錄位置在最後一筆!");
+    const QString first = QStringLiteral("目前的資料錄位置在第一筆!");
+    QTest::newRow("Ctrl+Home: first") << NewestSerial << int(Qt::Key_Home) << ctrl << FirstSerial << QString();
+    QTest::newRow("Home alone") << NewestSerial << int(Qt::Key_Home) << none << NewestSerial << QString();
+    QTest::newRow("Ctrl+Shift+Home") << NewestSerial << int(Qt::Key_Home) << (ctrl | shift) << NewestSerial << QString();
+    QTest::newRow("Alt+Home") << NewestSerial << int(Qt::Key_Home) << alt << NewestSerial << QString();
+    QTest::newRow("Ctrl+End: last") << FirstSerial << int(Qt::Key_End) << ctrl << NewestSerial << QString();
+    QTest::newRow("Ctrl+Alt+End") << FirstSerial << int(Qt::Key_End) << (ctrl | alt) << FirstSerial << QString();
+    QTest::newRow("PageUp") << NewestSerial << int(Qt::Key_PageUp) << none << QStringLiteral("1130506001") << QString();
+    QTest::newRow("Shift+Ctrl+Alt+PageUp")
+        << NewestSerial << int(Qt::Key_PageUp) << (shift | ctrl | alt) << QStringLiteral("1130506001") << QString();
+    QTest::newRow("Ctrl+PageDown") << FirstSerial << int(Qt::Key_PageDown) << ctrl << QStringLiteral("1130506003") << QString();
+    QTest::newRow("PageDown on the last") << NewestSerial << int(Qt::Key_PageDown) << none << NewestSerial << last;
+    QTest::newRow("PageUp on the first") << FirstSerial << int(Qt::Key_PageUp) << none << FirstSerial << first;
+}
+
+void TestVelmora::movementKeys()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(start);
+    QCOMPARE(form.CurrentSerial, start);
+    press(form, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form.CurrentSerial, expected);
+    QCOMPARE(form.txt流水單號->text(), expected);
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Information);
+        QVERIFY(form.txt流水單號->isReadOnly());
+        QVERIFY(!form.SerialEditing);
+    }
+}
+
+void TestVelmora::functionKeysSwitchModes()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
+
+    // F2 leaves add mode at once; nothing typed is kept or saved.
+    press(form, Qt::Key_F2);
+    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QVERIFY(form.Toolbar1->button(QStringLiteral("search"))->isChecked());
+    QVERIFY(!form.Toolbar1->button(QStringLiteral("add"))->isChecked());
+    QVERIFY(form.pic查詢明細表->isVisible());
+    QVERIFY(!form.pic基本資料->isVisible());
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("查詢筆數"));
+    QVERIFY(recordButtonsEnabled(form, false));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 5);
+
+    // F1 from the query panel: a fresh record in add mode.
+    press(form, Qt::Key_F1);
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QVERIFY(form.pic基本資料->isVisible());
+    QCOMPARE(form.txt員工代號->text(), QString());
+    QCOMPARE(form.StatusBar1->panelText(1), QString());
+
+    // F1 in add mode starts over as well.
+    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
+    press(form, Qt::Key_F1);
+    QCOMPARE(form.txt員工代號->text(), QString());
+}
+
+void TestVelmora::printAndReloadNeverShown()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    auto hidden = [&form] {
+        return !form.Toolbar1->button(QStringLiteral("print"))->isVisible()
+               && !form.Toolbar1->button(QStringLiteral("reload"))->isVisible()
+               && !form.Toolbar1->button(QStringLiteral("print"))->isEnabled();
+    };
+    QVERIFY(hidden());
+    form.Toolbar1->click(QStringLiteral("edit"));
+    QVERIFY(hidden());
+    form.Toolbar1->click(QStringLiteral("search"));
+    QVERIFY(hidden());
+    form.Toolbar1->click(QStringLiteral("print"));
+    press(form, Qt::Key_F4);
+    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+}
+
+void TestVelmora::closing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("Esc, No") << "esc" << int(MessageBox::AnswerNo) << true << false;
+    QTest::newRow("Esc, Yes") << "esc" << int(MessageBox::AnswerYes) << true << true;
+    QTest::newRow("close box, No") << "closebox" << int(MessageBox::AnswerNo) << true << false;
+    QTest::newRow("close box, Yes") << "closebox" << int(MessageBox::AnswerYes) << true << true;
+    QTest::newRow("exit button") << "exit" << int(MessageBox::AnswerNo) << false << true;
+    QTest::newRow("closed by the program") << "program" << int(MessageBox::AnswerNo) << false << true;
+}
+
+void TestVelmora::closing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, ends);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
+    bool unloadedSignal = false;
+    connect(&form, &RecordForm::unloaded, this, [&unloadedSignal] { unloadedSignal = true; });
+
+    MessageBox::setNextAnswer(MessageBox::Answer(answer));
+    if (how == QLatin1String("esc"))
+        press(form, Qt::Key_Escape);
+    else if (how == QLatin1String("closebox"))
+        f->clickCloseBox();
+    else if (how == QLatin1String("exit"))
+        form.Toolbar1->click(QStringLiteral("exit"));
+    else
+        form.close();
+
+    if (asked) {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, QStringLiteral("確定離開Velmora嗎？"));
+        QCOMPARE(MessageBox::last().title, QStringLiteral("Velmora"));
+        QCOMPARE(MessageBox::last().buttons, MessageBox::YesNo);
+    } else {
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+    QCOMPARE(form.isUnloaded(), ends);
+    QCOMPARE(unloadedSignal, ends);
+    if (!ends) {
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+        QCOMPARE(form.txt員工代號->text(), QStringLiteral("A0"));
+        QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
+    }
+}
+
+void TestVelmora::enterMovesToNextField()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt下班時間->setFocus();
+    press(form, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), form.txt員工代號);
+    form.txt備註->setFocus();
+    press(form, Qt::Key_Return);
+    QTRY_VERIFY(QApplication::focusWidget() != form.txt備註);
+}
+
+// ---------------------------------------------------------------------------
+// Browsing and display
+// ---------------------------------------------------------------------------
+
+void TestVelmora::browsingOrderAndBounds()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.Toolbar1->click(QStringLiteral("edit"));
+    QCOMPARE(form.CurrentSerial, NewestSerial);
+
+    form.Toolbar1->click(QStringLiteral("first"));
+    QStringList visited{form.CurrentSerial};
+    for (int i = 0; i < 3; ++i) {
+        form.Toolbar1->click(QStringLiteral("next"));
+        visited << form.CurrentSerial;
+    }
+    // Same date: the earlier time first, equal times by number; the record
+    // of the employee missing from 人事資料 is never reached.
+    QCOMPARE(visited, (QStringList{FirstSerial, QStringLiteral("1130506003"), QStringLiteral("1130506001"),
+                                   NewestSerial}));
+    QVERIFY(MessageBox::shown().isEmpty());
+    form.Toolbar1->click(QStringLiteral("next"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("目前的資料錄位置在最後一筆!")});
+    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
+
+    form.Toolbar1->click(QStringLiteral("last"));
+    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QVERIFY(form.Toolbar1->isEnabled());
+}
+
+void TestVelmora::shownRecordFillsPanel()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(FirstSerial);
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QVERIFY(form.Toolbar1->button(QStringLiteral("edit"))->isChecked());
+    QVERIFY(recordButtonsEnabled(form, true));
+    QCOMPARE(form.txt流水單號->text(), FirstSerial);
+    QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130505"));
+    QCOMPARE(form.txt下班時間->text(), QStringLiteral("19:00:00"));
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
+    QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
+    QCOMPARE(form.txt性別->text(), QStringLiteral("男"));
+    QCOMPARE(form.txt部門->text(), QStringLiteral("生產部"));
+    QCOMPARE(form.txt卡號->text(), QStringLiteral("C001"));
+    QCOMPARE(form.txt備註->text(), QStringLiteral("加班"));
+    QCOMPARE(form.txt狀態->text(), QStringLiteral("二刷"));
+    QVERIFY(form.lbl狀態->isVisible());
+    QCOMPARE(form.lbl狀態->text(), QStringLiteral("(二刷)"));
+    for (QLineEdit *box : {form.txt流水單號, form.txt下班日期, form.txt下班時間, form.txt員工代號, form.txt性別,
+                           form.txt部門, form.txt卡號})
+        QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+    QVERIFY(!form.scmd員工代號->isEnabled());
+    QVERIFY(!form.txt備註->isReadOnly());
+    QCOMPARE(QApplication::focusWidget(), form.txt備註);
+    QCOMPARE(form.txt備註->selectedText(), QStringLiteral("加班"));
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestVelmora::recordOfMissingEmployeeOpensByNumber()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(QStringLiteral("1130507001"));
+    QCOMPARE(form.CurrentSerial, QStringLiteral("1130507001"));
+    QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130507"));
+    QCOMPARE(form.txt員工代號->text(), QString());
+    QCOMPARE(form.lbl員工姓名->text(), QString());
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestVelmora::unknownNumberFailsToShow()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(NewestSerial);
+    form.OpenRecordForEdit(QStringLiteral("1130101999"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("依流水單號顯示資料發生錯誤!")});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
+    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+    QCOMPARE(form.CurrentSerial, QString());
+    QCOMPARE(form.txt員工代號->text(), QString());
+    QCOMPARE(form.txt備註->text(), QString());
+    QVERIFY(allInputsLocked(form));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // Previous from nowhere lands on the newest; the remark stays locked
+    // until first or last unlock the inputs again.
+    MessageBox::clear();
+    press(form, Qt::Key_PageUp);
+    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QVERIFY(form.txt備註->isReadOnly());
+    press(form, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(form.CurrentSerial, FirstSerial);
+    QVERIFY(!form.txt備註->isReadOnly());
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestVelmora::stepFromDeletedRecord()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    const QString gone = QStringLiteral("1130506003");
+
+    form.OpenRecordForEdit(gone);
+    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = ?"), {gone}));
+    press(form, Qt::Key_PageUp);
+    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, '1130506', '16:30:00', 'A02')"), {gone}));
+    form.OpenRecordForEdit(gone);
+    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = ?"), {gone}));
+    press(form, Qt::Key_PageDown);
+    QCOMPARE(MessageBox::shown().size(), 2);
+    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("移動資料錯誤"));
+    QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::Critical);
+    QCOMPARE(MessageBox::shown().at(1).text, QStringLiteral("目前的資料錄位置在最後一筆!"));
+    QCOMPARE(form.CurrentSerial, gone);
+    QCOMPARE(form.txt流水單號->text(), gone);
+}
+
+// ---------------------------------------------------------------------------
+// Entry, editing, deletion
+// ---------------------------------------------------------------------------
+
+void TestVelmora::editOpensNewest()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(FirstSerial);
+    form.Toolbar1->click(QStringLiteral("edit"));
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
+    QVERIFY(recordButtonsEnabled(form, true));
+    QVERIFY(form.QueryDefaultsPending);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestVelmora::editOnEmptyTable()
+{
+    Fixture f(false);
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.Toolbar1->click(QStringLiteral("edit"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料庫無任何資料, 請先新增資料!")});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QVERIFY(allInputsLocked(form));
+    QVERIFY(recordButtonsEnabled(form, false));
+    press(form, Qt::Key_F3);
+    QCOMPARE(MessageBox::shown().size(), 1);
+}
+
+void TestVelmora::deleteRecord_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void TestVelmora::deleteRecord()
+{
+    QFETCH(bool, yes);
+    Fixture f;
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 彈性加班) VALUES ('1130506001', 'A02', '1130506', '0')")));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.Toolbar1->click(QStringLiteral("edit"));
+    QCOMPARE(form.CurrentSerial, NewestSerial);
+
+    MessageBox::setNextAnswer(yes ? MessageBox::AnswerYes : MessageBox::AnswerNo);
+    press(form, Qt::Key_F3);
+    QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("確定要刪除此筆資料?"));
+    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("刪除詢問"));
+    QCOMPARE(MessageBox::shown().at(0).buttons, MessageBox::YesNo);
+    if (!yes) {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 5);
+        QCOMPARE(form.CurrentSerial, NewestSerial);
+        return;
+    }
+    QCOMPARE(shownTexts().mid(1), QStringList{QStringLiteral("資料刪除完畢!")});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("資料刪除"));
+    QCOMPARE(f.temp.value(QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 流水單號 = ?"), {NewestSerial}),
+             QStringLiteral("0"));
+    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 4);
+    QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 1); // derived overtime stays
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506001"));
+    QVERIFY(recordButtonsEnabled(form, true));
+}
+
+void TestVelmora::deleteLastRemainingRecord()
+{
+    Fixture f(false);
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506001', '1130506', '17:00:00', 'A01')")));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.Toolbar1->click(QStringLiteral("edit"));
+    form.Toolbar1->click(QStringLiteral("del"));
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("資料刪除完畢!"),
+                                        QStringLiteral("資料庫無任何資料, 請先新增資料!")}));
+    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 0);
+    QVERIFY(allInputsLocked(form));
+    QVERIFY(recordButtonsEnabled(form, false));
+}
+
+void TestVelmora::deleteRecordGoneMeanwhile()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(QStringLiteral("1130506001"));
+    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = '1130506001'")));
+    form.Toolbar1->click(QStringLiteral("del"));
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("此筆資料已不存在!")}));
+    QCOMPARE(MessageBox::last().title, QStringLiteral("刪除錯誤"));
+    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506001"));
+    QCOMPARE(form.txt流水單號->text(), QStringLiteral("1130506001"));
+    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 4);
+}
+
+void TestVelmora::serialUnlock()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+
+    // Add mode: the box is open already; nothing is asked.
+    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    form.Toolbar1->click(QStringLiteral("edit"));
+    QVERIFY(form.txt流水單號->isReadOnly());
+    MessageBox::setNextAnswer(MessageBox::AnswerNo);
+    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("確定修改流水單號?")});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("詢問"));
+    QVERIFY(form.txt流水單號->isReadOnly());
+    QVERIFY(!form.SerialEditing);
+
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), 2);
+    QVERIFY(!form.txt流水單號->isReadOnly());
+    QVERIFY(form.SerialEditing);
+    QCOMPARE(QApplication::focusWidget(), form.txt流水單號);
+    form.txt流水單號->selectAll();
+    QTest::keyClicks(form.txt流水單號, QStringLiteral("x"));
+    QCOMPARE(form.txt流水單號->text(), QStringLiteral("X"));
+
+    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), 2);
+
+    // At the end of the records the box is locked again and may be asked for anew.
+    press(form, Qt::Key_PageDown);
+    QVERIFY(form.txt流水單號->isReadOnly());
+    QVERIFY(!form.SerialEditing);
+}
+
+void TestVelmora::statusLabel_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("label"); // "" hidden
+    QTest::newRow("status") << QStringLiteral("二刷") << QStringLiteral("(二刷)");
+    QTest::newRow("blanks around") << QStringLiteral("  首刷 ") << QStringLiteral("(首刷)");
+    QTest::newRow("only blanks") << QStringLiteral("   ") << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestVelmora::statusLabel()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, label);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt狀態->setText(QStringLiteral("x"));
+    form.txt狀態->setText(status);
+    QCOMPARE(form.lbl狀態->isVisible(), !label.isEmpty());
+    if (!label.isEmpty())
+        QCOMPARE(form.lbl狀態->text(), label);
+}
+
+void TestVelmora::newSerialNumber_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("expected"); // "" refused
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("first of the day") << QStringList{} << "1130510" << "1130510001" << QString();
+    QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510" << "1130510008" << QString();
+    QTest::newRow("other dates do not count")
+        << QStringList{"1130509009", "1130511004"} << "1130510" << "1130510001" << QString();
+    QTest::newRow("typed number with letters is passed over")
+        << QStringList{"1130510ABC", "1130510002"} << "1130510" << "1130510003" << QString();
+    QTest::newRow("date typed one digit short")
+        << QStringList{"0990101004"} << "990101" << "0990101005" << QString();
+    QTest::newRow("999 numbers: refused")
+        << QStringList{"1130510999"} << "1130510" << QString() << QStringLiteral("當日流水單號已達999筆!");
+    QTest::newRow("a month is no date")
+        << QStringList{} << "11305" << QString() << QStringLiteral("「下班日期」日期輸入錯誤!");
+}
+
+void TestVelmora::newSerialNumber()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, date);
+    QFETCH(QString, expected);
+    QFETCH(QString, message);
+    Fixture f(false);
+    for (const QString &serial : stored)
+        QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, '17:00:00', 'A01')"),
+                            {serial, serial.left(7)}));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt下班日期->setText(date);
+    // The date box pads itself when the focus leaves it, as before a save.
+    form.txt下班日期->setFocus();
+    form.txt備註->setFocus();
+    QCOMPARE(form.NewSerialNumber(), expected);
+    QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestVelmora::noReentryWhileRoutineRuns()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    TestForm &form = *f;
+    form.OpenRecordForEdit(FirstSerial);
+
+    bool toolbarEnabledDuring = true;
+    form.during = [&] {
+        toolbarEnabledDuring = form.Toolbar1->isEnabled();
+        press(form, Qt::Key_F1);
+        press(form, Qt::Key_F2);
+        form.Toolbar1->click(QStringLiteral("add"));
+        form.clickCloseBox();
+    };
+    form.Toolbar1->click(QStringLiteral("next"));
+    QVERIFY(!toolbarEnabledDuring);
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506003"));
+    QVERIFY(!form.isUnloaded());
+    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(form.Toolbar1->isEnabled());
+    QVERIFY(form.Toolbar1->button(QStringLiteral("edit"))->isChecked());
+
+    // Once the routine has returned, the keys work again.
+    press(form, Qt::Key_F1);
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+}
+
+// ---------------------------------------------------------------------------
+// Employee entry
+// ---------------------------------------------------------------------------
+
+void TestVelmora::enterFindsExactKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("code") << "A01" << "A01";
+    QTest::newRow("name") << "王小明" << "A01";
+    QTest::newRow("former employee's code") << "B01" << "B01";
+    QTest::newRow("former employee's name") << "林大同" << "B01";
+}
+
+void TestVelmora::enterFindsExactKey()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, code);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    PickerDriver picker;
+    form.txt員工代號->setText(key);
+    press(form, Qt::Key_Return);
+    QVERIFY(!picker.opened);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(form.txt員工代號->text(), code);
+    if (code == QLatin1String("A01")) {
+        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
+        QCOMPARE(form.txt性別->text(), QStringLiteral("男"));
+        QCOMPARE(form.txt部門->text(), QStringLiteral("生產部"));
+        QCOMPARE(form.txt卡號->text(), QStringLiteral("C001"));
+        QCOMPARE(form.txt行動電話->text(), QStringLiteral("0911000001"));
+        QCOMPARE(form.txt發送->text(), QStringLiteral("Y"));
+        const QStringList rates{form.txt加班費1->text(), form.txt加班1->text(), form.txt加班費2->text(),
+                                form.txt加班2->text(),   form.txt加班費3->text(), form.txt加班3->text(),
+                                form.txt加班費4->text(), form.txt加班4->text(), form.txt加班費5->text(),
+                                form.txt加班5->text()};
+        QCOMPARE(rates, (QStringList{"100", "時", "120", "時", "150", "時", "200", "時", "90", "分"}));
+        QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:0:00"));
+    } else {
+        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("林大同"));
+    }
+    // Enter then moves on past the locked fields to the remark.
+    QTRY_COMPARE(QApplication::focusWidget(), form.txt備註);
+}
+
+void TestVelmora::partialKeyOpensPicker_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("pick"); // "" closes the picker without a choice
+    QTest::newRow("partial name, picked") << "王小" << "A03";
+    QTest::newRow("partial code, closed") << "A0" << "";
+    QTest::newRow("empty key, picked") << "" << "A02";
+}
+
+void TestVelmora::partialKeyOpensPicker()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, pick);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt員工代號->setText(key);
+    PickerDriver picker;
+    if (!pick.isEmpty())
+        picker.action = pickCode(pick);
+    press(form, Qt::Key_Return);
+    QVERIFY(picker.opened);
+    QCOMPARE(picker.searchText, key);
+    QCOMPARE(form.txt員工代號->text(), pick);
+    if (pick == QLatin1String("A03")) {
+        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小華"));
+        QCOMPARE(form.txt部門->text(), QStringLiteral("倉儲部"));
+    } else if (pick.isEmpty()) {
+        QCOMPARE(form.lbl員工姓名->text(), QString());
+        QCOMPARE(form.txt加班費1->text(), QString());
+    }
+}
+
+void TestVelmora::dateGuard_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("message"); // "" the lookup runs
+    QTest::addColumn<QString>("dateAfter");
+    QTest::newRow("invalid") << "1130231" << "「下班日期」日期輸入錯誤!" << "1130231";
+    QTest::newRow("empty") << "" << "「下班日期」欄位不可為空白!" << "";
+    QTest::newRow("one digit short") << "990101" << "" << "0990101";
+}
+
+void TestVelmora::dateGuard()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, message);
+    QFETCH(QString, dateAfter);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt下班日期->setText(date);
+    form.txt員工代號->setFocus();
+    QTest::keyClicks(form.txt員工代號, QStringLiteral("A01"));
+    EmployeeRecord[0] = QStringLiteral("untouched");
+    PickerDriver picker;
+    press(form, Qt::Key_Return);
+    QVERIFY(!picker.opened);
+    QCOMPARE(form.txt下班日期->text(), dateAfter);
+    if (message.isEmpty()) {
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
+        return;
+    }
+    QCOMPARE(shownTexts(), QStringList{message});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
+    QCOMPARE(MessageBox::last().icon, date.isEmpty() ? MessageBox::Critical : MessageBox::Exclamation);
+    QCOMPARE(EmployeeRecord[0], QStringLiteral("untouched"));
+    QCOMPARE(form.lbl員工姓名->text(), QString());
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
+    if (!date.isEmpty()) {
+        // The Enter moves nothing on once the guard has put the focus in the date.
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), form.txt下班日期);
+    }
+}
+
+void TestVelmora::pickerButton_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("pick"); // "" closes the picker without a choice
+    QTest::newRow("exact code, closed without a choice") << "A01" << "";
+    QTest::newRow("partial code, picked") << "A0" << "A02";
+}
+
+void TestVelmora::pickerButton()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, pick);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt員工代號->setText(key);
+    if (pick.isEmpty()) {
+        press(form, Qt::Key_Return);
+        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
+        form.txt員工代號->setFocus();
+    }
+
+    PickerDriver picker;
+    if (!pick.isEmpty())
+        picker.action = pickCode(pick);
+    QTest::mouseClick(form.scmd員工代號, Qt::LeftButton);
+    QVERIFY(picker.opened);
+    QCOMPARE(picker.searchText, key);
+    if (pick.isEmpty()) {
+        QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
+        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
+        QCOMPARE(form.txt加班費1->text(), QStringLiteral("100"));
+    } else {
+        QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
+        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("陳美玲"));
+        QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:30:00"));
+        // The window's focus; the window itself is activated again by the
+        // window manager once the picker has gone.
+        QCOMPARE(form.focusWidget(), form.txt備註);
+    }
+}
+
+void TestVelmora::keyChangeClearsEmployeeFields()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt員工代號->setText(QStringLiteral("A01"));
+    press(form, Qt::Key_Return);
+    form.txt狀態->setText(QStringLiteral("二刷"));
+    form.txt員工代號->setFocus();
+    form.txt員工代號->end(false);
+    QTest::keyClick(form.txt員工代號, Qt::Key_Backspace);
+    for (QLineEdit *box : {form.txt性別, form.txt部門, form.txt卡號, form.txt行動電話, form.txt發送,
+                           form.txt加班起算時間, form.txt狀態})
+        QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+    QCOMPARE(form.lbl員工姓名->text(), QString());
+    QVERIFY(!form.lbl狀態->isVisible());
+    // The rates wait for the next employee.
+    QCOMPARE(form.txt加班費1->text(), QStringLiteral("100"));
+    QCOMPARE(form.txt加班5->text(), QStringLiteral("分"));
+}
+
+void TestVelmora::overtimeStartText_data()
+{
+    QTest::addColumn<QString>("hour");
+    QTest::addColumn<QString>("minute");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("18 and 0") << "18" << "0" << "18:0:00";
+    QTest::newRow("18 and 30") << "18" << "30" << "18:30:00";
+    QTest::newRow("blanks trimmed") << " 18 " << " 05" << "18:05:00";
+    QTest::newRow("no hour") << "" << "30" << "";
+    QTest::newRow("no minute") << "18" << "" << "";
+}
+
+void TestVelmora::overtimeStartText()
+{
+    QFETCH(QString, hour);
+    QFETCH(QString, minute);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.temp.exec(QStringLiteral("UPDATE 人事資料 SET 加班起算時 = ?, 加班起算分 = ? WHERE 員工代號 = 'A02'"),
+                        {hour, minute}));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.txt員工代號->setText(QStringLiteral("A01"));
+    press(form, Qt::Key_Return);
+    QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:0:00"));
+    form.txt員工代號->setFocus();
+    form.txt員工代號->setText(QStringLiteral("A02"));
+    press(form, Qt::Key_Return);
+    QCOMPARE(form.txt加班起算時間->text(), expected);
+}
+
+void TestVelmora::keyBoxTyping()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QTest::keyClicks(form.txt員工代號, QStringLiteral("ab12345678z"));
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("AB12345678"));
+    form.txt備註->setFocus();
+    form.txt員工代號->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form.txt員工代號->selectedText(), QStringLiteral("AB12345678"));
+
+    form.txt下班日期->clear();
+    QTest::keyClicks(form.txt下班日期, QStringLiteral("1a13-0506x9"));
+    QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130506"));
+}
+
+void TestVelmora::lookupFailureOpensPicker()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder()
+                       + QStringLiteral("/missing/Feldrin.db");
+    form.txt員工代號->setText(QStringLiteral("A01"));
+    PickerDriver picker;
+    press(form, Qt::Key_Return);
+    QVERIFY(!MessageBox::shown().isEmpty());
+    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("依員工代號取得員工資料錯誤"));
+    QVERIFY(picker.opened);
+    QCOMPARE(form.txt員工代號->text(), QString());
+}
+
+QTEST_MAIN(TestVelmora)
+#include "test_frmVelmora.moc"
