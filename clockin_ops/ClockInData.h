@@ -1,0 +1,51 @@
+#pragma once
+// The clock-in window's reads and writes of 上班資料, 遲到資料 and 人事資料, on
+// a connection the caller opened. Each returns false with the connection's
+// error set when the database fails; none shows anything.
+#include <QString>
+#include <QVector>
+
+#include "RecordBrowser.h"
+
+class Database;
+
+namespace ClockIn {
+
+// 上班資料 in the browse order of the record window.
+const BrowseOrder &browseOrder();
+
+// The employee fields shown beside a stored clock-in.
+struct ShownEmployee {
+    QString code, name, sex, department, card, mobile, send;
+    QString latenessHour, latenessMinute; // 遲到起算時, 遲到起算分 as stored
+    QString latenessNotice;               // 遲到發送時間
+};
+
+// The stored clock-in itself: the seven columns of 上班資料.
+struct Row {
+    QString serial, date, time, employee, remark, status, leave;
+};
+
+// The 人事資料 row of the clock-in numbered `serial`; `found` false when the
+// clock-in or its employee is missing.
+bool readShownEmployee(Database &db, const QString &serial, ShownEmployee *employee, bool *found);
+
+// The 上班資料 row numbered `serial`; `found` false when there is none.
+bool readClockIn(Database &db, const QString &serial, Row *row, bool *found);
+
+// 遲到時間 of the first lateness row of the employee and date; "" when none.
+bool readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes);
+
+// Deletes the clock-in numbered `serial` and, when it was there, the first
+// lateness row of `date` and `employee`; `deleted` false when the clock-in
+// was gone.
+bool deleteClockIn(Database &db, const QString &serial, const QString &date, const QString &employee,
+                   bool *deleted);
+
+// Widths in twips of the query grid's columns.
+QVector<int> queryColumnWidths();
+
+// The print view of the clock-ins.
+QString printView();
+
+} // namespace ClockIn

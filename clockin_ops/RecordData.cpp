@@ -1,0 +1,150 @@
+#include "RecordData.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "Database.h"
+#include "EmployeeRecord.h"
+#include "TextHelpers.h"
+#include "Widgets.h"
+
+bool recordOnDay(Database &db, const BrowseOrder &table, const QString &date, const QString &employee,
+                 const std::optional<QString> &exceptSerial, bool *exists)
+{
+    *exists = false;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                      .arg(table.table, table.dateColumn, table.employeeColumn);
+    QVariantList values{date, employee};
+    if (exceptSerial) {
+        sql += QStringLiteral(" AND %1 <> ?").arg(table.serialColumn);
+        values << *exceptSerial;
+    }
+    bool ok = false;
+    const QVariant count = db.scalar(sql, values, &ok);
+    if (!ok)
+        return false;
+    *exists = count.toInt() > 0;
+    return true;
+}
+
+bool writeRecordRow(Database &db, const BrowseOrder &table, const QStringList &columns, const QVariantList &values,
+                    const std::optional<QString> &serial, bool *written)
+{
+    *written = false;
+    int rows = 0;
+    bool ok = false;
+    if (serial) {
+        QStringList assignments;
+        for (const QString &column : columns)
+            assignments << column + QStringLiteral(" = ?");
+        ok = db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                         .arg(table.table, assignments.join(QStringLiteral(", ")), table.serialColumn),
+                     QVariantList(values) << *serial, &rows);
+    } else {
+        ok = db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table.table, columns.join(QStringLiteral(", ")),
+                              QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                     values, &rows);
+    }
+    *written = ok && rows > 0;
+    return ok;
+}
+
+bool deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted)
+{
+    int rows = 0;
+    const bool ok = db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.table, table.serialColumn),
+                            {serial}, &rows);
+    *deleted = ok && rows > 0;
+    return ok;
+}
+
+bool loadEmployeeRecord(Database &db, const QString &key, bool currentOnly)
+{
+    EraseEmployeeRecord();
+    if (!db.open())
+        return false;
+    QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ?)")
+                      .arg(employeeSelectList(FullEmployeeColumns));
+    if (currentOnly)
+        sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
+    QSqlQuery query = db.prepare(sql);
+    if (!db.exec(query, {key, key}))
+        return false;
+    if (query.next())
+        FillEmployeeRecord(query.record());
+    return true;
+}
+
+// --- Query page --------------------------------------------------------------
+
+bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, SnapshotModel *model)
+{
+    if (!db.open())
+        return false;
+    const QString date = QStringLiteral("r.") + table.dateColumn;
+    const QString time = QStringLiteral("r.") + table.timeColumn;
+    const QString serial = QStringLiteral("r.") + table.serialColumn;
+    const QString employee = QStringLiteral("r.") + table.employeeColumn;
+    // Each column under its own name: the grid's header shows these names.
+    QString sql = QStringLiteral("SELECT %1 AS %2, %3 AS %4, %5 AS %6, p.員工姓名 AS 員工姓名, p.性別 AS 性別, "
+                                 "p.部門 AS 部門, p.聯絡電話 AS 聯絡電話, p.行動電話 AS 行動電話, r.狀態 AS 狀態, "
+                                 "%7 AS %8, %7 AS H%8 FROM %9 r INNER JOIN 人事資料 p ON p.員工代號 = %5 WHERE ")
+                      .arg(date, table.dateColumn, time, table.timeColumn, employee, table.employeeColumn, serial,
+                           table.serialColumn, table.table);
+    const QString pattern = likeContainsPattern(criteria.keyword);
+    QVariantList values;
+    if (criteria.byEmployee) {
+        sql += QStringLiteral("(%1 LIKE ? ESCAPE '\\' OR p.員工姓名 LIKE ? ESCAPE '\\')").arg(employee);
+        values << pattern << pattern;
+    } else {
+        sql += QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(serial);
+        values << pattern;
+    }
+    sql += QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(date);
+    values << criteria.startDate << criteria.endDate;
+    if (criteria.foreignWorkersOnly)
+        sql += QStringLiteral(" AND p.外勞 = '1'");
+    sql += QStringLiteral(" ORDER BY %1 DESC, %2 DESC, %3 DESC").arg(date, time, serial);
+    QSqlQuery query = db.prepare(sql);
+    if (!db.exec(query, values))
+        return false;
+    model->load(query);
+    return true;
+}
+
+// --- Print page ----------------------------------------------------------------
+
+bool countPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
+                    const QString &end, const QString &keyword, int *rows)
+{
+    *rows = 0;
+    if (!db.open())
+        return false;
+    const QString pattern = likeContainsPattern(keyword);
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 BETWEEN ? AND ? "
+                                                "AND (%5 LIKE ? ESCAPE '\\' OR 員工姓名 LIKE ? ESCAPE '\\') "
+                                                "ORDER BY %2, %3, %4")
+                                     .arg(view, columns.dateColumn, columns.timeColumn, columns.serialColumn,
+                                          columns.employeeColumn));
+    if (!db.exec(query, {start, end, pattern, pattern}))
+        return false;
+    while (query.next())
+        ++*rows;
+    return true;
+}
+
+bool readCompanyName(Database &db, QString *name, bool *found)
+{
+    name->clear();
+    *found = false;
+    if (!db.open())
+        return false;
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 公司名稱 FROM 公司基本資料"));
+    if (!db.exec(query))
+        return false;
+    *found = query.next();
+    if (*found)
+        *name = Database::text(query.value(0));
+    return true;
+}

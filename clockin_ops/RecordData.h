@@ -1,0 +1,64 @@
+#pragma once
+// What the record windows read and write the same way whatever their table
+// (上班資料 or 下班資料): the one-record-a-day test, writing and deleting a row
+// by its number, the employee lookup, the query page's list and the print
+// page's selection. Table and column names come from the program, never from
+// input; every value is bound. Each returns false with the connection's error
+// set when the database fails; none shows anything.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+#include "RecordBrowser.h"
+
+class Database;
+class SnapshotModel;
+
+// Whether the employee already has a record on `date`, leaving out the one
+// numbered `exceptSerial` when given.
+bool recordOnDay(Database &db, const BrowseOrder &table, const QString &date, const QString &employee,
+                 const std::optional<QString> &exceptSerial, bool *exists);
+
+// Writes `values` into `columns` of a new row, or, with `serial`, of the row
+// numbered so (its number may be among the columns); `written` false when
+// that row was gone.
+bool writeRecordRow(Database &db, const BrowseOrder &table, const QStringList &columns, const QVariantList &values,
+                    const std::optional<QString> &serial, bool *written);
+
+// Deletes the row numbered `serial`; `deleted` false when it was gone.
+bool deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted);
+
+// Fills EmployeeRecord (FullEmployeeColumns) from the first 人事資料 row whose
+// code or name equals `key`; with `currentOnly` former employees are passed
+// over. The record is erased first and stays erased when nothing matches.
+bool loadEmployeeRecord(Database &db, const QString &key, bool currentOnly);
+
+// --- Query page --------------------------------------------------------------
+
+struct RecordQuery {
+    bool byEmployee = false; // employee code or name contains the keyword; else the number does
+    QString keyword;         // as typed: %, _ and [ match themselves
+    QString startDate;
+    QString endDate;
+    bool foreignWorkersOnly = false;
+};
+
+// The records of employees in 人事資料 that meet `criteria`, newest first,
+// as the eleven columns of the query grid (date, time, code, name, sex,
+// department, phone, mobile, status, number, and the number again as
+// H流水單號, the key a row is opened by). `model` is left as it was when the
+// query fails.
+bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, SnapshotModel *model);
+
+// --- Print page ----------------------------------------------------------------
+
+// The number of rows of the print view `view` dated `start` to `end` (text
+// order, both included) whose employee code or name contains `keyword`, read
+// in date, time and number order.
+bool countPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
+                    const QString &end, const QString &keyword, int *rows);
+
+// 公司名稱 of the first row of 公司基本資料; `found` false when there is none.
+bool readCompanyName(Database &db, QString *name, bool *found);

@@ -1,0 +1,696 @@
+#include "RecordWindow.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTableView>
+
+#include <optional>
+
+#include "AttendanceRules.h"
+#include "Database.h"
+#include "EmployeeRecord.h"
+#include "FormHelpers.h"
+#include "Globals.h"
+#include "GridWheel.h"
+#include "KeyInput.h"
+#include "MessageBox.h"
+#include "RocDate.h"
+#include "Screen.h"
+#include "WaitCursor.h"
+#include "Widgets.h"
+
+namespace {
+// Option captions: the chosen one stands out, the others are grey.
+constexpr quint32 Grey = 0x808080;
+constexpr quint32 Red = 0x0000FF;
+constexpr quint32 Blue = 0xFF0000;
+
+
+QFont pageFont() { return formFont(QStringLiteral("新細明體"), 12); }
+
+template <typename Widget>
+Widget *placed(Widget *widget, const char *name, double left, double top, double width, double height)
+{
+    if (name)
+        widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(twipsRect(left, top, width, height));
+    widget->setFont(pageFont());
+    return widget;
+}
+
+QPushButton *pageButton(QWidget *parent, const char *name, const char *caption, double left, double top,
+                        double width, double height)
+{
+    return placed(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
+}
+
+// First day of the month of the day 60 days back.
+QString defaultStartDate() { return SixtyDaysAgoROC().left(5) + QStringLiteral("01"); }
+
+// A time as it may be stored: "HH:MM:SS", hours 00 to 23.
+bool isClockTime(const QString &text)
+{
+    static const QRegularExpression time(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
+    return time.match(text).hasMatch();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Query page
+// ---------------------------------------------------------------------------
+
+void RecordWindow::buildPages(const QString &dateCaption)
+{
+    buildQueryPage();
+    buildPrintPage(dateCaption);
+}
+
+void RecordWindow::showGridSelection()
+{
+    bool back = false, fore = false;
+    const qlonglong backNumber = GridSelBackColor.trimmed().toLongLong(&back);
+    const qlonglong foreNumber = GridSelForeColor.trimmed().toLongLong(&fore);
+    if (!back || !fore)
+        return;
+    MSHFlexGrid1->setStyleSheet(MSHFlexGrid1->styleSheet()
+                                + QStringLiteral("\nQTableView::item:selected { background-color: %1; color: %2; }")
+                                      .arg(vbColor(quint32(backNumber)).name(), vbColor(quint32(foreNumber)).name()));
+}
+
+void RecordWindow::setQueryButtonsEnabled(bool enabled)
+{
+    for (QPushButton *button : {scmd查詢條件, scmd看此資料, scmd回前畫面_查詢})
+        button->setEnabled(enabled);
+}
+
+void RecordWindow::buildQueryPage()
+{
+    QWidget *page = pic查詢明細表;
+    QueryModel = new SnapshotModel(this);
+    MSHFlexGrid1->setModel(QueryModel);
+    MSHFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSHFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSHFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSHFlexGrid1->horizontalHeader()->setHighlightSections(false);
+    EnableGridWheel(MSHFlexGrid1);
+    MSHFlexGrid1->viewport()->installEventFilter(this);
+
+    frame查詢條件 = placed(new QFrame(page), "frame查詢條件", 60, 0, 13455, 9255);
+    frame查詢條件->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame查詢條件->setAutoFillBackground(true);
+    frame查詢條件->hide();
+
+    auto *options = placed(new QFrame(frame查詢條件), "SSPanel11", 2460, 1560, 2355, 5355);
+    options->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    placed(new QLabel(QStringLiteral("選擇查詢條件"), options), "Label22", 240, 360, 1875, 315);
+    const char *optionCaptions[] = {"流水單號", "員工姓名"};
+    for (int i = 0; i < 2; ++i) {
+        auto *option = placed(new QRadioButton(QString::fromUtf8(optionCaptions[i]), options), nullptr, 480,
+                              960 + i * 480, 1335, 315);
+        option->setObjectName(QStringLiteral("sopt查詢條件_%1").arg(i));
+        sopt查詢條件[size_t(i)] = option;
+        connect(option, &QRadioButton::clicked, this, [this, i] { guarded([this, i] { sopt查詢條件_Click(i); }); });
+    }
+
+    auto *criteria = placed(new QFrame(frame查詢條件), "SSPanel12", 5340, 1560, 5595, 5355);
+    criteria->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    for (int i : {0, 2, 3}) {
+        const double top = 960 + (i == 0 ? 0 : (i - 1) * 600);
+        auto *label = placed(new QLabel(criteria), nullptr, 900, top + 60, 1020, 240);
+        label->setObjectName(QStringLiteral("lbl查詢名稱_%1").arg(i));
+        lbl查詢名稱[size_t(i)] = label;
+        auto *box = placed(new QLineEdit(criteria), nullptr, 1980, top, 2115, 375);
+        box->setObjectName(QStringLiteral("txt查詢內容_%1").arg(i));
+        txt查詢內容[size_t(i)] = box;
+    }
+    KeyInputRule::installUpper(txt查詢內容[0]);
+    KeyInputRule::installFilter(txt查詢內容[2], 1);
+    KeyInputRule::installFilter(txt查詢內容[3], 1);
+    scmd人員查詢 = pageButton(criteria, "scmd人員查詢", "", 4080, 960, 315, 375);
+    scmd人員查詢->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    scmd人員查詢->hide();
+    scmd確定 = pageButton(criteria, "scmd確定", " 確 定     ", 3600, 4440, 1395, 645);
+    scmd取消 = pageButton(criteria, "scmd取消", " 取 消     ", 1920, 4440, 1395, 645);
+
+    scmd查詢條件 = pageButton(page, "scmd查詢條件", "查詢條件", 13740, 720, 1215, 885);
+    scmd看此資料 = pageButton(page, "scmd看此資料", "看此資料", 13740, 1980, 1215, 885);
+    scmd回前畫面_查詢 = pageButton(page, "scmd回前畫面_查詢", "回前畫面", 13740, 3240, 1215, 885);
+    auto *foreignFrame = placed(new QGroupBox(page), "SSFrame1", 13680, 8340, 1335, 855);
+    chk外勞查詢 = placed(new QCheckBox(QStringLiteral("外勞"), foreignFrame), "chk外勞查詢", 240, 240, 915, 315);
+
+    connect(scmd人員查詢, &QPushButton::clicked, this, [this] { guarded([this] { scmd人員查詢_Click(); }); });
+    connect(scmd確定, &QPushButton::clicked, this, [this] { guarded([this] { scmd確定_Click(); }); });
+    connect(scmd取消, &QPushButton::clicked, this, [this] { guarded([this] { scmd取消_Click(); }); });
+    connect(scmd查詢條件, &QPushButton::clicked, this, [this] { guarded([this] { scmd查詢條件_Click(); }); });
+    connect(scmd看此資料, &QPushButton::clicked, this, [this] { guarded([this] { scmd看此資料_Click(); }); });
+    connect(scmd回前畫面_查詢, &QPushButton::clicked, this,
+            [this] { guarded([this] { scmd回前畫面_查詢_Click(); }); });
+    connect(chk外勞查詢, &QCheckBox::clicked, this, [this] { guarded([this] { chk外勞查詢_Click(); }); });
+
+    QWidget *order[] = {txt查詢內容[0], txt查詢內容[2], txt查詢內容[3], scmd確定,      scmd取消,
+                        scmd看此資料,   scmd查詢條件,   scmd回前畫面_查詢, scmd人員查詢, chk外勞查詢};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    // The record-number option until the clerk chooses.
+    sopt查詢條件[0]->setChecked(true);
+    sopt查詢條件_Click(0);
+}
+
+void RecordWindow::closeCriteriaFrame() { frame查詢條件->hide(); }
+
+void RecordWindow::EnterQueryMode()
+{
+    setQueryButtonsEnabled(true);
+    CurrentMode = ModeQuery;
+    closeCriteriaFrame();
+    SetMode(ModeQuery);
+    setRecordButtonsEnabled(false);
+    if (QueryDefaultsPending) {
+        QueryDefaultsPending = false;
+        sopt查詢條件[0]->setChecked(true);
+        sopt查詢條件_Click(0);
+        for (int i : {0, 2, 3})
+            m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
+    } else {
+        for (int i : {0, 2, 3})
+            txt查詢內容[size_t(i)]->setText(m_queryLastRun[size_t(i)]);
+    }
+    RunQuery();
+}
+
+void RecordWindow::SetQueryLabels(int index)
+{
+    lbl查詢名稱[2]->setText(QStringLiteral("起始日期:"));
+    txt查詢內容[2]->setText(defaultStartDate());
+    txt查詢內容[2]->setMaxLength(7);
+    lbl查詢名稱[3]->setText(QStringLiteral("結束日期:"));
+    txt查詢內容[3]->setText(LastDayOfThisMonthROC());
+    txt查詢內容[3]->setMaxLength(7);
+    scmd人員查詢->hide();
+    if (index == 0) {
+        lbl查詢名稱[0]->setText(QStringLiteral("流水單號:"));
+        txt查詢內容[0]->clear();
+        txt查詢內容[0]->setMaxLength(10);
+    } else if (index == 1) {
+        scmd人員查詢->show();
+        lbl查詢名稱[0]->setText(QStringLiteral("姓　　名:"));
+        txt查詢內容[0]->clear();
+        txt查詢內容[0]->setMaxLength(20);
+        txt查詢內容[0]->setFocus();
+    }
+}
+
+void RecordWindow::sopt查詢條件_Click(int index)
+{
+    for (int i = 0; i < int(sopt查詢條件.size()); ++i)
+        setTextColour(sopt查詢條件[size_t(i)], i == index ? Red : Grey);
+    SetQueryLabels(index);
+}
+
+void RecordWindow::BuildQuerySql()
+{
+    GridColumnWidths = queryColumnWidths();
+    QuerySql.byEmployee = sopt查詢條件[1]->isChecked();
+    QuerySql.keyword = txt查詢內容[0]->text().trimmed();
+    QuerySql.startDate = txt查詢內容[2]->text().trimmed();
+    QuerySql.endDate = txt查詢內容[3]->text().trimmed();
+    QuerySql.foreignWorkersOnly = chk外勞查詢->isChecked();
+}
+
+void RecordWindow::RunQuery()
+{
+    QString failure;
+    {
+        WaitCursor wait;
+        for (int i : {0, 2, 3})
+            m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
+        BuildQuerySql();
+        Database db(ConnectionString);
+        const QModelIndex current = MSHFlexGrid1->currentIndex();
+        const int rememberedRow = current.isValid() ? current.row() + 1 : 1;
+        const int column = current.isValid() ? current.column() : 0;
+        if (runRecordQuery(db, browseOrder(), QuerySql, QueryModel)) {
+            const int rows = QueryModel->rowCount();
+            StatusBar1->setPanelText(2, QString::number(rows));
+            if (rows == 0) {
+                scmd看此資料->setEnabled(false);
+            } else {
+                // The same place in the list, or its last row.
+                const int row = rememberedRow <= rows ? rememberedRow : rows;
+                MSHFlexGrid1->setCurrentIndex(QueryModel->index(row - 1, column));
+                MSHFlexGrid1->selectRow(row - 1);
+                scmd看此資料->setEnabled(true);
+            }
+            for (int c = 0; c < GridColumnWidths.size() && c < QueryModel->columnCount(); ++c) {
+                MSHFlexGrid1->setColumnHidden(c, GridColumnWidths.at(c) == 0);
+                if (GridColumnWidths.at(c) > 0)
+                    MSHFlexGrid1->setColumnWidth(c, twipsToPixels(GridColumnWidths.at(c)));
+            }
+            pumpEvents();
+        } else {
+            failure = db.errorText();
+        }
+    }
+    if (!failure.isEmpty()) {
+        MessageBox::show(failure, QStringLiteral("開始查詢錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        return;
+    }
+    setEnabled(true);
+    MSHFlexGrid1->setFocus();
+}
+
+void RecordWindow::scmd查詢條件_Click()
+{
+    setQueryButtonsEnabled(false);
+    frame查詢條件->show();
+    frame查詢條件->raise();
+}
+
+void RecordWindow::scmd確定_Click()
+{
+    closeCriteriaFrame();
+    setQueryButtonsEnabled(true);
+    RunQuery();
+    MSHFlexGrid1->setFocus();
+}
+
+void RecordWindow::scmd取消_Click()
+{
+    closeCriteriaFrame();
+    setQueryButtonsEnabled(true);
+}
+
+void RecordWindow::chk外勞查詢_Click() { RunQuery(); }
+
+QString RecordWindow::CurrentRowKey() const
+{
+    const QModelIndex current = MSHFlexGrid1->currentIndex();
+    if (!current.isValid())
+        return QString();
+    return QueryModel->text(current.row(), QueryModel->columnCount() - 1);
+}
+
+void RecordWindow::openCurrentRow(bool needKey)
+{
+    const QString key = CurrentRowKey();
+    if (needKey && key.trimmed().isEmpty())
+        return;
+    OpenRecordForEdit(key);
+}
+
+void RecordWindow::scmd看此資料_Click() { openCurrentRow(false); }
+
+void RecordWindow::scmd人員查詢_Click()
+{
+    PickerSearchText = txt查詢內容[0]->text();
+    ShowEmployeePicker();
+    const QString name = EmployeeRecord[1].trimmed();
+    if (!name.isEmpty())
+        txt查詢內容[0]->setText(name);
+}
+
+void RecordWindow::scmd回前畫面_查詢_Click() { ReturnToPreviousMode(); }
+
+// ---------------------------------------------------------------------------
+// Print page
+// ---------------------------------------------------------------------------
+
+void RecordWindow::buildPrintPage(const QString &dateCaption)
+{
+    QWidget *page = pic列印;
+    auto *heading = placed(new QLabel(QStringLiteral("條件設定"), page), "Label21", 2280, 960, 1500, 360);
+    heading->setFont(formFont(QStringLiteral("新細明體"), 14, true));
+    auto *options = placed(new QFrame(page), "SSPanel21", 2280, 1440, 6015, 615);
+    options->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    const char *captions[] = {"列印單筆", "列印全部", "列印範圍"};
+    for (int i = 0; i < 3; ++i) {
+        auto *option = placed(new QRadioButton(QString::fromUtf8(captions[i]), options), nullptr, 240 + i * 1920,
+                              150, 1575, 315);
+        option->setObjectName(QStringLiteral("sopt條件設定_%1").arg(i));
+        sopt條件設定[size_t(i)] = option;
+        connect(option, &QRadioButton::clicked, this, [this, i] { guarded([this, i] { sopt條件設定_Click(i); }); });
+    }
+
+    auto caption = [page](const QString &text, double left, double top, double width) {
+        auto *label = placed(new QLabel(text, page), nullptr, left, top, width, 360);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setTextColour(label, Blue);
+    };
+    caption(dateCaption + QLatin1Char(':'), 2280, 2640, 1440);
+    txt列印範圍[0] = placed(new QLineEdit(page), "txt列印範圍_0", 3780, 2640, 1035, 360);
+    placed(new QLabel(QStringLiteral("～"), page), nullptr, 4875, 2640, 300, 360);
+    txt列印範圍[1] = placed(new QLineEdit(page), "txt列印範圍_1", 5235, 2640, 1035, 360);
+    lbl列印單筆 = placed(new QLabel(page), "lbl列印單筆", 6480, 2640, 1815, 360);
+    lbl列印單筆->setAutoFillBackground(true);
+    lbl列印單筆->setAlignment(Qt::AlignCenter);
+    caption(QStringLiteral("員工姓名:"), 2280, 3360, 1440);
+    txt列印範圍[2] = placed(new QLineEdit(page), "txt列印範圍_2", 3780, 3360, 2490, 360);
+    scmd人員 = pageButton(page, "scmd人員", "", 6270, 3360, 315, 360);
+    scmd人員->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    scmd人員->setToolTip(QStringLiteral("人員視窗"));
+    txt列印範圍[0]->setMaxLength(7);
+    txt列印範圍[1]->setMaxLength(7);
+    txt列印範圍[2]->setMaxLength(20);
+    KeyInputRule::installFilter(txt列印範圍[0], 1);
+    KeyInputRule::installFilter(txt列印範圍[1], 1);
+    KeyInputRule::installUpper(txt列印範圍[2]);
+
+    ssc列印 = pageButton(page, "ssc列印", "列印", 13740, 720, 1215, 885);
+    ssc預覽列印 = pageButton(page, "ssc預覽列印", "預覽列印", 13740, 1980, 1215, 885);
+    ssc回前畫面_列印 = pageButton(page, "ssc回前畫面_列印", "回前畫面", 13740, 3240, 1215, 885);
+    connect(scmd人員, &QPushButton::clicked, this, [this] { guarded([this] { scmd人員_Click(); }); });
+    connect(ssc列印, &QPushButton::clicked, this, [this] { guarded([this] { PrintReport(false); }); });
+    connect(ssc預覽列印, &QPushButton::clicked, this, [this] { guarded([this] { PrintReport(true); }); });
+    connect(ssc回前畫面_列印, &QPushButton::clicked, this,
+            [this] { guarded([this] { ssc回前畫面_列印_Click(); }); });
+
+    QWidget *order[] = {txt列印範圍[0], txt列印範圍[1], txt列印範圍[2], scmd人員, ssc列印, ssc預覽列印, ssc回前畫面_列印};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    // One record until the clerk chooses otherwise.
+    sopt條件設定[0]->setChecked(true);
+    sopt條件設定_Click(0);
+}
+
+void RecordWindow::EnterPrintMode()
+{
+    CurrentMode = ModePrint;
+    SetMode(ModePrint);
+    setRecordButtonsEnabled(false);
+    for (QLineEdit *box : txt列印範圍)
+        EnableField(box);
+    lbl列印單筆->setText(CurrentSerial);
+    txt列印範圍[0]->setText(defaultStartDate());
+    txt列印範圍[1]->setText(LastDayOfThisMonthROC());
+}
+
+void RecordWindow::sopt條件設定_Click(int index)
+{
+    for (int i = 0; i < int(sopt條件設定.size()); ++i)
+        setTextColour(sopt條件設定[size_t(i)], i == index ? Blue : Grey);
+    QPalette palette = lbl列印單筆->palette();
+    const bool single = index == 0;
+    palette.setColor(QPalette::WindowText, vbColor(single ? Red : Grey));
+    palette.setColor(QPalette::Window, vbColor(single ? 0x8000000F : 0xC0C0C0));
+    lbl列印單筆->setPalette(palette);
+    if (index == int(sopt條件設定.size()) - 1)
+        txt列印範圍[0]->setFocus();
+}
+
+bool RecordWindow::PrintReport(bool)
+{
+    QString failure;
+    int rows = 0;
+    {
+        WaitCursor wait;
+        PrintStartDate = txt列印範圍[0]->text().trimmed();
+        PrintEndDate = txt列印範圍[1]->text().trimmed();
+        if (PrintEndDate.isEmpty())
+            PrintEndDate = QStringLiteral("9999999");
+        PrintKeyword = txt列印範圍[2]->text().trimmed();
+        Database db(ConnectionString);
+        if (!countPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, &rows)) {
+            failure = db.errorText();
+        } else if (rows > 0) {
+            QString name;
+            bool found = false;
+            if (!readCompanyName(db, &name, &found))
+                failure = db.errorText();
+            else if (!found)
+                failure = QStringLiteral("公司基本資料無任何資料!");
+            else
+                CompanyName = name;
+        }
+    }
+    if (!failure.isEmpty()) {
+        MessageBox::show(failure, QStringLiteral("印表錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        return false;
+    }
+    if (rows == 0) {
+        MessageBox::show(QStringLiteral("查無任何資料!"), QStringLiteral("訊息"), MessageBox::Exclamation,
+                         MessageBox::OK, this);
+        return false;
+    }
+    return true;
+}
+
+void RecordWindow::scmd人員_Click()
+{
+    PickerSearchText = txt列印範圍[2]->text().trimmed();
+    ShowEmployeePicker();
+    if (EmployeeRecord[0].trimmed().isEmpty())
+        return;
+    txt列印範圍[2]->setText(EmployeeRecord[1].trimmed());
+    txt列印範圍[2]->setFocus();
+}
+
+void RecordWindow::ssc回前畫面_列印_Click() { ReturnToPreviousMode(); }
+
+// ---------------------------------------------------------------------------
+// Between the pages and the record panel
+// ---------------------------------------------------------------------------
+
+void RecordWindow::guarded(const std::function<void()> &handler)
+{
+    if (isBusy() || m_pageBusy)
+        return;
+    BusyGuard guard(m_pageBusy);
+    handler();
+}
+
+void RecordWindow::ReturnToPreviousMode()
+{
+    CurrentMode = PreviousMode;
+    const auto focusPrevious = [this] {
+        QWidget *control = PreviousControl;
+        if (control && control->window() == this && control->isVisible() && control->isEnabled()
+            && control->focusPolicy() != Qt::NoFocus)
+            control->setFocus();
+    };
+    if (CurrentMode == ModeAdd) {
+        SetMode(ModeAdd);
+        focusPrevious();
+        setButtonEnabled(QStringLiteral("save"), true);
+        ModeChangedHook(ModeAdd);
+    } else if (CurrentMode == ModeEdit) {
+        SetMode(ModeEdit);
+        focusPrevious();
+        setRecordButtonsEnabled(true);
+        ModeChangedHook(ModeEdit);
+    } else if (CurrentMode == ModeQuery || CurrentMode == ModePrint) {
+        // Back and forth between the two pages.
+        PreviousMode = CurrentMode == ModeQuery ? ModePrint : ModeQuery;
+        PreviousControl = QApplication::focusWidget();
+        SetMode(CurrentMode);
+    }
+}
+
+void RecordWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (control == static_cast<QWidget *>(MSHFlexGrid1) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        guarded([this] { openCurrentRow(true); });
+        return;
+    }
+    RecordForm::ControlKeyDown(control, key, modifiers);
+}
+
+bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool result = RecordForm::eventFilter(watched, event);
+    if (!watched->isWidgetType())
+        return result;
+    auto *widget = static_cast<QWidget *>(watched);
+    const bool dateBox = widget == txt查詢內容[2] || widget == txt查詢內容[3] || widget == txt列印範圍[0]
+                         || widget == txt列印範圍[1];
+    const bool pageBox = dateBox || widget == txt查詢內容[0] || widget == txt列印範圍[2];
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (pageBox)
+            SelectAllText(static_cast<QLineEdit *>(widget));
+        break;
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (dateBox && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            PadDate(static_cast<QLineEdit *>(widget));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        // The right button opens the current row, not the one under the pointer.
+        if (MSHFlexGrid1 && widget == MSHFlexGrid1->viewport()
+            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            guarded([this] { openCurrentRow(true); });
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Save
+// ---------------------------------------------------------------------------
+
+void RecordWindow::SaveRecord()
+{
+    const bool editing = CurrentMode == ModeEdit;
+    // Without a mode (the first load failed) there is no record to save.
+    if (!editing && CurrentMode != ModeAdd)
+        return;
+    const QString errorTitle = editing ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤");
+    const QString titleError = QStringLiteral("錯誤");
+    const QString dateCaption = panel.dateCaption;
+    QString timeCaption = dateCaption;
+    timeCaption.replace(QStringLiteral("日期"), QStringLiteral("時間")); // 上班日期 -> 上班時間
+
+    PadDate(panel.date);
+    // A code that was never looked up names nobody.
+    if (!employeeName || employeeName->text().isEmpty())
+        panel.employee->clear();
+    if (editing && panel.serial->text().trimmed().isEmpty()) {
+        MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
+                         MessageBox::OK, this);
+        return;
+    }
+    const QString date = panel.date->text().trimmed();
+    const QString time = panel.time->text().trimmed();
+    const QString code = panel.employee->text().trimmed();
+    if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
+        MessageBox::show(QStringLiteral("「員工姓名」、「%1」、「%2」欄位不可為空白!").arg(dateCaption, timeCaption),
+                         titleError, MessageBox::Critical, MessageBox::OK, this);
+        return;
+    }
+    // Only a whole date is stored: a year and month alone is refused too.
+    if (CheckDateROC(date) == 9 || date.size() != 7) {
+        MessageBox::show(QStringLiteral("「%1」日期輸入錯誤!").arg(dateCaption), titleError, MessageBox::Exclamation,
+                         MessageBox::OK, this);
+        panel.date->setFocus();
+        return;
+    }
+    if (!isClockTime(time)) {
+        MessageBox::show(QStringLiteral("「%1」時間輸入錯誤!").arg(timeCaption), titleError, MessageBox::Exclamation,
+                         MessageBox::OK, this);
+        panel.time->setFocus();
+        return;
+    }
+    if (editing
+        && MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
+                            MessageBox::YesNo, this)
+               != MessageBox::AnswerYes)
+        return;
+    SavingRecord();
+
+    enum class Outcome { Saved, DuplicateDay, NumberFailed, Failed };
+    QString failure;
+    Outcome outcome = Outcome::Saved;
+    {
+        std::optional<WaitCursor> wait(std::in_place);
+        pumpEvents();
+        Database db(ConnectionString);
+        const auto databaseFailure = [&db, &failure] {
+            failure = Database::isDuplicateKey(db.lastError()) ? QStringLiteral("流水單號重複!") : db.errorText();
+            return Outcome::Failed;
+        };
+        outcome = [&] {
+            if (!db.transaction())
+                return databaseFailure();
+            bool exists = false;
+            // The number the edited record was loaded under.
+            const std::optional<QString> edited = editing ? std::optional<QString>(CurrentSerial) : std::nullopt;
+            if (!recordOnDay(db, browseOrder(), date, code, edited, &exists))
+                return databaseFailure();
+            if (exists)
+                return Outcome::DuplicateDay;
+            if (!editing && panel.serial->text().trimmed().isEmpty()) {
+                // The number routine reports its own failures.
+                wait.reset();
+                const QString number = NewSerialNumber(&db);
+                if (number.isEmpty())
+                    return Outcome::NumberFailed;
+                wait.emplace();
+                panel.serial->setText(number);
+            }
+            const BrowseOrder &table = browseOrder();
+            QStringList columns{table.serialColumn, table.dateColumn, table.timeColumn, table.employeeColumn,
+                                QStringLiteral("備註"), QStringLiteral("狀態")};
+            QVariantList values{panel.serial->text().trimmed(), date, time, code, panel.remark->text().trimmed(),
+                                panel.status ? panel.status->text().trimmed() : QString()};
+            ExtraRecordColumns(&columns, &values);
+            bool written = false;
+            if (!writeRecordRow(db, table, columns, values, edited, &written))
+                return databaseFailure();
+            if (!written) {
+                failure = QStringLiteral("此筆資料已不存在!");
+                return Outcome::Failed;
+            }
+            if (!editing) {
+                const RuleStatus status = DeriveOnAdd(db);
+                if (!status) {
+                    failure = status.isDuplicateKey() ? QStringLiteral("流水單號重複!") : status.message;
+                    return Outcome::Failed;
+                }
+            }
+            if (!db.commit())
+                return databaseFailure();
+            return Outcome::Saved;
+        }();
+        // Rolled back before anything is shown, so no lock waits on the clerk.
+        if (outcome != Outcome::Saved)
+            db.rollback();
+    }
+
+    switch (outcome) {
+    case Outcome::Saved:
+        break;
+    case Outcome::DuplicateDay:
+        MessageBox::show(QStringLiteral("資料重複!"), QStringLiteral("儲存錯誤"), MessageBox::Critical,
+                         MessageBox::OK, this);
+        return;
+    case Outcome::NumberFailed:
+        return;
+    case Outcome::Failed:
+        MessageBox::show(failure, errorTitle, MessageBox::Critical, MessageBox::OK, this);
+        return;
+    }
+
+    const QString number = panel.serial->text().trimmed();
+    if (!editing) {
+        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
+                         MessageBox::OK, this);
+        GetLatestSerial();
+        AddRecord();
+        return;
+    }
+    MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
+                     MessageBox::OK, this);
+    if (SerialEditing)
+        GetLatestSerial();
+    OpenRecordForEdit(number);
+}
+
+void RecordWindow::setTextColour(QWidget *widget, quint32 colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, vbColor(colour));
+    palette.setColor(QPalette::ButtonText, vbColor(colour));
+    widget->setPalette(palette);
+}
+
+void RecordWindow::ExtraRecordColumns(QStringList *, QVariantList *) const {}
+
+void RecordWindow::SavingRecord() {}

@@ -1,0 +1,281 @@
+#include "frmBrastin.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+
+#include "AttendanceRules.h"
+#include "ClockInData.h"
+#include "Database.h"
+#include "FormHelpers.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "RecordData.h"
+#include "RocDate.h"
+#include "Screen.h"
+#include "Startup.h"
+#include "WaitCursor.h"
+#include "Widgets.h"
+
+namespace {
+const double FieldHeight = 360; // twips
+
+QFont fieldFont() { return formFont(QStringLiteral("新細明體"), 12); }
+
+// One entry field of the record panel and the blue caption left of it.
+struct Field {
+    QLineEdit **box;
+    const char *name;
+    const char *caption; // nullptr: none
+    double left, top, width;
+    int maxLength;
+};
+
+// The number a text begins with, as the lateness box is read: "15", " 15 分"
+// and "15.0" are 15, "" and "x" are 0.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0;
+}
+} // namespace
+
+frmBrastin::frmBrastin(QWidget *parent) : RecordWindow(QStringLiteral("Brastin"), parent)
+{
+    setObjectName(QStringLiteral("frmBrastin"));
+    buildFrame(15270, 10470);
+    // Panels 1 to 4 serve the query page only.
+    for (int i = 1; i <= 4; ++i)
+        StatusBar1->setPanelText(i, QString());
+
+    buildRecordPanel();
+    buildPages(QStringLiteral("上班日期"));
+
+    panel.serial = txt流水單號;
+    panel.date = txt上班日期;
+    panel.time = txt上班時間;
+    panel.employee = txt員工代號;
+    panel.picker = scmd員工代號;
+    panel.employeeDisplay = {txt性別, txt部門, txt卡號};
+    panel.remark = txt備註;
+    panel.status = txt狀態;
+    panel.statusLabel = lbl狀態;
+    panel.dateCaption = QStringLiteral("上班日期");
+    employeeName = lbl員工姓名;
+    wirePanel();
+
+    Form_Load();
+    showGridSelection();
+}
+
+// ---------------------------------------------------------------------------
+// Record panel
+// ---------------------------------------------------------------------------
+
+void frmBrastin::buildRecordPanel()
+{
+    QWidget *p = pic基本資料;
+    const Field fields[] = {
+        {&txt上班日期, "txt上班日期", "上班日期:", 2280, 540, 1035, 7},
+        {&txt上班星期, "txt上班星期", nullptr, 3345, 540, 360, 1},
+        {&txt上班時間, "txt上班時間", "上班時間:", 5400, 540, 1035, 8},
+        {&txt員工代號, "txt員工代號", "員工姓名:", 2280, 1260, 1350, 10},
+        {&txt性別, "txt性別", "性　　別:", 2280, 1980, 750, 10},
+        {&txt部門, "txt部門", "部　　門:", 2280, 2700, 2595, 20},
+        {&txt卡號, "txt卡號", "卡　　號:", 2280, 3420, 2595, 20},
+        {&txt備註, "txt備註", "備　　註:", 2280, 4140, 6015, 100},
+        {&txt狀態, "txt狀態", "狀態:", 11040, 540, 1350, 10},
+        {&txt遲到時間, "txt遲到時間", "遲到:", 11040, 1260, 1350, 10},
+        {&txt行動電話, "txt行動電話", "手機:", 11040, 1980, 1800, 20},
+        {&txt遲到起算時間, "txt遲到起算時間", nullptr, 11040, 2700, 1350, 10},
+        {&txt遲到發送時間, "txt遲到發送時間", nullptr, 12480, 2700, 1350, 10},
+        {&txt發送, "txt發送", nullptr, 11040, 3420, 600, 10},
+        {&txt流水單號, "txt流水單號", "流水單號:", 13380, 8640, 1350, 10},
+    };
+    for (const Field &f : fields) {
+        auto *box = new QLineEdit(p);
+        box->setObjectName(QString::fromUtf8(f.name));
+        box->setGeometry(twipsRect(f.left, f.top, f.width, FieldHeight));
+        box->setMaxLength(f.maxLength);
+        box->setFont(fieldFont());
+        *f.box = box;
+        if (!f.caption)
+            continue;
+        auto *label = new QLabel(QString::fromUtf8(f.caption), p);
+        label->setFont(fieldFont());
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(twipsRect(f.left - 1500, f.top, 1440, FieldHeight));
+        setTextColour(label, 0xFF0000);
+    }
+
+    scmd員工代號 = new QPushButton(p);
+    scmd員工代號->setObjectName(QStringLiteral("scmd員工代號"));
+    scmd員工代號->setGeometry(twipsRect(3600, 1260, 315, FieldHeight));
+    scmd員工代號->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    scmd員工代號->setToolTip(QStringLiteral("員工視窗"));
+    lbl員工姓名 = new QLabel(p);
+    lbl員工姓名->setObjectName(QStringLiteral("lbl員工姓名"));
+    lbl員工姓名->setGeometry(twipsRect(3900, 1260, 1770, FieldHeight));
+    lbl員工姓名->setFont(fieldFont());
+    lbl員工姓名->setAutoFillBackground(true);
+    QPalette white = lbl員工姓名->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    lbl員工姓名->setPalette(white);
+
+    chk請假 = new QCheckBox(QStringLiteral("請假"), p);
+    chk請假->setObjectName(QStringLiteral("chk請假"));
+    chk請假->setFont(fieldFont());
+    chk請假->setGeometry(twipsRect(2280, 4860, 1200, FieldHeight));
+    setTextColour(chk請假, 0xFF0000);
+
+    lbl狀態 = new QLabel(QStringLiteral("狀態"), p);
+    lbl狀態->setObjectName(QStringLiteral("lbl狀態"));
+    lbl狀態->setFont(formFont(QStringLiteral("標楷體"), 20));
+    setTextColour(lbl狀態, 0x000080);
+    lbl狀態->setGeometry(twipsRect(5940, 1260, 3000, 480));
+
+    QWidget *order[] = {txt流水單號, txt上班日期, txt上班時間, txt員工代號, txt性別, txt部門,
+                        txt卡號, txt備註, chk請假, txt狀態, txt遲到起算時間, txt行動電話,
+                        txt發送, txt遲到發送時間, txt遲到時間, txt上班星期, scmd員工代號};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+const BrowseOrder &frmBrastin::browseOrder() const { return ClockIn::browseOrder(); }
+
+QVector<int> frmBrastin::queryColumnWidths() const { return ClockIn::queryColumnWidths(); }
+
+QString frmBrastin::printView() const { return ClockIn::printView(); }
+
+int frmBrastin::ShowRecord(QString serial)
+{
+    serial = serial.trimmed();
+    bool ok = false;
+    bool found = false;
+    {
+        WaitCursor wait;
+        pumpEvents();
+        PrepareShowRecord();
+        Database db(ConnectionString);
+        ClockIn::ShownEmployee employee;
+        bool employeeFound = false;
+        ok = ClockIn::readShownEmployee(db, serial, &employee, &employeeFound);
+        if (ok && employeeFound) {
+            // The code first: its change empties the other employee fields.
+            txt員工代號->setText(employee.code);
+            lbl員工姓名->setText(employee.name);
+            txt性別->setText(employee.sex);
+            txt部門->setText(employee.department);
+            txt卡號->setText(employee.card);
+            txt行動電話->setText(employee.mobile);
+            txt發送->setText(employee.send);
+            // As stored, without zeros added: 8 and 30 show as 8:30:00.
+            if (!employee.latenessHour.isEmpty() && !employee.latenessMinute.isEmpty())
+                txt遲到起算時間->setText(employee.latenessHour + QLatin1Char(':') + employee.latenessMinute
+                                         + QStringLiteral(":00"));
+            txt遲到發送時間->setText(employee.latenessNotice);
+        }
+        ClockIn::Row row;
+        ok = ok && ClockIn::readClockIn(db, serial, &row, &found);
+        if (ok && found) {
+            txt流水單號->setText(row.serial);
+            txt上班日期->setText(row.date);
+            txt上班時間->setText(row.time);
+            txt備註->setText(row.remark);
+            txt狀態->setText(row.status);
+            chk請假->setChecked(leadingNumber(row.leave) != 0);
+            QString minutes;
+            ok = ClockIn::readLatenessMinutes(db, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(),
+                                              &minutes);
+            txt遲到時間->setText(minutes);
+        }
+    }
+    if (!ok || !found)
+        return 9;
+    txt上班星期->setText(WeekdayNameROC(txt上班日期->text().trimmed()));
+    FinishShowRecord();
+    return 0;
+}
+
+void frmBrastin::AddRecordDefaults()
+{
+    RecordForm::AddRecordDefaults();
+    txt上班星期->setText(WeekdayNameROC(txt上班日期->text()));
+    chk請假->setChecked(false);
+}
+
+QString frmBrastin::DeleteQuestion() const
+{
+    return QStringLiteral("若當天有遲到資料,將一併刪除, \n確定要刪除此筆資料?");
+}
+
+bool frmBrastin::DeleteRows(Database &db, const QString &serial, bool *deleted)
+{
+    // The lateness row of the date and employee on the panel goes with it.
+    return ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(), deleted);
+}
+
+void frmBrastin::LoadEmployee(const QString &key)
+{
+    QString failure;
+    {
+        WaitCursor wait;
+        pumpEvents();
+        Database db(ConnectionString);
+        if (!loadEmployeeRecord(db, key, true))
+            failure = db.errorText();
+    }
+    if (!failure.isEmpty())
+        MessageBox::show(failure, QStringLiteral("依員工代號取得員工資料錯誤"), MessageBox::Critical,
+                         MessageBox::OK, this);
+}
+
+void frmBrastin::FillEmployee()
+{
+    auto element = [](int i) { return EmployeeRecord[size_t(i)].trimmed(); };
+    // The code first: its change empties the other employee fields.
+    txt員工代號->setText(element(0));
+    lbl員工姓名->setText(element(1));
+    const std::pair<QLineEdit *, int> boxes[] = {{txt性別, 51},    {txt部門, 52}, {txt卡號, 53},
+                                                 {txt行動電話, 55}, {txt發送, 56}, {txt遲到發送時間, 59}};
+    for (const auto &[box, index] : boxes)
+        box->setText(element(index));
+    if (!element(57).isEmpty() && !element(58).isEmpty())
+        txt遲到起算時間->setText(element(57) + QLatin1Char(':') + element(58) + QStringLiteral(":00"));
+}
+
+void frmBrastin::EmployeeKeyChanged()
+{
+    lbl員工姓名->clear();
+    for (QLineEdit *box : {txt性別, txt部門, txt卡號, txt行動電話, txt發送, txt遲到起算時間, txt遲到發送時間, txt狀態})
+        box->clear();
+}
+
+// ---------------------------------------------------------------------------
+// Save
+// ---------------------------------------------------------------------------
+
+void frmBrastin::SavingRecord() { txt上班星期->setText(WeekdayNameROC(txt上班日期->text().trimmed())); }
+
+void frmBrastin::ExtraRecordColumns(QStringList *columns, QVariantList *values) const
+{
+    *columns << QStringLiteral("請假");
+    *values << (chk請假->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+RuleStatus frmBrastin::DeriveOnAdd(Database &db)
+{
+    LatenessRequest lateness;
+    lateness.employeeCode = txt員工代號->text().trimmed();
+    lateness.employeeName = lbl員工姓名->text();
+    lateness.clockIn = {txt上班日期->text().trimmed(), txt上班時間->text().trimmed()};
+    lateness.start = StartFromText(txt遲到起算時間->text());
+    lateness.pay = {PayMethod, PayDay};
+    // A lateness typed by the clerk is removed when the clock-in is on time.
+    return ApplyLateness(db, lateness, LatenessOptions::forClerk(leadingNumber(txt遲到時間->text()) != 0),
+                         AuditIdentity{StationUser, ComputerName()});
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The clock-in operations window: clock-in records of 上班資料 added, browsed,
+// edited and deleted by the clerks, with the lateness row derived when a late
+// clock-in is added; the query and print pages come with RecordWindow.
+#include "RecordWindow.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmBrastin : public RecordWindow
+{
+    Q_OBJECT
+public:
+    explicit frmBrastin(QWidget *parent = nullptr);
+
+    int ShowRecord(QString serial) override;
+    // Fills EmployeeRecord from the first current employee whose code or
+    // name is `key`.
+    void LoadEmployee(const QString &key) override;
+
+    // --- Record panel ------------------------------------------------------
+    QLineEdit *txt流水單號;
+    QLineEdit *txt上班日期;
+    QLineEdit *txt上班星期;
+    QLineEdit *txt上班時間;
+    QLineEdit *txt員工代號;
+    QPushButton *scmd員工代號;
+    QLabel *lbl員工姓名;
+    QLineEdit *txt性別;
+    QLineEdit *txt部門;
+    QLineEdit *txt卡號;
+    QLineEdit *txt備註;
+    QLineEdit *txt狀態;
+    QCheckBox *chk請假;
+    QLineEdit *txt遲到時間;
+    QLineEdit *txt行動電話;
+    QLineEdit *txt遲到起算時間;
+    QLineEdit *txt遲到發送時間;
+    QLineEdit *txt發送;
+    QLabel *lbl狀態;
+
+protected:
+    const BrowseOrder &browseOrder() const override;
+    SerialTable serialTable() const override { return SerialTable::ClockIn; }
+    QVector<int> queryColumnWidths() const override;
+    QString printView() const override;
+    void AddRecordDefaults() override;
+    void SavingRecord() override;
+    void ExtraRecordColumns(QStringList *columns, QVariantList *values) const override;
+    // The lateness of a late new clock-in (LatenessRule).
+    RuleStatus DeriveOnAdd(Database &db) override;
+    QString DeleteQuestion() const override;
+    bool DeleteRows(Database &db, const QString &serial, bool *deleted) override;
+    void FillEmployee() override;
+    void EmployeeKeyChanged() override;
+
+private:
+    void buildRecordPanel();
+};
