@@ -3,10 +3,14 @@
 // connection the caller opened. Each returns false with the connection's
 // error set when the database fails; none shows anything.
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 #include "RecordBrowser.h"
 
 class Database;
+class SnapshotModel;
 
 // 下班資料 in the browse order of the record window.
 const BrowseOrder &clockOutBrowseOrder();
@@ -36,3 +40,49 @@ bool deleteClockOut(Database &db, const QString &serial, bool *deleted);
 // code or name equals `key`, former employees included. The record is erased
 // first and stays erased when nothing matches or the database fails.
 bool loadEmployeeByKey(Database &db, const QString &key);
+
+// --- Save ----------------------------------------------------------------------
+
+// The six columns of 下班資料 as the save writes them.
+struct ClockOutWrite {
+    QString serial, date, time, employee, remark, status;
+};
+
+// Whether the employee already has a clock-out on `date`, leaving out the one
+// numbered `exceptSerial` when given.
+bool clockOutOnDay(Database &db, const QString &date, const QString &employee,
+                   const std::optional<QString> &exceptSerial, bool *exists);
+
+bool insertClockOut(Database &db, const ClockOutWrite &row);
+
+// Rewrites the row numbered `serial`, its number included; `updated` false
+// when that row was gone.
+bool updateClockOut(Database &db, const QString &serial, const ClockOutWrite &row, bool *updated);
+
+// --- Query panel -------------------------------------------------------------
+
+struct ClockOutQuery {
+    bool byEmployee = false; // employee code or name contains the keyword; else the number does
+    QString keyword;         // as typed: % and _ match themselves
+    QString startDate;
+    QString endDate;
+    bool foreignWorkersOnly = false;
+};
+
+// Widths in twips of the query's eleven columns; 0 hides a column. The last
+// column, H流水單號, is the key a row is opened by.
+QVector<int> clockOutQueryColumnWidths();
+
+// The clock-outs of employees in 人事資料 that meet `criteria`, newest first,
+// into `model`, which is left as it was when the query fails.
+bool runClockOutQuery(Database &db, const ClockOutQuery &criteria, SnapshotModel *model);
+
+// --- Print panel -------------------------------------------------------------
+
+// The 下班明細表 rows dated `start` to `end` (text order, both included) whose
+// employee code or name contains `keyword`, by date, time and number.
+bool selectClockOutPrintRows(Database &db, const QString &start, const QString &end, const QString &keyword,
+                             SnapshotModel *rows);
+
+// 公司名稱 of the first row of 公司基本資料; `found` false when there is none.
+bool readCompanyName(Database &db, QString *name, bool *found);

@@ -4,14 +4,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 
+#include <optional>
+
+#include "AttendanceRules.h"
 #include "ClockOutData.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "RocDate.h"
 #include "Screen.h"
+#include "Startup.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -42,6 +48,13 @@ QLabel *caption(QWidget *parent, const char *text, double fieldLeft, double top)
     label->setPalette(palette);
     return label;
 }
+
+// A time as it may be stored: "HH:MM:SS", hours 00 to 23.
+bool isClockTime(const QString &text)
+{
+    static const QRegularExpression time(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
+    return time.match(text).hasMatch();
+}
 } // namespace
 
 frmVelmora::frmVelmora(QWidget *parent) : RecordForm(QStringLiteral("Velmora"), parent)
@@ -52,6 +65,8 @@ frmVelmora::frmVelmora(QWidget *parent) : RecordForm(QStringLiteral("Velmora"), 
     Toolbar1->removeButton(QStringLiteral("print"));
     Toolbar1->removeButton(QStringLiteral("reload"));
     buildRecordPanel();
+    buildQueryPanel();
+    buildPrintPanel();
 
     panel.serial = txt流水單號;
     panel.date = txt下班日期;
@@ -66,6 +81,7 @@ frmVelmora::frmVelmora(QWidget *parent) : RecordForm(QStringLiteral("Velmora"), 
     wirePanel();
 
     Form_Load();
+    keepGridSelectionColours();
 }
 
 void frmVelmora::buildRecordPanel()
@@ -236,4 +252,146 @@ void frmVelmora::EmployeeKeyChanged()
     txt發送->clear();
     txt加班起算時間->clear();
     txt狀態->clear();
+}
+
+void frmVelmora::SaveRecord()
+{
+    const bool editing = CurrentMode == ModeEdit;
+    if (!editing && CurrentMode != ModeAdd)
+        return;
+    const QString titleError = QStringLiteral("錯誤");
+    const QString failureTitle = editing ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤");
+
+    PadDate(txt下班日期);
+    // A key typed but never looked up names no employee.
+    if (lbl員工姓名->text().trimmed().isEmpty())
+        txt員工代號->clear();
+
+    if (editing && txt流水單號->text().trimmed().isEmpty()) {
+        MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
+                         MessageBox::OK, this);
+        return;
+    }
+    const QString code = txt員工代號->text().trimmed();
+    const QString date = txt下班日期->text().trimmed();
+    const QString time = txt下班時間->text().trimmed();
+    if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
+        MessageBox::show(QStringLiteral("「員工姓名」、「下班日期」、「下班時間」欄位不可為空白!"), titleError,
+                         MessageBox::Critical, MessageBox::OK, this);
+        return;
+    }
+    // Only a whole date is stored: a year and month alone is refused too.
+    if (CheckDateROC(txt下班日期->text()) == 9 || date.size() != 7) {
+        MessageBox::show(QStringLiteral("「下班日期」日期輸入錯誤!"), titleError, MessageBox::Exclamation,
+                         MessageBox::OK, this);
+        txt下班日期->setFocus();
+        return;
+    }
+    if (!isClockTime(time)) {
+        MessageBox::show(QStringLiteral("「下班時間」時間輸入錯誤!"), titleError, MessageBox::Exclamation,
+                         MessageBox::OK, this);
+        txt下班時間->setFocus();
+        return;
+    }
+    if (editing
+        && MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
+                            MessageBox::YesNo, this)
+               != MessageBox::AnswerYes)
+        return;
+
+    enum class Outcome { Saved, DuplicateDay, NumberFailed, Failed };
+    QString failure;
+    Outcome outcome = Outcome::Saved;
+    {
+        std::optional<WaitCursor> wait(std::in_place);
+        pumpEvents();
+        Database db(ConnectionString);
+        const auto databaseFailure = [&db, &failure] {
+            failure = Database::isDuplicateKey(db.lastError()) ? QStringLiteral("流水單號重複!") : db.errorText();
+            return Outcome::Failed;
+        };
+        outcome = [&] {
+            if (!db.transaction())
+                return databaseFailure();
+            bool exists = false;
+            const std::optional<QString> except = editing ? std::optional<QString>(CurrentSerial) : std::nullopt;
+            if (!clockOutOnDay(db, date, code, except, &exists))
+                return databaseFailure();
+            if (exists)
+                return Outcome::DuplicateDay;
+            // Blanks alone are no number either.
+            if (!editing && txt流水單號->text().trimmed().isEmpty()) {
+                // The number routine reports its own failures; the save stops
+                // there rather than store a clock-out without a number.
+                wait.reset();
+                const QString number = NewSerialNumber(&db);
+                if (number.isEmpty())
+                    return Outcome::NumberFailed;
+                wait.emplace();
+                txt流水單號->setText(number);
+            }
+            const ClockOutWrite row{txt流水單號->text().trimmed(), date, time, code, txt備註->text().trimmed(),
+                                    txt狀態->text().trimmed()};
+            if (editing) {
+                bool updated = false;
+                if (!updateClockOut(db, CurrentSerial, row, &updated))
+                    return databaseFailure();
+                if (!updated) {
+                    failure = QStringLiteral("此筆資料已不存在!");
+                    return Outcome::Failed;
+                }
+            } else {
+                if (!insertClockOut(db, row))
+                    return databaseFailure();
+                OvertimeRequest overtime;
+                overtime.owner = {code, lbl員工姓名->text().trimmed()};
+                overtime.clockOut = {date, time};
+                overtime.overtimeStart = StartFromText(txt加班起算時間->text());
+                overtime.rate2 = txt加班費2->text();
+                overtime.unit2 = txt加班2->text();
+                overtime.pay = {PayMethod, PayDay};
+                const RuleStatus status =
+                    DeriveOvertime(db, overtime, OvertimeOptions::forClerk(FlexOvertime, CurrentUser),
+                                   AuditIdentity{StationUser, ComputerName()});
+                if (!status) {
+                    failure = status.isDuplicateKey() ? QStringLiteral("流水單號重複!") : status.message;
+                    return Outcome::Failed;
+                }
+            }
+            if (!db.commit())
+                return databaseFailure();
+            return Outcome::Saved;
+        }();
+        // Rolled back before anything is shown, so no lock waits on the clerk.
+        if (outcome != Outcome::Saved)
+            db.rollback();
+    }
+
+    switch (outcome) {
+    case Outcome::Saved:
+        break;
+    case Outcome::DuplicateDay:
+        MessageBox::show(QStringLiteral("資料重複!"), QStringLiteral("儲存錯誤"), MessageBox::Critical,
+                         MessageBox::OK, this);
+        return;
+    case Outcome::NumberFailed:
+        return;
+    case Outcome::Failed:
+        MessageBox::show(failure, failureTitle, MessageBox::Critical, MessageBox::OK, this);
+        return;
+    }
+
+    const QString number = txt流水單號->text().trimmed();
+    if (!editing) {
+        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
+                         MessageBox::OK, this);
+        GetLatestSerial();
+        AddRecord();
+        return;
+    }
+    MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
+                     MessageBox::OK, this);
+    if (SerialEditing)
+        GetLatestSerial();
+    OpenRecordForEdit(number);
 }

@@ -1,0 +1,191 @@
+#pragma once
+// The clock-out window as the tests drive it: a temporary database with a few
+// employees and clock-outs, the window opened and activated, keys pressed at
+// the focused control, message boxes answered from the script, and the
+// employee picker driven once it opens.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
+#include <memory>
+
+#include "Clock.h"
+#include "Database.h"
+#include "EmployeePicker.h"
+#include "EmployeeRecord.h"
+#include "FormHelpers.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "TestSupport.h"
+#include "Widgets.h"
+#include "frmVelmora.h"
+
+
+namespace VelmoraTest {
+inline const QString NewestSerial = QStringLiteral("1130506002");
+inline const QString FirstSerial = QStringLiteral("1130505001");
+
+// Browse order of the seeded rows: 1130505001, 1130506003, 1130506001,
+// 1130506002; 1130507001 belongs to an employee missing from 人事資料.
+inline bool seed(TempDatabase &temp, bool withClockOuts)
+{
+    const char *employees =
+        "INSERT INTO 人事資料 (員工代號, 員工姓名, 性別, 部門, 卡號, 行動電話, 發送, 加班費1, 加班費1_1, 加班費2, "
+        "加班費2_1, 加班費3, 加班費3_1, 加班費4, 加班費4_1, 加班費5, 加班費5_1, 加班起算時, 加班起算分, 離職日期) VALUES "
+        "('A01', '王小明', '男', '生產部', 'C001', '0911000001', 'Y', '100', '時', '120', '時', '150', '時', '200', '時', '90', '分', '18', '0', NULL), "
+        "('A02', '陳美玲', '女', '業務部', 'C002', '0911000002', 'N', '110', '時', '130', '時', '160', '時', '210', '時', '95', '分', '18', '30', ''), "
+        "('A03', '王小華', '男', '倉儲部', 'C003', '', '', '', '', '', '', '', '', '', '', '', '', '', '30', NULL), "
+        "('B01', '林大同', '男', '生產部', 'C009', '', '', '', '', '', '', '', '', '', '', '', '', '17', '45', '1120101')";
+    if (!temp.exec(QString::fromUtf8(employees)))
+        return false;
+    if (!withClockOuts)
+        return true;
+    return temp.exec(QStringLiteral(
+        "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES "
+        "('1130505001', '1130505', '19:00:00', 'A01', '加班', '二刷'), "
+        "('1130506001', '1130506', '17:00:00', 'A01', '', ''), "
+        "('1130506002', '1130506', '17:00:00', 'A02', '補登', ''), "
+        "('1130506003', '1130506', '16:30:00', 'A02', NULL, NULL), "
+        "('1130507001', '1130507', '18:00:00', 'GONE', '', '')"));
+}
+
+// The window as the tests drive it: its close box, and a hook that runs a
+// test's action while a routine of the window runs.
+class TestForm : public frmVelmora
+{
+public:
+    std::function<void()> during;
+    void ModeChangedHook(const QString &mode) override
+    {
+        frmVelmora::ModeChangedHook(mode);
+        if (auto action = std::exchange(during, nullptr))
+            action();
+    }
+    // The window manager's close: a spontaneous close event (sendEvent
+    // would make it look like the program's own).
+    void clickCloseBox()
+    {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        closeEvent(&close);
+    }
+};
+
+struct Fixture {
+    TempDatabase temp;
+    std::unique_ptr<TestForm> form;
+
+    explicit Fixture(bool withClockOuts = true)
+    {
+        seed(temp, withClockOuts);
+        ConnectionString = temp.connectionString();
+    }
+
+    bool open()
+    {
+        if (!temp.isValid())
+            return false;
+        form = std::make_unique<TestForm>();
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            return false;
+        return QTest::qWaitFor([this] { return !form->FirstActivation; }) && !form->isBusy();
+    }
+    TestForm &operator*() { return *form; }
+    TestForm *operator->() { return form.get(); }
+};
+
+// A key as the clerk presses it: it starts at the focused control.
+inline void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &window ? focus : &window, Qt::Key(key), modifiers);
+}
+
+inline QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown &box : MessageBox::shown())
+        texts << box.text;
+    return texts;
+}
+
+// The record buttons; "reload" stays hidden, and a hidden button never
+// reads as enabled.
+inline bool recordButtonsEnabled(frmVelmora &form, bool enabled)
+{
+    for (const QString &key : RecordForm::RecordButtonKeys)
+        if (key != QLatin1String("reload") && form.Toolbar1->button(key)->isEnabled() != enabled)
+            return false;
+    return true;
+}
+
+
+
+inline bool allInputsLocked(frmVelmora &form)
+{
+    for (QLineEdit *box : form.findChildren<QLineEdit *>())
+        if (!box->isReadOnly())
+            return false;
+    return true;
+}
+
+// Runs `action` on the employee picker once it is open with its list loaded.
+// `opened` reports whether a picker opened at all.
+class PickerDriver : public QObject
+{
+public:
+    std::function<void(frm人事輔助視窗 *)> action;
+    bool opened = false;
+    QString searchText;
+
+    PickerDriver()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+
+private:
+    void poll()
+    {
+        auto *picker = dynamic_cast<frm人事輔助視窗 *>(QApplication::activeModalWidget());
+        if (!picker || !picker->isEnabled() || ++m_polls < 3)
+            return;
+        m_timer.stop();
+        opened = true;
+        searchText = PickerSearchText;
+        if (action)
+            action(picker);
+        else
+            picker->reject();
+    }
+    QTimer m_timer;
+    int m_polls = 0;
+};
+
+// Picks the row of `code` in the picker's list.
+inline std::function<void(frm人事輔助視窗 *)> pickCode(const QString &code)
+{
+    return [code](frm人事輔助視窗 *picker) {
+        QAbstractItemModel *model = picker->MSHFlexGrid1->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString().trimmed() == code) {
+                picker->MSHFlexGrid1->setCurrentIndex(model->index(r, 0));
+                QTest::keyClick(picker->MSHFlexGrid1, Qt::Key_Return);
+                return;
+            }
+        }
+        picker->reject();
+    };
+}
+
+} // namespace VelmoraTest

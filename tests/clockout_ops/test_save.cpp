@@ -1,0 +1,583 @@
+// The clock-out save driven through the window: its checks and messages, the
+// clock-out row, the overtime and audit rows a new clock-out derives, and the
+// whole save rolled back when any part of it fails.
+#include "VelmoraFixture.h"
+
+#include "AttendanceRules.h"
+#include "Startup.h"
+
+using namespace VelmoraTest;
+
+namespace {
+const QString Clerk = QStringLiteral("陳主任");
+const QString Station = QStringLiteral("PC07\\clerk");
+
+// Looks the employee up by Enter, as the clerk does, and waits until the
+// Enter has moved on to the remark.
+bool lookUp(frmVelmora &form, const QString &key)
+{
+    form.txt員工代號->setFocus();
+    form.txt員工代號->setText(key);
+    press(form, Qt::Key_Return);
+    return QTest::qWaitFor([&form] { return QApplication::focusWidget() == form.txt備註; });
+}
+
+bool addClockIn(TempDatabase &temp, const QString &serial, const QString &employee, const QString &date,
+                const QString &time)
+{
+    return temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, ?, ?)"),
+                     {serial, date, time, employee});
+}
+
+// One overtime row, its filled slots only: number, date, pay date, kind,
+// then each slot with minutes as "S<n>=hh:mm-hh:mm <hours>h <minutes>m",
+// the flexible rate and amount after it.
+QStringList overtimeSummary(TempDatabase &temp)
+{
+    QStringList summary;
+    const auto rows = temp.rows(QStringLiteral(
+        "SELECT 加班單號, 加班日期, 發薪日期, 彈性加班, "
+        "開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, "
+        "開始時2, 開始分2, 結束時2, 結束分2, 加班工時2, 加班時間2, "
+        "開始時3, 開始分3, 結束時3, 結束分3, 加班工時3, 加班時間3, "
+        "開始時4, 開始分4, 結束時4, 結束分4, 加班工時4, 加班時間4, "
+        "開始時5, 開始分5, 結束時5, 結束分5, 加班工時5, 加班時間5, 加班費2, 加班費2_1, 加班金額2 "
+        "FROM 加班資料 ORDER BY 加班單號"));
+    for (const QStringList &row : rows) {
+        QString text = row.mid(0, 4).join(QLatin1Char(' '));
+        for (int slot = 0; slot < 5; ++slot) {
+            const QStringList s = row.mid(4 + slot * 6, 6);
+            if (s.at(5).isEmpty() || s.at(5) == QLatin1String("0"))
+                continue;
+            text += QStringLiteral(" S%1=%2:%3-%4:%5 %6h %7m")
+                        .arg(slot + 1)
+                        .arg(s.at(0), s.at(1), s.at(2), s.at(3), s.at(4), s.at(5));
+        }
+        if (row.at(3) == QLatin1String("1"))
+            text += QStringLiteral(" %1%2=%3").arg(row.at(34), row.at(35), row.at(36));
+        summary << text;
+    }
+    return summary;
+}
+
+QStringList auditSummary(TempDatabase &temp)
+{
+    QStringList summary;
+    for (const QStringList &row :
+         temp.rows(QStringLiteral("SELECT PO, ID, COMPUTER, \"USER\", KIND, \"DATE\" FROM SYSEDIT ORDER BY PO")))
+        summary << row.join(QLatin1Char('|'));
+    return summary;
+}
+
+QString audit(const QString &po, const QString &user)
+{
+    return QStringList{po, Station, ComputerName(), user, QStringLiteral("加班"), QStringLiteral("1130506-17:05:09")}
+        .join(QLatin1Char('|'));
+}
+
+// A whole 加班資料 row as SELECT * reads it: the heading columns, five slots
+// of {類別, 開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, 加班費, 加班費_1, 加班金額},
+// then 備註 and 彈性加班.
+QStringList overtimeRow(const QStringList &heading, const QList<QStringList> &slotValues, const QString &flexible)
+{
+    QStringList row = heading;
+    for (const QStringList &slot : slotValues)
+        row << slot;
+    row << QString() << flexible;
+    return row;
+}
+} // namespace
+
+class TestVelmoraSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void checks_data();
+    void checks();
+    void newRecordNumberAndDate_data();
+    void newRecordNumberAndDate();
+    void newClockOutWithOvertime();
+    void derivation_data();
+    void derivation();
+    void existingOvertimeRowUpdated();
+    void failureStoresNothing_data();
+    void failureStoresNothing();
+    void duplicates_data();
+    void duplicates();
+    void editRewritesClockOutOnly();
+    void editOfRecordGoneMeanwhile();
+};
+
+void TestVelmoraSave::init()
+{
+    MessageBox::setScripted(true);
+    MessageBox::clear();
+    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9)));
+    EraseEmployeeRecord();
+    PickerSearchText.clear();
+    CurrentUser = Clerk;
+    StationUser = Station;
+    FlexOvertime = QStringLiteral("1");
+    PayMethod = QStringLiteral("2");
+    PayDay = QStringLiteral("05");
+}
+
+void TestVelmoraSave::cleanup() { Clock::reset(); }
+
+void TestVelmoraSave::checks_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("key");    // add mode: looked up when it is A01, else only typed
+    QTest::addColumn<QString>("date");   // add mode
+    QTest::addColumn<QString>("time");   // add mode
+    QTest::addColumn<bool>("clearSerial"); // edit mode: unlock the number box and empty it
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("focus"); // "" unchanged
+
+    const QString blank = QStringLiteral("「員工姓名」、「下班日期」、「下班時間」欄位不可為空白!");
+    const QString badDate = QStringLiteral("「下班日期」日期輸入錯誤!");
+    const QString badTime = QStringLiteral("「下班時間」時間輸入錯誤!");
+    const int critical = MessageBox::Critical;
+    const int exclamation = MessageBox::Exclamation;
+    QTest::newRow("key typed, never looked up")
+        << false << "A01x" << "1130506" << "19:00:00" << false << blank << "錯誤" << critical << "";
+    QTest::newRow("no time") << false << "A01" << "1130506" << "" << false << blank << "錯誤" << critical << "";
+    QTest::newRow("no date") << false << "A01" << "" << "19:00:00" << false << blank << "錯誤" << critical << "";
+    QTest::newRow("no calendar date")
+        << false << "A01" << "1130231" << "19:00:00" << false << badDate << "錯誤" << exclamation << "txt下班日期";
+    QTest::newRow("a month is no date")
+        << false << "A01" << "11305" << "19:00:00" << false << badDate << "錯誤" << exclamation << "txt下班日期";
+    QTest::newRow("time without seconds")
+        << false << "A01" << "1130506" << "19:00" << false << badTime << "錯誤" << exclamation << "txt下班時間";
+    QTest::newRow("hour 24")
+        << false << "A01" << "1130506" << "24:00:00" << false << badTime << "錯誤" << exclamation << "txt下班時間";
+    QTest::newRow("edit: number emptied")
+        << true << "" << "" << "" << true << "「流水單號」欄位不可為空白!" << "錯誤" << critical << "";
+    QTest::newRow("edit: update declined")
+        << true << "" << "" << "" << false << "確定更新此筆資料?" << "詢問" << int(MessageBox::Question) << "";
+}
+
+void TestVelmoraSave::checks()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, key);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(bool, clearSerial);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QFETCH(QString, focus);
+    Fixture f;
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
+                       QStringLiteral("08:00:00")));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    const auto before = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號"));
+
+    if (edit) {
+        form.OpenRecordForEdit(FirstSerial);
+        if (clearSerial) {
+            MessageBox::setNextAnswer(MessageBox::AnswerYes);
+            QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
+            form.txt流水單號->clear();
+        }
+        MessageBox::clear();
+        MessageBox::setNextAnswer(MessageBox::AnswerNo);
+    } else {
+        if (key == QLatin1String("A01"))
+            QVERIFY(lookUp(form, key));
+        else
+            QTest::keyClicks(form.txt員工代號, key);
+        form.txt下班日期->setText(date);
+        form.txt下班時間->setText(time);
+    }
+    QWidget *focusBefore = QApplication::focusWidget();
+    press(form, Qt::Key_F8);
+
+    QCOMPARE(shownTexts(), QStringList{message});
+    QCOMPARE(MessageBox::last().title, title);
+    QCOMPARE(int(MessageBox::last().icon), icon);
+    if (focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), focusBefore);
+    else
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(form.CurrentMode, edit ? QStringLiteral("修改") : QStringLiteral("新增"));
+    if (!edit && key != QLatin1String("A01"))
+        QCOMPARE(form.txt員工代號->text(), QString()); // an employee never looked up counts as missing
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
+    QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 0);
+}
+
+void TestVelmoraSave::newRecordNumberAndDate_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("typedNumber");
+    QTest::addColumn<QString>("storedDate");
+    QTest::addColumn<QString>("storedNumber");
+    QTest::newRow("six-digit date padded") << "990506" << "" << "0990506" << "0990506001";
+    QTest::newRow("next number of the day") << "1130506" << "" << "1130506" << "1130506004";
+    QTest::newRow("typed number kept, upper-cased") << "1130506" << "x1130506" << "1130506" << "X1130506";
+    QTest::newRow("blanks are no number") << "1130506" << "   " << "1130506" << "1130506004";
+}
+
+void TestVelmoraSave::newRecordNumberAndDate()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, typedNumber);
+    QFETCH(QString, storedDate);
+    QFETCH(QString, storedNumber);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QVERIFY(lookUp(form, QStringLiteral("A03")));
+    form.txt下班日期->setText(date);
+    QTest::keyClicks(form.txt流水單號, typedNumber);
+    form.txt備註->setText(QStringLiteral(" 晚退 "));
+    form.Toolbar1->click(QStringLiteral("save"));
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("資料儲存"));
+    QCOMPARE(MessageBox::last().icon, MessageBox::Information);
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT 流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態 FROM 下班資料 "
+                                        "WHERE 員工代號 = 'A03'")),
+             (QVector<QStringList>{{storedNumber, storedDate, "17:05:09", "A03", "晚退", ""}}));
+    QCOMPARE(f.temp.value(QStringLiteral("SELECT typeof(狀態) FROM 下班資料 WHERE 員工代號 = 'A03'")),
+             QStringLiteral("text"));
+}
+
+void TestVelmoraSave::newClockOutWithOvertime()
+{
+    // Overtime from 18:00 (stored as 18 and 0) to 22:40 with flexible
+    // overtime on: two hours in slot 1, two in slot 2, the last 40 minutes in
+    // a flexible row at the employee's slot-2 rate of 120 an hour.
+    Fixture f(false);
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
+                       QStringLiteral("08:00:00")));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
+    form.txt下班時間->setText(QStringLiteral("22:40:00"));
+    form.txt備註->setText(QStringLiteral("趕工"));
+    press(form, Qt::Key_F8);
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料")),
+             (QVector<QStringList>{{"1130506001", "1130506", "22:40:00", "A01", "趕工", ""}}));
+
+    const QStringList heading1{"1130506001", "A01", "王小明", "1130506", "1130531"};
+    const QStringList heading2{"1130506002", "A01", "王小明", "1130506", "1130531"};
+    const QStringList slot3{"假日加班1", "", "", "", "", "0", "0", "0", "", "0"};
+    const QStringList slot4{"假日加班2", "", "", "", "", "0", "0", "0", "", "0"};
+    const QStringList slot5{"加班費3", "", "", "", "", "0", "0", "0", "", "0"};
+    const QStringList regular = overtimeRow(
+        heading1,
+        {{"加班費1", "18", "00", "20", "00", "2", "120", "0", "", "0"},
+         {"加班費2", "20", "00", "22", "00", "2", "120", "0", "", "0"}, slot3, slot4, slot5},
+        QStringLiteral("0"));
+    const QStringList flexible = overtimeRow(
+        heading2,
+        {{"加班費1", "", "", "", "", "", "", "0", "", "0"},
+         {"加班費2", "22", "00", "22", "40", "0.67", "40", "120", "時", "80"}, slot3, slot4, slot5},
+        QStringLiteral("1"));
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 加班資料 ORDER BY 加班單號")),
+             (QVector<QStringList>{regular, flexible}));
+    QCOMPARE(auditSummary(f.temp),
+             (QStringList{audit("1130506001", Clerk), audit("1130506002", QStringLiteral("(刷卡自動產生)"))}));
+
+    // Ready for the next clock-out.
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.txt流水單號->text(), QString());
+    QCOMPARE(form.txt員工代號->text(), QString());
+    QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130506"));
+    QCOMPARE(form.txt下班時間->text(), QStringLiteral("17:05:09"));
+    QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
+}
+
+void TestVelmoraSave::derivation_data()
+{
+    QTest::addColumn<QString>("employee");
+    QTest::addColumn<QStringList>("clockIns");  // "date time"
+    QTest::addColumn<QStringList>("holidays");  // "date weekday"
+    QTest::addColumn<QString>("clockOut");      // "date time"
+    QTest::addColumn<QString>("flexOvertime");
+    QTest::addColumn<QString>("payMethod");
+    QTest::addColumn<QStringList>("overtime");  // overtimeSummary
+    QTest::addColumn<QStringList>("auditUsers");
+
+    const QString autoUser = QStringLiteral("(刷卡自動產生)");
+    QTest::newRow("no clock-in: no overtime")
+        << "A01" << QStringList{} << QStringList{} << "1130506 22:40:00" << "1" << "2" << QStringList{}
+        << QStringList{};
+    QTest::newRow("no overtime start on a workday")
+        << "A03" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 22:40:00" << "1" << "2"
+        << QStringList{} << QStringList{};
+    QTest::newRow("before the overtime start")
+        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 17:59:59" << "1" << "2"
+        << QStringList{} << QStringList{};
+    QTest::newRow("start read as numbers")
+        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 19:30:00" << "1" << "2"
+        << QStringList{"1130506001 1130506 1130531 0 S1=18:00-19:30 1.5h 90m"} << QStringList{Clerk};
+    QTest::newRow("flexible overtime off")
+        << "A02" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 23:10:00" << "0" << "2"
+        << QStringList{"1130506001 1130506 1130531 0 S1=18:30-20:30 2h 120m S2=20:30-23:10 2.67h 160m"}
+        << QStringList{Clerk};
+    QTest::newRow("latest earlier clock-in dates the shift")
+        << "A01" << QStringList{"1130505 08:00:00", "1130506 23:00:00"} << QStringList{} << "1130506 19:00:00"
+        << "1" << "2" << QStringList{"1130505001 1130505 1130531 0 S1=18:00-19:00 1h 60m"} << QStringList{Clerk};
+    QTest::newRow("Sunday holiday, overnight")
+        << "A02" << QStringList{"1130505 22:00:00"} << QStringList{"1130505 日"} << "1130506 06:30:00" << "1"
+        << "2" << QStringList{"1130505001 1130505 1130531 0 S4=22:00-30:30 8.5h 510m"} << QStringList{Clerk};
+    QTest::newRow("weekday holiday")
+        << "A02" << QStringList{"1130506 09:00:00"} << QStringList{"1130506 一"} << "1130506 12:00:00" << "1"
+        << "2" << QStringList{"1130506001 1130506 1130531 0 S3=09:00-12:00 3h 180m"} << QStringList{Clerk};
+    QTest::newRow("paid on day 5 of the next month")
+        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 19:00:00" << "1" << "1"
+        << QStringList{"1130506001 1130506 1130605 0 S1=18:00-19:00 1h 60m"} << QStringList{Clerk};
+    QTest::newRow("241 minutes: flexible row of 1 minute")
+        << "A02" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 22:31:00" << "1" << "2"
+        << QStringList{"1130506001 1130506 1130531 0 S1=18:30-20:30 2h 120m S2=20:30-22:30 2h 120m",
+                       "1130506002 1130506 1130531 1 S2=22:30-22:31 0.02h 1m 130時=3"}
+        << QStringList{Clerk, autoUser};
+}
+
+void TestVelmoraSave::derivation()
+{
+    QFETCH(QString, employee);
+    QFETCH(QStringList, clockIns);
+    QFETCH(QStringList, holidays);
+    QFETCH(QString, clockOut);
+    QFETCH(QString, flexOvertime);
+    QFETCH(QString, payMethod);
+    QFETCH(QStringList, overtime);
+    QFETCH(QStringList, auditUsers);
+    FlexOvertime = flexOvertime;
+    PayMethod = payMethod;
+    Fixture f(false);
+    int n = 0;
+    for (const QString &in : clockIns) {
+        const QStringList parts = in.split(QLatin1Char(' '));
+        QVERIFY(addClockIn(f.temp, QStringLiteral("IN%1").arg(++n), employee, parts.at(0), parts.at(1)));
+    }
+    for (const QString &holiday : holidays) {
+        const QStringList parts = holiday.split(QLatin1Char(' '));
+        QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 假日資料 (休假日期, 休假星期) VALUES (?, ?)"),
+                            {parts.at(0), parts.at(1)}));
+    }
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    const QStringList out = clockOut.split(QLatin1Char(' '));
+    form.txt下班日期->setText(out.at(0));
+    QVERIFY(lookUp(form, employee));
+    form.txt下班時間->setText(out.at(1));
+    press(form, Qt::Key_F8);
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 1);
+    QCOMPARE(overtimeSummary(f.temp), overtime);
+    QStringList users;
+    for (const QStringList &row : f.temp.rows(QStringLiteral("SELECT \"USER\" FROM SYSEDIT ORDER BY PO")))
+        users << row.first();
+    QCOMPARE(users, auditUsers);
+}
+
+void TestVelmoraSave::existingOvertimeRowUpdated()
+{
+    // A second clock-out matched to the same clock-in (the next morning,
+    // without a new clock-in) updates the row of that overtime date in place.
+    Fixture f(false);
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130505001"), QStringLiteral("A01"), QStringLiteral("1130505"),
+                       QStringLiteral("08:00:00")));
+    QVERIFY(f.temp.exec(QStringLiteral(
+        "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, 開始分, 結束時, 結束分, "
+        "加班工時, 加班時間, 類別2, 開始時2, 開始分2, 結束時2, 結束分2, 加班工時2, 加班時間2, 備註, 彈性加班) VALUES "
+        "('1130505001', 'A01', '舊名', '1130505', '1130430', '加班費1', '18', '00', '20', '00', '2', '120', "
+        "'加班費2', '20', '00', '21', '00', '1', '60', '已核', '0')")));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
+    form.txt下班時間->setText(QStringLiteral("19:15:00"));
+    press(form, Qt::Key_F8);
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    QCOMPARE(f.temp.rows(QStringLiteral(
+                 "SELECT 加班單號, 員工姓名, 加班日期, 發薪日期, 開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, "
+                 "開始時2, 結束時2, 加班時間2, 備註 FROM 加班資料")),
+             (QVector<QStringList>{{"1130505001", "舊名", "1130505", "1130430", "18", "00", "19", "15", "1.25", "75",
+                                    "20", "21", "60", "已核"}}));
+    QCOMPARE(f.temp.count(QStringLiteral("SYSEDIT")), 0);
+    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 1);
+}
+
+void TestVelmoraSave::failureStoresNothing_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("message"); // contained in the text shown
+
+    QTest::newRow("overtime row refused")
+        << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON 加班資料 BEGIN SELECT RAISE(ABORT, '加班資料拒收'); END"}
+        << "加班資料拒收";
+    QTest::newRow("flexible row's audit number taken")
+        << QStringList{"CREATE UNIQUE INDEX audit_po ON SYSEDIT (PO)",
+                       "INSERT INTO SYSEDIT (PO, KIND) VALUES ('1130506002', '加班')"}
+        << "流水單號重複!";
+    QTest::newRow("999 overtime numbers that day")
+        << QStringList{"INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期) VALUES ('1130506999', 'B01', '1130506')"}
+        << "當日流水單號已達999筆!";
+    QTest::newRow("999 clock-out numbers that day")
+        << QStringList{"INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) "
+                       "VALUES ('1130506999', '1130506', '17:00:00', 'B01')"}
+        << "當日流水單號已達999筆!";
+}
+
+void TestVelmoraSave::failureStoresNothing()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, message);
+    Fixture f(false);
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
+                       QStringLiteral("08:00:00")));
+    for (const QString &sql : setup)
+        QVERIFY2(f.temp.exec(sql), qPrintable(sql));
+    const auto clockOuts = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料"));
+    const auto overtime = f.temp.rows(QStringLiteral("SELECT * FROM 加班資料"));
+    const auto audits = f.temp.rows(QStringLiteral("SELECT * FROM SYSEDIT"));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
+    form.txt下班時間->setText(QStringLiteral("22:40:00"));
+    form.txt備註->setText(QStringLiteral("趕工"));
+    press(form, Qt::Key_F8);
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY2(MessageBox::last().text.contains(message), qPrintable(MessageBox::last().text));
+    QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
+    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料")), clockOuts);
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 加班資料")), overtime);
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM SYSEDIT")), audits);
+    // The clerk's values stay for another try.
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
+    QCOMPARE(form.txt下班時間->text(), QStringLiteral("22:40:00"));
+    QCOMPARE(form.txt備註->text(), QStringLiteral("趕工"));
+    QVERIFY(form.Toolbar1->button(QStringLiteral("save"))->isEnabled());
+}
+
+void TestVelmoraSave::duplicates_data()
+{
+    QTest::addColumn<QString>("open");   // edit this record; "" add mode
+    QTest::addColumn<QString>("key");    // add mode: the employee
+    QTest::addColumn<QString>("date");   // "" as it stands
+    QTest::addColumn<QString>("number"); // typed into the number box ("" none)
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("second clock-out of the day")
+        << "" << "A01" << "1130506" << "" << "資料重複!" << "儲存錯誤";
+    QTest::newRow("edit moves onto another record's day")
+        << "1130505001" << "" << "1130506" << "" << "資料重複!" << "儲存錯誤";
+    QTest::newRow("typed number taken") << "" << "A03" << "" << "1130506001" << "流水單號重複!" << "儲存錯誤";
+    QTest::newRow("renumbered onto a taken number")
+        << "1130505001" << "" << "" << "1130506001" << "流水單號重複!" << "更新錯誤";
+    QTest::newRow("edit saved unchanged") << "1130505001" << "" << "" << "" << "資料更新完畢!" << "資料更新";
+}
+
+void TestVelmoraSave::duplicates()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, key);
+    QFETCH(QString, date);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    const auto before = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號"));
+    if (open.isEmpty()) {
+        QVERIFY(lookUp(form, key));
+    } else {
+        form.OpenRecordForEdit(open);
+        MessageBox::setNextAnswer(MessageBox::AnswerYes); // the number unlock, if asked
+    }
+    if (!date.isEmpty())
+        form.txt下班日期->setText(date);
+    if (!number.isEmpty()) {
+        QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
+        form.txt流水單號->selectAll();
+        QTest::keyClicks(form.txt流水單號, number);
+    }
+    MessageBox::clear();
+    MessageBox::setNextAnswer(MessageBox::AnswerYes); // 確定更新此筆資料?
+    press(form, Qt::Key_F8);
+
+    QCOMPARE(MessageBox::last().text, message);
+    QCOMPARE(MessageBox::last().title, title);
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
+    QCOMPARE(form.CurrentMode, open.isEmpty() ? QStringLiteral("新增") : QStringLiteral("修改"));
+    if (!open.isEmpty())
+        QCOMPARE(form.CurrentSerial, open);
+}
+
+void TestVelmoraSave::editRewritesClockOutOnly()
+{
+    Fixture f;
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130505001"), QStringLiteral("A01"), QStringLiteral("1130505"),
+                       QStringLiteral("08:00:00")));
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 加班時間) "
+                                       "VALUES ('1130505001', 'A01', '1130505', '60')")));
+    const auto overtime = f.temp.rows(QStringLiteral("SELECT * FROM 加班資料"));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(FirstSerial);
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
+    form.txt流水單號->setText(QStringLiteral("1130505009"));
+    // A changed time is stored, but the overtime is never derived again.
+    form.txt下班時間->setText(QStringLiteral("21:00:00"));
+    form.txt備註->setText(QStringLiteral("改為九點"));
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    form.Toolbar1->click(QStringLiteral("save"));
+
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定修改流水單號?"), QStringLiteral("確定更新此筆資料?"),
+                                        QStringLiteral("資料更新完畢!")}));
+    QCOMPARE(MessageBox::last().title, QStringLiteral("資料更新"));
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 WHERE 員工代號 = 'A01' ORDER BY 流水單號")),
+             (QVector<QStringList>{{"1130505009", "1130505", "21:00:00", "A01", "改為九點", "二刷"},
+                                   {"1130506001", "1130506", "17:00:00", "A01", "", ""}}));
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 加班資料")), overtime);
+    QCOMPARE(f.temp.count(QStringLiteral("SYSEDIT")), 0);
+    // The saved record is shown again in edit mode.
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentSerial, QStringLiteral("1130505009"));
+    QCOMPARE(form.txt備註->text(), QStringLiteral("改為九點"));
+    QVERIFY(form.txt流水單號->isReadOnly());
+    QVERIFY(!form.SerialEditing);
+}
+
+void TestVelmoraSave::editOfRecordGoneMeanwhile()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    form.OpenRecordForEdit(FirstSerial);
+    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = ?"), {FirstSerial}));
+    const auto before = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號"));
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    press(form, Qt::Key_F8);
+
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("此筆資料已不存在!")}));
+    QCOMPARE(MessageBox::last().title, QStringLiteral("更新錯誤"));
+    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
+    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+}
+
+QTEST_MAIN(TestVelmoraSave)
+#include "test_save.moc"
