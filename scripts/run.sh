@@ -26,6 +26,8 @@ if [ ! -f "$BIN/Feldrin.DSN" ]; then
 fi
 if [ ! -f "$BIN/Feldrin.ini" ]; then
   printf '[Database]\nEngine=sqlite\nFile=Feldrin.db\n' > "$BIN/Feldrin.ini"
+  # It may come to hold the SQL Server password.
+  chmod 600 "$BIN/Feldrin.ini"
 fi
 if [ ! -f "$BIN/Feldrin.db" ]; then
   echo "Creating the demo database $BIN/Feldrin.db"
