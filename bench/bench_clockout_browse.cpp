@@ -84,7 +84,7 @@ bool dataSteps(const QString &start, std::vector<double> *ms)
         BrowseResult result;
         {
             Database db(ConnectionString);
-            result = browseStep(db, clockOutBrowseOrder(), BrowseNext, current);
+            result = browseStep(db, ClockOut::browseOrder(), BrowseNext, current);
         }
         ms->push_back(timer.nsecsElapsed() / 1e6);
         if (result.status != 0)

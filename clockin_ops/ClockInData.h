@@ -14,25 +14,6 @@ namespace ClockIn {
 // 上班資料 in the browse order of the record window.
 const BrowseOrder &browseOrder();
 
-// The employee fields shown beside a stored clock-in.
-struct ShownEmployee {
-    QString code, name, sex, department, card, mobile, send;
-    QString latenessHour, latenessMinute; // 遲到起算時, 遲到起算分 as stored
-    QString latenessNotice;               // 遲到發送時間
-};
-
-// The stored clock-in itself: the seven columns of 上班資料.
-struct Row {
-    QString serial, date, time, employee, remark, status, leave;
-};
-
-// The 人事資料 row of the clock-in numbered `serial`; `found` false when the
-// clock-in or its employee is missing.
-bool readShownEmployee(Database &db, const QString &serial, ShownEmployee *employee, bool *found);
-
-// The 上班資料 row numbered `serial`; `found` false when there is none.
-bool readClockIn(Database &db, const QString &serial, Row *row, bool *found);
-
 // 遲到時間 of the first lateness row of the employee and date; "" when none.
 bool readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes);
 

@@ -53,23 +53,25 @@ frmBrastin::frmBrastin(QWidget *parent) : RecordWindow(QStringLiteral("Brastin")
         StatusBar1->setPanelText(i, QString());
 
     buildRecordPanel();
-    buildPages(QStringLiteral("上班日期"));
+    PageOptions pages;
+    pages.dateCaption = QStringLiteral("上班日期");
+    pages.criteriaBoxes = {0, 2, 3};
+    buildPages(pages);
 
     panel.serial = txt流水單號;
     panel.date = txt上班日期;
     panel.time = txt上班時間;
     panel.employee = txt員工代號;
     panel.picker = scmd員工代號;
+    panel.name = lbl員工姓名;
     panel.employeeDisplay = {txt性別, txt部門, txt卡號};
     panel.remark = txt備註;
     panel.status = txt狀態;
     panel.statusLabel = lbl狀態;
     panel.dateCaption = QStringLiteral("上班日期");
-    employeeName = lbl員工姓名;
     wirePanel();
 
     Form_Load();
-    showGridSelection();
 }
 
 // ---------------------------------------------------------------------------
@@ -161,33 +163,39 @@ int frmBrastin::ShowRecord(QString serial)
         pumpEvents();
         PrepareShowRecord();
         Database db(ConnectionString);
-        ClockIn::ShownEmployee employee;
+        QStringList employee;
         bool employeeFound = false;
-        ok = ClockIn::readShownEmployee(db, serial, &employee, &employeeFound);
+        ok = readRecordEmployee(db, browseOrder(), serial,
+                                {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("性別"),
+                                 QStringLiteral("部門"), QStringLiteral("卡號"), QStringLiteral("行動電話"),
+                                 QStringLiteral("發送"), QStringLiteral("遲到起算時"), QStringLiteral("遲到起算分"),
+                                 QStringLiteral("遲到發送時間")},
+                                &employee, &employeeFound);
         if (ok && employeeFound) {
             // The code first: its change empties the other employee fields.
-            txt員工代號->setText(employee.code);
-            lbl員工姓名->setText(employee.name);
-            txt性別->setText(employee.sex);
-            txt部門->setText(employee.department);
-            txt卡號->setText(employee.card);
-            txt行動電話->setText(employee.mobile);
-            txt發送->setText(employee.send);
+            txt員工代號->setText(employee[0]);
+            lbl員工姓名->setText(employee[1]);
+            QLineEdit *boxes[] = {txt性別, txt部門, txt卡號, txt行動電話, txt發送};
+            for (int i = 0; i < int(std::size(boxes)); ++i)
+                boxes[i]->setText(employee[i + 2]);
             // As stored, without zeros added: 8 and 30 show as 8:30:00.
-            if (!employee.latenessHour.isEmpty() && !employee.latenessMinute.isEmpty())
-                txt遲到起算時間->setText(employee.latenessHour + QLatin1Char(':') + employee.latenessMinute
-                                         + QStringLiteral(":00"));
-            txt遲到發送時間->setText(employee.latenessNotice);
+            if (!employee[7].isEmpty() && !employee[8].isEmpty())
+                txt遲到起算時間->setText(employee[7] + QLatin1Char(':') + employee[8] + QStringLiteral(":00"));
+            txt遲到發送時間->setText(employee[9]);
         }
-        ClockIn::Row row;
-        ok = ok && ClockIn::readClockIn(db, serial, &row, &found);
+        QStringList row;
+        ok = ok
+             && readRecordColumns(db, browseOrder(), serial,
+                                  {QStringLiteral("流水單號"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
+                                   QStringLiteral("備註"), QStringLiteral("狀態"), QStringLiteral("請假")},
+                                  &row, &found);
         if (ok && found) {
-            txt流水單號->setText(row.serial);
-            txt上班日期->setText(row.date);
-            txt上班時間->setText(row.time);
-            txt備註->setText(row.remark);
-            txt狀態->setText(row.status);
-            chk請假->setChecked(leadingNumber(row.leave) != 0);
+            txt流水單號->setText(row[0]);
+            txt上班日期->setText(row[1]);
+            txt上班時間->setText(row[2]);
+            txt備註->setText(row[3]);
+            txt狀態->setText(row[4]);
+            chk請假->setChecked(leadingNumber(row[5]) != 0);
             QString minutes;
             ok = ClockIn::readLatenessMinutes(db, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(),
                                               &minutes);
@@ -217,21 +225,6 @@ bool frmBrastin::DeleteRows(Database &db, const QString &serial, bool *deleted)
 {
     // The lateness row of the date and employee on the panel goes with it.
     return ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(), deleted);
-}
-
-void frmBrastin::LoadEmployee(const QString &key)
-{
-    QString failure;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        if (!loadEmployeeRecord(db, key, true))
-            failure = db.errorText();
-    }
-    if (!failure.isEmpty())
-        MessageBox::show(failure, QStringLiteral("依員工代號取得員工資料錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
 }
 
 void frmBrastin::FillEmployee()

@@ -16,9 +16,6 @@ public:
     explicit frmBrastin(QWidget *parent = nullptr);
 
     int ShowRecord(QString serial) override;
-    // Fills EmployeeRecord from the first current employee whose code or
-    // name is `key`.
-    void LoadEmployee(const QString &key) override;
 
     // --- Record panel ------------------------------------------------------
     QLineEdit *txt流水單號;
@@ -44,6 +41,8 @@ public:
 protected:
     const BrowseOrder &browseOrder() const override;
     SerialTable serialTable() const override { return SerialTable::ClockIn; }
+    // Former employees get no clock-ins.
+    bool lookupCurrentOnly() const override { return true; }
     QVector<int> queryColumnWidths() const override;
     QString printView() const override;
     void AddRecordDefaults() override;

@@ -4,18 +4,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
-
-#include <optional>
+#include <QTableView>
 
 #include "AttendanceRules.h"
 #include "ClockOutData.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
-#include "MessageBox.h"
-#include "RocDate.h"
+#include "RecordData.h"
 #include "Screen.h"
 #include "Startup.h"
 #include "WaitCursor.h"
@@ -48,16 +45,9 @@ QLabel *caption(QWidget *parent, const char *text, double fieldLeft, double top)
     label->setPalette(palette);
     return label;
 }
-
-// A time as it may be stored: "HH:MM:SS", hours 00 to 23.
-bool isClockTime(const QString &text)
-{
-    static const QRegularExpression time(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
-    return time.match(text).hasMatch();
-}
 } // namespace
 
-frmVelmora::frmVelmora(QWidget *parent) : RecordForm(QStringLiteral("Velmora"), parent)
+frmVelmora::frmVelmora(QWidget *parent) : RecordWindow(QStringLiteral("Velmora"), parent)
 {
     setObjectName(QStringLiteral("frmVelmora"));
     buildFrame(15270, 10470);
@@ -65,14 +55,24 @@ frmVelmora::frmVelmora(QWidget *parent) : RecordForm(QStringLiteral("Velmora"), 
     Toolbar1->removeButton(QStringLiteral("print"));
     Toolbar1->removeButton(QStringLiteral("reload"));
     buildRecordPanel();
-    buildQueryPanel();
-    buildPrintPanel();
+    PageOptions pages;
+    pages.dateCaption = QStringLiteral("下班日期");
+    pages.criteriaBoxes = {0, 1, 2};
+    pages.cancelKeepsViewButton = true;
+    buildPages(pages);
+    // Tab leaves the grid for the next control, as Enter does; the grid
+    // takes its place in the page's Tab order after the criteria frame.
+    MSHFlexGrid1->setTabKeyNavigation(false);
+    MSHFlexGrid1->setFont(fieldFont());
+    setTabOrder(scmd取消, MSHFlexGrid1);
+    setTabOrder(MSHFlexGrid1, scmd看此資料);
 
     panel.serial = txt流水單號;
     panel.date = txt下班日期;
     panel.time = txt下班時間;
     panel.employee = txt員工代號;
     panel.picker = scmd員工代號;
+    panel.name = lbl員工姓名;
     panel.employeeDisplay = {txt性別, txt部門, txt卡號};
     panel.remark = txt備註;
     panel.status = txt狀態;
@@ -81,7 +81,6 @@ frmVelmora::frmVelmora(QWidget *parent) : RecordForm(QStringLiteral("Velmora"), 
     wirePanel();
 
     Form_Load();
-    keepGridSelectionColours();
 }
 
 void frmVelmora::buildRecordPanel()
@@ -161,12 +160,16 @@ void frmVelmora::buildRecordPanel()
         setTabOrder(order[i], order[i + 1]);
 }
 
-const BrowseOrder &frmVelmora::browseOrder() const { return clockOutBrowseOrder(); }
+const BrowseOrder &frmVelmora::browseOrder() const { return ClockOut::browseOrder(); }
+
+QVector<int> frmVelmora::queryColumnWidths() const { return ClockOut::queryColumnWidths(); }
+
+QString frmVelmora::printView() const { return ClockOut::printView(); }
 
 int frmVelmora::ShowRecord(QString serial)
 {
     serial = serial.trimmed();
-    ClockOutRow row;
+    QStringList row;
     bool ok = false;
     bool found = false;
     {
@@ -174,47 +177,40 @@ int frmVelmora::ShowRecord(QString serial)
         pumpEvents();
         PrepareShowRecord();
         Database db(ConnectionString);
-        ShownEmployee employee;
+        QStringList employee;
         bool employeeFound = false;
-        ok = readShownEmployee(db, serial, &employee, &employeeFound);
+        ok = readRecordEmployee(db, browseOrder(), serial,
+                                {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("性別"),
+                                 QStringLiteral("部門"), QStringLiteral("卡號")},
+                                &employee, &employeeFound);
         if (ok && employeeFound) {
-            txt員工代號->setText(employee.code);
-            lbl員工姓名->setText(employee.name);
-            txt性別->setText(employee.sex);
-            txt部門->setText(employee.department);
-            txt卡號->setText(employee.card);
+            txt員工代號->setText(employee[0]);
+            lbl員工姓名->setText(employee[1]);
+            txt性別->setText(employee[2]);
+            txt部門->setText(employee[3]);
+            txt卡號->setText(employee[4]);
         }
-        ok = ok && readClockOut(db, serial, &row, &found);
+        ok = ok
+             && readRecordColumns(db, browseOrder(), serial,
+                                  {QStringLiteral("流水單號"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),
+                                   QStringLiteral("備註"), QStringLiteral("狀態")},
+                                  &row, &found);
     }
     if (!ok || !found)
         return 9;
-    txt流水單號->setText(row.serial);
-    txt下班日期->setText(row.date);
-    txt下班時間->setText(row.time);
-    txt備註->setText(row.remark);
-    txt狀態->setText(row.status);
+    txt流水單號->setText(row[0]);
+    txt下班日期->setText(row[1]);
+    txt下班時間->setText(row[2]);
+    txt備註->setText(row[3]);
+    txt狀態->setText(row[4]);
     FinishShowRecord();
     return 0;
 }
 
 bool frmVelmora::DeleteRows(Database &db, const QString &serial, bool *deleted)
 {
-    return deleteClockOut(db, serial, deleted);
-}
-
-void frmVelmora::LoadEmployee(const QString &key)
-{
-    QString failure;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        if (!loadEmployeeByKey(db, key))
-            failure = db.errorText();
-    }
-    if (!failure.isEmpty())
-        MessageBox::show(failure, QStringLiteral("依員工代號取得員工資料錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
+    // Overtime rows derived from it stay.
+    return deleteRecordRow(db, browseOrder(), serial, deleted);
 }
 
 void frmVelmora::FillEmployee()
@@ -254,144 +250,15 @@ void frmVelmora::EmployeeKeyChanged()
     txt狀態->clear();
 }
 
-void frmVelmora::SaveRecord()
+RuleStatus frmVelmora::DeriveOnAdd(Database &db)
 {
-    const bool editing = CurrentMode == ModeEdit;
-    if (!editing && CurrentMode != ModeAdd)
-        return;
-    const QString titleError = QStringLiteral("錯誤");
-    const QString failureTitle = editing ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤");
-
-    PadDate(txt下班日期);
-    // A key typed but never looked up names no employee.
-    if (lbl員工姓名->text().trimmed().isEmpty())
-        txt員工代號->clear();
-
-    if (editing && txt流水單號->text().trimmed().isEmpty()) {
-        MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
-                         MessageBox::OK, this);
-        return;
-    }
-    const QString code = txt員工代號->text().trimmed();
-    const QString date = txt下班日期->text().trimmed();
-    const QString time = txt下班時間->text().trimmed();
-    if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
-        MessageBox::show(QStringLiteral("「員工姓名」、「下班日期」、「下班時間」欄位不可為空白!"), titleError,
-                         MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-    // Only a whole date is stored: a year and month alone is refused too.
-    if (CheckDateROC(txt下班日期->text()) == 9 || date.size() != 7) {
-        MessageBox::show(QStringLiteral("「下班日期」日期輸入錯誤!"), titleError, MessageBox::Exclamation,
-                         MessageBox::OK, this);
-        txt下班日期->setFocus();
-        return;
-    }
-    if (!isClockTime(time)) {
-        MessageBox::show(QStringLiteral("「下班時間」時間輸入錯誤!"), titleError, MessageBox::Exclamation,
-                         MessageBox::OK, this);
-        txt下班時間->setFocus();
-        return;
-    }
-    if (editing
-        && MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
-                            MessageBox::YesNo, this)
-               != MessageBox::AnswerYes)
-        return;
-
-    enum class Outcome { Saved, DuplicateDay, NumberFailed, Failed };
-    QString failure;
-    Outcome outcome = Outcome::Saved;
-    {
-        std::optional<WaitCursor> wait(std::in_place);
-        pumpEvents();
-        Database db(ConnectionString);
-        const auto databaseFailure = [&db, &failure] {
-            failure = Database::isDuplicateKey(db.lastError()) ? QStringLiteral("流水單號重複!") : db.errorText();
-            return Outcome::Failed;
-        };
-        outcome = [&] {
-            if (!db.transaction())
-                return databaseFailure();
-            bool exists = false;
-            const std::optional<QString> except = editing ? std::optional<QString>(CurrentSerial) : std::nullopt;
-            if (!clockOutOnDay(db, date, code, except, &exists))
-                return databaseFailure();
-            if (exists)
-                return Outcome::DuplicateDay;
-            // Blanks alone are no number either.
-            if (!editing && txt流水單號->text().trimmed().isEmpty()) {
-                // The number routine reports its own failures; the save stops
-                // there rather than store a clock-out without a number.
-                wait.reset();
-                const QString number = NewSerialNumber(&db);
-                if (number.isEmpty())
-                    return Outcome::NumberFailed;
-                wait.emplace();
-                txt流水單號->setText(number);
-            }
-            const ClockOutWrite row{txt流水單號->text().trimmed(), date, time, code, txt備註->text().trimmed(),
-                                    txt狀態->text().trimmed()};
-            if (editing) {
-                bool updated = false;
-                if (!updateClockOut(db, CurrentSerial, row, &updated))
-                    return databaseFailure();
-                if (!updated) {
-                    failure = QStringLiteral("此筆資料已不存在!");
-                    return Outcome::Failed;
-                }
-            } else {
-                if (!insertClockOut(db, row))
-                    return databaseFailure();
-                OvertimeRequest overtime;
-                overtime.owner = {code, lbl員工姓名->text().trimmed()};
-                overtime.clockOut = {date, time};
-                overtime.overtimeStart = StartFromText(txt加班起算時間->text());
-                overtime.rate2 = txt加班費2->text();
-                overtime.unit2 = txt加班2->text();
-                overtime.pay = {PayMethod, PayDay};
-                const RuleStatus status =
-                    DeriveOvertime(db, overtime, OvertimeOptions::forClerk(FlexOvertime, CurrentUser),
-                                   AuditIdentity{StationUser, ComputerName()});
-                if (!status) {
-                    failure = status.isDuplicateKey() ? QStringLiteral("流水單號重複!") : status.message;
-                    return Outcome::Failed;
-                }
-            }
-            if (!db.commit())
-                return databaseFailure();
-            return Outcome::Saved;
-        }();
-        // Rolled back before anything is shown, so no lock waits on the clerk.
-        if (outcome != Outcome::Saved)
-            db.rollback();
-    }
-
-    switch (outcome) {
-    case Outcome::Saved:
-        break;
-    case Outcome::DuplicateDay:
-        MessageBox::show(QStringLiteral("資料重複!"), QStringLiteral("儲存錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
-        return;
-    case Outcome::NumberFailed:
-        return;
-    case Outcome::Failed:
-        MessageBox::show(failure, failureTitle, MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-
-    const QString number = txt流水單號->text().trimmed();
-    if (!editing) {
-        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
-                         MessageBox::OK, this);
-        GetLatestSerial();
-        AddRecord();
-        return;
-    }
-    MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
-                     MessageBox::OK, this);
-    if (SerialEditing)
-        GetLatestSerial();
-    OpenRecordForEdit(number);
+    OvertimeRequest overtime;
+    overtime.owner = {txt員工代號->text().trimmed(), lbl員工姓名->text().trimmed()};
+    overtime.clockOut = {txt下班日期->text().trimmed(), txt下班時間->text().trimmed()};
+    overtime.overtimeStart = StartFromText(txt加班起算時間->text());
+    overtime.rate2 = txt加班費2->text();
+    overtime.unit2 = txt加班2->text();
+    overtime.pay = {PayMethod, PayDay};
+    return DeriveOvertime(db, overtime, OvertimeOptions::forClerk(FlexOvertime, CurrentUser),
+                          AuditIdentity{StationUser, ComputerName()});
 }

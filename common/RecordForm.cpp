@@ -75,6 +75,14 @@ void colourGrid(QTableView *grid)
     sheet += QStringLiteral("QTableView { %1 }\n").arg(table.join(QLatin1Char(' ')));
     if (gridColour(GridBackColor, &colour))
         sheet += QStringLiteral("QTableView::item { background-color: %1; }\n").arg(colour.name());
+    // The cell colour above would otherwise cover the selection.
+    QStringList selected;
+    if (gridColour(GridSelBackColor, &colour))
+        selected << QStringLiteral("background-color: %1;").arg(colour.name());
+    if (gridColour(GridSelForeColor, &colour))
+        selected << QStringLiteral("color: %1;").arg(colour.name());
+    if (!selected.isEmpty())
+        sheet += QStringLiteral("QTableView::item:selected { %1 }\n").arg(selected.join(QLatin1Char(' ')));
     QStringList header;
     if (gridColour(GridFixedBackColor, &colour))
         header << QStringLiteral("background-color: %1;").arg(colour.name());
@@ -208,12 +216,7 @@ void RecordForm::wirePanel()
     connect(panel.employee, &QLineEdit::textChanged, this, [this] { EmployeeKeyChanged(); });
     if (panel.status)
         connect(panel.status, &QLineEdit::textChanged, this, [this] { txt狀態_Change(); });
-    connect(panel.picker, &QAbstractButton::clicked, this, [this] {
-        if (m_busy)
-            return;
-        BusyGuard guard(m_busy);
-        EmployeePickerClick();
-    });
+    connect(panel.picker, &QAbstractButton::clicked, this, [this] { runGuarded([this] { EmployeePickerClick(); }); });
 }
 
 void RecordForm::Form_Load()
@@ -486,12 +489,16 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         m_previewedKey = event;
+        m_previewedKeyCode = static_cast<QKeyEvent *>(event)->key();
         m_previewedAt = widget;
         previewKey(widget, static_cast<QKeyEvent *>(event));
         break;
     }
     case QEvent::KeyRelease:
-        m_previewedKey = nullptr;
+        // Only the release of the previewed key ends it: a routine the key
+        // started may let other keys (a posted Tab) be released meanwhile.
+        if (static_cast<QKeyEvent *>(event)->key() == m_previewedKeyCode)
+            m_previewedKey = nullptr;
         break;
     case QEvent::FocusIn:
         if (widget == panel.serial || widget == panel.date || widget == panel.time || widget == panel.employee
@@ -534,12 +541,17 @@ void RecordForm::previewKey(QWidget *target, QKeyEvent *event)
 
 void RecordForm::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers)
 {
-    if (control == panel.employee && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        if (m_busy)
-            return;
-        BusyGuard guard(m_busy);
-        EmployeeKeyEnter();
-    }
+    if (control == panel.employee && (key == Qt::Key_Return || key == Qt::Key_Enter))
+        runGuarded([this] { EmployeeKeyEnter(); });
+}
+
+bool RecordForm::runGuarded(const std::function<void()> &routine)
+{
+    if (m_busy)
+        return false;
+    BusyGuard guard(m_busy);
+    routine();
+    return true;
 }
 
 void RecordForm::setButtonEnabled(const QString &key, bool enabled)

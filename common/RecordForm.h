@@ -14,6 +14,8 @@
 // EnterQueryMode and EnterPrintMode (the defaults only enter the mode).
 #include <QList>
 #include <QPointer>
+
+#include <functional>
 #include <QString>
 #include <QWidget>
 
@@ -121,6 +123,7 @@ protected:
         QLineEdit *time = nullptr;            // the record's time
         QLineEdit *employee = nullptr;        // txt員工代號
         QAbstractButton *picker = nullptr;    // scmd員工代號
+        QLabel *name = nullptr;               // lbl員工姓名: set by the lookup only
         QList<QLineEdit *> employeeDisplay;   // sex, department, card: never typed into
         QLineEdit *remark = nullptr;          // txt備註
         QLineEdit *status = nullptr;          // txt狀態
@@ -177,6 +180,10 @@ protected:
     bool EmployeeDateGuard();
     // The status label follows the status box.
     void txt狀態_Change();
+    // Runs `routine` unless a routine of the window is running, and keeps
+    // function keys, toolbar clicks and close requests out while it runs;
+    // false when it did not run.
+    bool runGuarded(const std::function<void()> &routine);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
@@ -196,6 +203,7 @@ private:
     bool m_unloaded = false;
     QTimer *m_dateTimer = nullptr;
     QPointer<QWidget> m_keyFrom; // the control a previewed key went down in
-    const QEvent *m_previewedKey = nullptr; // the key press being delivered, and where it
-    QPointer<QWidget> m_previewedAt;        // was last seen; cleared at its release
+    const QEvent *m_previewedKey = nullptr; // the key press being delivered, its key and
+    int m_previewedKeyCode = 0;             // where it was last seen; cleared at the
+    QPointer<QWidget> m_previewedAt;        // release of that key only
 };

@@ -50,6 +50,49 @@ bool writeRecordRow(Database &db, const BrowseOrder &table, const QStringList &c
     return ok;
 }
 
+namespace {
+// The first row of `sql` with `values` as text; `found` false without one.
+bool readFirstRow(Database &db, const QString &sql, const QVariantList &values, int columns, QStringList *row,
+                  bool *found)
+{
+    row->clear();
+    *found = false;
+    if (!db.open())
+        return false;
+    QSqlQuery query = db.prepare(sql);
+    if (!db.exec(query, values))
+        return false;
+    if (query.next()) {
+        *found = true;
+        for (int i = 0; i < columns; ++i)
+            *row << Database::text(query.value(i));
+    }
+    return true;
+}
+} // namespace
+
+bool readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+                       QStringList *values, bool *found)
+{
+    return readFirstRow(db,
+                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(columns.join(QStringLiteral(", ")), table.table, table.serialColumn),
+                        {serial}, int(columns.size()), values, found);
+}
+
+bool readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+                        QStringList *values, bool *found)
+{
+    QStringList qualified;
+    for (const QString &column : columns)
+        qualified << QStringLiteral("p.") + column;
+    return readFirstRow(db,
+                        QStringLiteral("SELECT %1 FROM 人事資料 p INNER JOIN %2 r ON p.員工代號 = r.%3 WHERE r.%4 = ?")
+                            .arg(qualified.join(QStringLiteral(", ")), table.table, table.employeeColumn,
+                                 table.serialColumn),
+                        {serial}, int(columns.size()), values, found);
+}
+
 bool deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted)
 {
     int rows = 0;
@@ -115,10 +158,9 @@ bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &c
 
 // --- Print page ----------------------------------------------------------------
 
-bool countPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
-                    const QString &end, const QString &keyword, int *rows)
+bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
+                     const QString &end, const QString &keyword, SnapshotModel *rows)
 {
-    *rows = 0;
     if (!db.open())
         return false;
     const QString pattern = likeContainsPattern(keyword);
@@ -129,8 +171,7 @@ bool countPrintRows(Database &db, const QString &view, const BrowseOrder &column
                                           columns.employeeColumn));
     if (!db.exec(query, {start, end, pattern, pattern}))
         return false;
-    while (query.next())
-        ++*rows;
+    rows->load(query);
     return true;
 }
 

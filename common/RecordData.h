@@ -27,6 +27,16 @@ bool recordOnDay(Database &db, const BrowseOrder &table, const QString &date, co
 bool writeRecordRow(Database &db, const BrowseOrder &table, const QStringList &columns, const QVariantList &values,
                     const std::optional<QString> &serial, bool *written);
 
+// The `columns` of the row numbered `serial`, as text; `found` false when
+// there is none.
+bool readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+                       QStringList *values, bool *found);
+
+// The `columns` of the 人事資料 row of the employee of the record numbered
+// `serial`, as text; `found` false when the record or its employee is missing.
+bool readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+                        QStringList *values, bool *found);
+
 // Deletes the row numbered `serial`; `deleted` false when it was gone.
 bool deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted);
 
@@ -54,11 +64,11 @@ bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &c
 
 // --- Print page ----------------------------------------------------------------
 
-// The number of rows of the print view `view` dated `start` to `end` (text
-// order, both included) whose employee code or name contains `keyword`, read
-// in date, time and number order.
-bool countPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
-                    const QString &end, const QString &keyword, int *rows);
+// The rows of the print view `view` dated `start` to `end` (text order, both
+// included) whose employee code or name contains `keyword`, by date, time and
+// number, into `rows`, which is left as it was when the query fails.
+bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
+                     const QString &end, const QString &keyword, SnapshotModel *rows);
 
 // 公司名稱 of the first row of 公司基本資料; `found` false when there is none.
 bool readCompanyName(Database &db, QString *name, bool *found);

@@ -71,22 +71,11 @@ bool isClockTime(const QString &text)
 // Query page
 // ---------------------------------------------------------------------------
 
-void RecordWindow::buildPages(const QString &dateCaption)
+void RecordWindow::buildPages(const PageOptions &options)
 {
+    m_options = options;
     buildQueryPage();
-    buildPrintPage(dateCaption);
-}
-
-void RecordWindow::showGridSelection()
-{
-    bool back = false, fore = false;
-    const qlonglong backNumber = GridSelBackColor.trimmed().toLongLong(&back);
-    const qlonglong foreNumber = GridSelForeColor.trimmed().toLongLong(&fore);
-    if (!back || !fore)
-        return;
-    MSHFlexGrid1->setStyleSheet(MSHFlexGrid1->styleSheet()
-                                + QStringLiteral("\nQTableView::item:selected { background-color: %1; color: %2; }")
-                                      .arg(vbColor(quint32(backNumber)).name(), vbColor(quint32(foreNumber)).name()));
+    buildPrintPage();
 }
 
 void RecordWindow::setQueryButtonsEnabled(bool enabled)
@@ -105,7 +94,6 @@ void RecordWindow::buildQueryPage()
     MSHFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSHFlexGrid1->horizontalHeader()->setHighlightSections(false);
     EnableGridWheel(MSHFlexGrid1);
-    MSHFlexGrid1->viewport()->installEventFilter(this);
 
     frame查詢條件 = placed(new QFrame(page), "frame查詢條件", 60, 0, 13455, 9255);
     frame查詢條件->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -121,13 +109,14 @@ void RecordWindow::buildQueryPage()
                               960 + i * 480, 1335, 315);
         option->setObjectName(QStringLiteral("sopt查詢條件_%1").arg(i));
         sopt查詢條件[size_t(i)] = option;
-        connect(option, &QRadioButton::clicked, this, [this, i] { guarded([this, i] { sopt查詢條件_Click(i); }); });
+        connect(option, &QRadioButton::clicked, this, [this, i] { runGuarded([this, i] { sopt查詢條件_Click(i); }); });
     }
 
     auto *criteria = placed(new QFrame(frame查詢條件), "SSPanel12", 5340, 1560, 5595, 5355);
     criteria->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    for (int i : {0, 2, 3}) {
-        const double top = 960 + (i == 0 ? 0 : (i - 1) * 600);
+    for (int position = 0; position < 3; ++position) {
+        const int i = m_options.criteriaBoxes[size_t(position)];
+        const double top = 960 + position * 600;
         auto *label = placed(new QLabel(criteria), nullptr, 900, top + 60, 1020, 240);
         label->setObjectName(QStringLiteral("lbl查詢名稱_%1").arg(i));
         lbl查詢名稱[size_t(i)] = label;
@@ -135,9 +124,9 @@ void RecordWindow::buildQueryPage()
         box->setObjectName(QStringLiteral("txt查詢內容_%1").arg(i));
         txt查詢內容[size_t(i)] = box;
     }
-    KeyInputRule::installUpper(txt查詢內容[0]);
-    KeyInputRule::installFilter(txt查詢內容[2], 1);
-    KeyInputRule::installFilter(txt查詢內容[3], 1);
+    KeyInputRule::installUpper(criteriaBox(0));
+    KeyInputRule::installFilter(criteriaBox(1), 1);
+    KeyInputRule::installFilter(criteriaBox(2), 1);
     scmd人員查詢 = pageButton(criteria, "scmd人員查詢", "", 4080, 960, 315, 375);
     scmd人員查詢->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     scmd人員查詢->hide();
@@ -150,16 +139,16 @@ void RecordWindow::buildQueryPage()
     auto *foreignFrame = placed(new QGroupBox(page), "SSFrame1", 13680, 8340, 1335, 855);
     chk外勞查詢 = placed(new QCheckBox(QStringLiteral("外勞"), foreignFrame), "chk外勞查詢", 240, 240, 915, 315);
 
-    connect(scmd人員查詢, &QPushButton::clicked, this, [this] { guarded([this] { scmd人員查詢_Click(); }); });
-    connect(scmd確定, &QPushButton::clicked, this, [this] { guarded([this] { scmd確定_Click(); }); });
-    connect(scmd取消, &QPushButton::clicked, this, [this] { guarded([this] { scmd取消_Click(); }); });
-    connect(scmd查詢條件, &QPushButton::clicked, this, [this] { guarded([this] { scmd查詢條件_Click(); }); });
-    connect(scmd看此資料, &QPushButton::clicked, this, [this] { guarded([this] { scmd看此資料_Click(); }); });
+    connect(scmd人員查詢, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd人員查詢_Click(); }); });
+    connect(scmd確定, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd確定_Click(); }); });
+    connect(scmd取消, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd取消_Click(); }); });
+    connect(scmd查詢條件, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd查詢條件_Click(); }); });
+    connect(scmd看此資料, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd看此資料_Click(); }); });
     connect(scmd回前畫面_查詢, &QPushButton::clicked, this,
-            [this] { guarded([this] { scmd回前畫面_查詢_Click(); }); });
-    connect(chk外勞查詢, &QCheckBox::clicked, this, [this] { guarded([this] { chk外勞查詢_Click(); }); });
+            [this] { runGuarded([this] { scmd回前畫面_查詢_Click(); }); });
+    connect(chk外勞查詢, &QCheckBox::clicked, this, [this] { runGuarded([this] { chk外勞查詢_Click(); }); });
 
-    QWidget *order[] = {txt查詢內容[0], txt查詢內容[2], txt查詢內容[3], scmd確定,      scmd取消,
+    QWidget *order[] = {criteriaBox(0), criteriaBox(1), criteriaBox(2), scmd確定,      scmd取消,
                         scmd看此資料,   scmd查詢條件,   scmd回前畫面_查詢, scmd人員查詢, chk外勞查詢};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -169,23 +158,30 @@ void RecordWindow::buildQueryPage()
     sopt查詢條件_Click(0);
 }
 
-void RecordWindow::closeCriteriaFrame() { frame查詢條件->hide(); }
+bool RecordWindow::isCriteriaOpen() const { return frame查詢條件->isVisible(); }
+
+void RecordWindow::openCriteria(bool open)
+{
+    frame查詢條件->setVisible(open);
+    if (open)
+        frame查詢條件->raise();
+}
 
 void RecordWindow::EnterQueryMode()
 {
     setQueryButtonsEnabled(true);
     CurrentMode = ModeQuery;
-    closeCriteriaFrame();
+    openCriteria(false);
     SetMode(ModeQuery);
     setRecordButtonsEnabled(false);
     if (QueryDefaultsPending) {
         QueryDefaultsPending = false;
         sopt查詢條件[0]->setChecked(true);
         sopt查詢條件_Click(0);
-        for (int i : {0, 2, 3})
+        for (int i : m_options.criteriaBoxes)
             m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
     } else {
-        for (int i : {0, 2, 3})
+        for (int i : m_options.criteriaBoxes)
             txt查詢內容[size_t(i)]->setText(m_queryLastRun[size_t(i)]);
     }
     RunQuery();
@@ -193,23 +189,26 @@ void RecordWindow::EnterQueryMode()
 
 void RecordWindow::SetQueryLabels(int index)
 {
-    lbl查詢名稱[2]->setText(QStringLiteral("起始日期:"));
-    txt查詢內容[2]->setText(defaultStartDate());
-    txt查詢內容[2]->setMaxLength(7);
-    lbl查詢名稱[3]->setText(QStringLiteral("結束日期:"));
-    txt查詢內容[3]->setText(LastDayOfThisMonthROC());
-    txt查詢內容[3]->setMaxLength(7);
+    const auto label = [this](int position) {
+        return lbl查詢名稱[size_t(m_options.criteriaBoxes[size_t(position)])];
+    };
+    label(1)->setText(QStringLiteral("起始日期:"));
+    criteriaBox(1)->setText(defaultStartDate());
+    criteriaBox(1)->setMaxLength(7);
+    label(2)->setText(QStringLiteral("結束日期:"));
+    criteriaBox(2)->setText(LastDayOfThisMonthROC());
+    criteriaBox(2)->setMaxLength(7);
     scmd人員查詢->hide();
     if (index == 0) {
-        lbl查詢名稱[0]->setText(QStringLiteral("流水單號:"));
-        txt查詢內容[0]->clear();
-        txt查詢內容[0]->setMaxLength(10);
+        label(0)->setText(QStringLiteral("流水單號:"));
+        criteriaBox(0)->clear();
+        criteriaBox(0)->setMaxLength(10);
     } else if (index == 1) {
         scmd人員查詢->show();
-        lbl查詢名稱[0]->setText(QStringLiteral("姓　　名:"));
-        txt查詢內容[0]->clear();
-        txt查詢內容[0]->setMaxLength(20);
-        txt查詢內容[0]->setFocus();
+        label(0)->setText(QStringLiteral("姓　　名:"));
+        criteriaBox(0)->clear();
+        criteriaBox(0)->setMaxLength(20);
+        criteriaBox(0)->setFocus();
     }
 }
 
@@ -224,50 +223,58 @@ void RecordWindow::BuildQuerySql()
 {
     GridColumnWidths = queryColumnWidths();
     QuerySql.byEmployee = sopt查詢條件[1]->isChecked();
-    QuerySql.keyword = txt查詢內容[0]->text().trimmed();
-    QuerySql.startDate = txt查詢內容[2]->text().trimmed();
-    QuerySql.endDate = txt查詢內容[3]->text().trimmed();
+    QuerySql.keyword = criteriaBox(0)->text().trimmed();
+    QuerySql.startDate = criteriaBox(1)->text().trimmed();
+    QuerySql.endDate = criteriaBox(2)->text().trimmed();
     QuerySql.foreignWorkersOnly = chk外勞查詢->isChecked();
 }
 
 void RecordWindow::RunQuery()
 {
+    std::optional<WaitCursor> wait(std::in_place);
+    for (int i : m_options.criteriaBoxes)
+        m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
+    BuildQuerySql();
+    // The grid's place before the list is replaced.
+    const QModelIndex current = MSHFlexGrid1->currentIndex();
+    const int currentRow = current.isValid() && QueryModel->rowCount() > 0 ? current.row() + 1 : 1;
+    const int column = current.isValid() ? current.column() : 0;
+
     QString failure;
     {
-        WaitCursor wait;
-        for (int i : {0, 2, 3})
-            m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
-        BuildQuerySql();
         Database db(ConnectionString);
-        const QModelIndex current = MSHFlexGrid1->currentIndex();
-        const int rememberedRow = current.isValid() ? current.row() + 1 : 1;
-        const int column = current.isValid() ? current.column() : 0;
-        if (runRecordQuery(db, browseOrder(), QuerySql, QueryModel)) {
-            const int rows = QueryModel->rowCount();
-            StatusBar1->setPanelText(2, QString::number(rows));
-            if (rows == 0) {
-                scmd看此資料->setEnabled(false);
-            } else {
-                // The same place in the list, or its last row.
-                const int row = rememberedRow <= rows ? rememberedRow : rows;
-                MSHFlexGrid1->setCurrentIndex(QueryModel->index(row - 1, column));
-                MSHFlexGrid1->selectRow(row - 1);
-                scmd看此資料->setEnabled(true);
-            }
-            for (int c = 0; c < GridColumnWidths.size() && c < QueryModel->columnCount(); ++c) {
-                MSHFlexGrid1->setColumnHidden(c, GridColumnWidths.at(c) == 0);
-                if (GridColumnWidths.at(c) > 0)
-                    MSHFlexGrid1->setColumnWidth(c, twipsToPixels(GridColumnWidths.at(c)));
-            }
-            pumpEvents();
-        } else {
+        if (!runRecordQuery(db, browseOrder(), QuerySql, QueryModel))
             failure = db.errorText();
-        }
     }
     if (!failure.isEmpty()) {
+        wait.reset();
+        scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
         MessageBox::show(failure, QStringLiteral("開始查詢錯誤"), MessageBox::Critical, MessageBox::OK, this);
         return;
     }
+
+    const int rows = QueryModel->rowCount();
+    StatusBar1->setPanelText(2, QString::number(rows));
+    RememberedGridRow = currentRow;
+    if (rows == 0) {
+        MSHFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+        scmd看此資料->setEnabled(false);
+    } else {
+        // The same place in the list, or its last row.
+        MSHFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+        const int row = RememberedGridRow <= rows ? RememberedGridRow : rows;
+        MSHFlexGrid1->setCurrentIndex(QueryModel->index(row - 1, column));
+        MSHFlexGrid1->selectRow(row - 1);
+        scmd看此資料->setEnabled(true);
+    }
+    for (int c = 0; c < GridColumnWidths.size() && c < QueryModel->columnCount(); ++c) {
+        const int width = GridColumnWidths.at(c);
+        MSHFlexGrid1->setColumnHidden(c, width == 0);
+        if (width > 0)
+            MSHFlexGrid1->setColumnWidth(c, twipsToPixels(width));
+    }
+    pumpEvents();
+    wait.reset();
     setEnabled(true);
     MSHFlexGrid1->setFocus();
 }
@@ -275,13 +282,12 @@ void RecordWindow::RunQuery()
 void RecordWindow::scmd查詢條件_Click()
 {
     setQueryButtonsEnabled(false);
-    frame查詢條件->show();
-    frame查詢條件->raise();
+    openCriteria(true);
 }
 
 void RecordWindow::scmd確定_Click()
 {
-    closeCriteriaFrame();
+    openCriteria(false);
     setQueryButtonsEnabled(true);
     RunQuery();
     MSHFlexGrid1->setFocus();
@@ -289,8 +295,10 @@ void RecordWindow::scmd確定_Click()
 
 void RecordWindow::scmd取消_Click()
 {
-    closeCriteriaFrame();
+    openCriteria(false);
     setQueryButtonsEnabled(true);
+    if (m_options.cancelKeepsViewButton)
+        scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
 }
 
 void RecordWindow::chk外勞查詢_Click() { RunQuery(); }
@@ -298,7 +306,7 @@ void RecordWindow::chk外勞查詢_Click() { RunQuery(); }
 QString RecordWindow::CurrentRowKey() const
 {
     const QModelIndex current = MSHFlexGrid1->currentIndex();
-    if (!current.isValid())
+    if (!current.isValid() || QueryModel->rowCount() == 0 || QueryModel->columnCount() == 0)
         return QString();
     return QueryModel->text(current.row(), QueryModel->columnCount() - 1);
 }
@@ -315,11 +323,11 @@ void RecordWindow::scmd看此資料_Click() { openCurrentRow(false); }
 
 void RecordWindow::scmd人員查詢_Click()
 {
-    PickerSearchText = txt查詢內容[0]->text();
+    PickerSearchText = criteriaBox(0)->text();
     ShowEmployeePicker();
     const QString name = EmployeeRecord[1].trimmed();
     if (!name.isEmpty())
-        txt查詢內容[0]->setText(name);
+        criteriaBox(0)->setText(name);
 }
 
 void RecordWindow::scmd回前畫面_查詢_Click() { ReturnToPreviousMode(); }
@@ -328,9 +336,10 @@ void RecordWindow::scmd回前畫面_查詢_Click() { ReturnToPreviousMode(); }
 // Print page
 // ---------------------------------------------------------------------------
 
-void RecordWindow::buildPrintPage(const QString &dateCaption)
+void RecordWindow::buildPrintPage()
 {
     QWidget *page = pic列印;
+    PrintRows = new SnapshotModel(this);
     auto *heading = placed(new QLabel(QStringLiteral("條件設定"), page), "Label21", 2280, 960, 1500, 360);
     heading->setFont(formFont(QStringLiteral("新細明體"), 14, true));
     auto *options = placed(new QFrame(page), "SSPanel21", 2280, 1440, 6015, 615);
@@ -341,7 +350,7 @@ void RecordWindow::buildPrintPage(const QString &dateCaption)
                               150, 1575, 315);
         option->setObjectName(QStringLiteral("sopt條件設定_%1").arg(i));
         sopt條件設定[size_t(i)] = option;
-        connect(option, &QRadioButton::clicked, this, [this, i] { guarded([this, i] { sopt條件設定_Click(i); }); });
+        connect(option, &QRadioButton::clicked, this, [this, i] { runGuarded([this, i] { sopt條件設定_Click(i); }); });
     }
 
     auto caption = [page](const QString &text, double left, double top, double width) {
@@ -349,7 +358,7 @@ void RecordWindow::buildPrintPage(const QString &dateCaption)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColour(label, Blue);
     };
-    caption(dateCaption + QLatin1Char(':'), 2280, 2640, 1440);
+    caption(m_options.dateCaption + QLatin1Char(':'), 2280, 2640, 1440);
     txt列印範圍[0] = placed(new QLineEdit(page), "txt列印範圍_0", 3780, 2640, 1035, 360);
     placed(new QLabel(QStringLiteral("～"), page), nullptr, 4875, 2640, 300, 360);
     txt列印範圍[1] = placed(new QLineEdit(page), "txt列印範圍_1", 5235, 2640, 1035, 360);
@@ -371,11 +380,11 @@ void RecordWindow::buildPrintPage(const QString &dateCaption)
     ssc列印 = pageButton(page, "ssc列印", "列印", 13740, 720, 1215, 885);
     ssc預覽列印 = pageButton(page, "ssc預覽列印", "預覽列印", 13740, 1980, 1215, 885);
     ssc回前畫面_列印 = pageButton(page, "ssc回前畫面_列印", "回前畫面", 13740, 3240, 1215, 885);
-    connect(scmd人員, &QPushButton::clicked, this, [this] { guarded([this] { scmd人員_Click(); }); });
-    connect(ssc列印, &QPushButton::clicked, this, [this] { guarded([this] { PrintReport(false); }); });
-    connect(ssc預覽列印, &QPushButton::clicked, this, [this] { guarded([this] { PrintReport(true); }); });
+    connect(scmd人員, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd人員_Click(); }); });
+    connect(ssc列印, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintReport(false); }); });
+    connect(ssc預覽列印, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintReport(true); }); });
     connect(ssc回前畫面_列印, &QPushButton::clicked, this,
-            [this] { guarded([this] { ssc回前畫面_列印_Click(); }); });
+            [this] { runGuarded([this] { ssc回前畫面_列印_Click(); }); });
 
     QWidget *order[] = {txt列印範圍[0], txt列印範圍[1], txt列印範圍[2], scmd人員, ssc列印, ssc預覽列印, ssc回前畫面_列印};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
@@ -414,7 +423,6 @@ void RecordWindow::sopt條件設定_Click(int index)
 bool RecordWindow::PrintReport(bool)
 {
     QString failure;
-    int rows = 0;
     {
         WaitCursor wait;
         PrintStartDate = txt列印範圍[0]->text().trimmed();
@@ -423,9 +431,10 @@ bool RecordWindow::PrintReport(bool)
             PrintEndDate = QStringLiteral("9999999");
         PrintKeyword = txt列印範圍[2]->text().trimmed();
         Database db(ConnectionString);
-        if (!countPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, &rows)) {
+        if (!selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword,
+                             PrintRows)) {
             failure = db.errorText();
-        } else if (rows > 0) {
+        } else if (PrintRows->rowCount() > 0) {
             QString name;
             bool found = false;
             if (!readCompanyName(db, &name, &found))
@@ -437,10 +446,11 @@ bool RecordWindow::PrintReport(bool)
         }
     }
     if (!failure.isEmpty()) {
+        PrintRows->clear();
         MessageBox::show(failure, QStringLiteral("印表錯誤"), MessageBox::Critical, MessageBox::OK, this);
         return false;
     }
-    if (rows == 0) {
+    if (PrintRows->rowCount() == 0) {
         MessageBox::show(QStringLiteral("查無任何資料!"), QStringLiteral("訊息"), MessageBox::Exclamation,
                          MessageBox::OK, this);
         return false;
@@ -463,14 +473,6 @@ void RecordWindow::ssc回前畫面_列印_Click() { ReturnToPreviousMode(); }
 // ---------------------------------------------------------------------------
 // Between the pages and the record panel
 // ---------------------------------------------------------------------------
-
-void RecordWindow::guarded(const std::function<void()> &handler)
-{
-    if (isBusy() || m_pageBusy)
-        return;
-    BusyGuard guard(m_pageBusy);
-    handler();
-}
 
 void RecordWindow::ReturnToPreviousMode()
 {
@@ -502,7 +504,7 @@ void RecordWindow::ReturnToPreviousMode()
 void RecordWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers)
 {
     if (control == static_cast<QWidget *>(MSHFlexGrid1) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        guarded([this] { openCurrentRow(true); });
+        runGuarded([this] { openCurrentRow(true); });
         return;
     }
     RecordForm::ControlKeyDown(control, key, modifiers);
@@ -514,9 +516,11 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType())
         return result;
     auto *widget = static_cast<QWidget *>(watched);
-    const bool dateBox = widget == txt查詢內容[2] || widget == txt查詢內容[3] || widget == txt列印範圍[0]
+    if (!criteriaBox(0))
+        return result; // the pages are not built yet
+    const bool dateBox = widget == criteriaBox(1) || widget == criteriaBox(2) || widget == txt列印範圍[0]
                          || widget == txt列印範圍[1];
-    const bool pageBox = dateBox || widget == txt查詢內容[0] || widget == txt列印範圍[2];
+    const bool pageBox = dateBox || widget == criteriaBox(0) || widget == txt列印範圍[2];
     switch (event->type()) {
     case QEvent::FocusIn:
         if (pageBox)
@@ -532,7 +536,7 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
         // The right button opens the current row, not the one under the pointer.
         if (MSHFlexGrid1 && widget == MSHFlexGrid1->viewport()
             && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-            guarded([this] { openCurrentRow(true); });
+            runGuarded([this] { openCurrentRow(true); });
             return true;
         }
         break;
@@ -560,7 +564,7 @@ void RecordWindow::SaveRecord()
 
     PadDate(panel.date);
     // A code that was never looked up names nobody.
-    if (!employeeName || employeeName->text().isEmpty())
+    if (!panel.name || panel.name->text().isEmpty())
         panel.employee->clear();
     if (editing && panel.serial->text().trimmed().isEmpty()) {
         MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
@@ -694,3 +698,18 @@ void RecordWindow::setTextColour(QWidget *widget, quint32 colour)
 void RecordWindow::ExtraRecordColumns(QStringList *, QVariantList *) const {}
 
 void RecordWindow::SavingRecord() {}
+
+void RecordWindow::LoadEmployee(const QString &key)
+{
+    QString failure;
+    {
+        WaitCursor wait;
+        pumpEvents();
+        Database db(ConnectionString);
+        if (!loadEmployeeRecord(db, key, lookupCurrentOnly()))
+            failure = db.errorText();
+    }
+    if (!failure.isEmpty())
+        MessageBox::show(failure, QStringLiteral("依員工代號取得員工資料錯誤"), MessageBox::Critical,
+                         MessageBox::OK, this);
+}
