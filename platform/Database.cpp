@@ -8,6 +8,7 @@
 namespace {
 QAtomicInteger<quint64> g_counter;
 QString g_odbcDriver = QStringLiteral("FreeTDS");
+int g_busyTimeoutMs = 10000;
 
 // Splits "k=v;k=v" honouring values quoted with " or ' (a doubled quote is a quote).
 QList<QPair<QString, QString>> parsePairs(const QString &text)
@@ -74,7 +75,7 @@ ConnectionTarget translateConnectionString(const QString &connectionString, cons
     if (provider.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) {
         target.driver = QStringLiteral("QSQLITE");
         target.databaseName = connectionStringValue(connectionString, QStringLiteral("Data Source"));
-        target.connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        target.connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs);
         target.valid = !target.databaseName.isEmpty();
         return target;
     }
@@ -211,7 +212,17 @@ bool Database::transaction()
     if (!open())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.transaction()) {
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        // Take the write lock at once: a save reads the day's highest number
+        // and then inserts, and a plain BEGIN would let another program's
+        // commit in between turn the insert into "database is locked"
+        // instead of waiting for it.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            m_error = begin.lastError();
+            return false;
+        }
+    } else if (!db.transaction()) {
         m_error = db.lastError();
         return false;
     }
@@ -249,6 +260,8 @@ void Database::setOdbcDriver(const QString &driver)
 }
 
 QString Database::odbcDriver() { return g_odbcDriver; }
+
+void Database::setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
 
 QString Database::describe(const QSqlError &error)
 {

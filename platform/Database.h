@@ -64,6 +64,8 @@ public:
     // unless the installation names another).
     static void setOdbcDriver(const QString &driver);
     static QString odbcDriver();
+    // How long an SQLite connection waits for another program's lock.
+    static void setBusyTimeout(int milliseconds);
 
     // The text shown to users for a database error.
     static QString describe(const QSqlError &error);

@@ -55,6 +55,28 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 人員 WHERE 代號 LIKE 'B%'")).toInt(), 0);
     }
 
+    void transactionHoldsTheWriteLockFromItsStart()
+    {
+        // Two saves numbering the same day: the second must wait for the first
+        // to commit, not read the same highest number and fail on insert.
+        Database::setBusyTimeout(100);
+        Database first(m_cs);
+        QVERIFY(first.transaction());
+        first.scalar(QStringLiteral("SELECT MAX(號) FROM 編號"));
+        {
+            Database second(m_cs);
+            QVERIFY(!second.transaction());
+        }
+        QVERIFY(first.exec(QStringLiteral("INSERT INTO 編號 VALUES ('1151218001', '1151218')")));
+        QVERIFY(first.commit());
+        Database second(m_cs);
+        QVERIFY(second.transaction());
+        QCOMPARE(second.scalar(QStringLiteral("SELECT MAX(號) FROM 編號 WHERE 日 = '1151218'")).toString(),
+                 QStringLiteral("1151218001"));
+        QVERIFY(second.rollback());
+        Database::setBusyTimeout(10000);
+    }
+
     void duplicateKeyIsRecognised()
     {
         Database db(m_cs);
