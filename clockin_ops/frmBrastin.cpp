@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStyle>
 
 #include "AttendanceRules.h"
 #include "ClockInData.h"
@@ -21,10 +20,6 @@
 #include "Widgets.h"
 
 namespace {
-const double FieldHeight = 360; // twips
-
-QFont fieldFont() { return formFont(QStringLiteral("新細明體"), 12); }
-
 // One entry field of the record panel and the blue caption left of it.
 struct Field {
     QLineEdit **box;
@@ -61,13 +56,9 @@ frmBrastin::frmBrastin(QWidget *parent) : RecordWindow(QStringLiteral("Brastin")
     panel.serial = txt流水單號;
     panel.date = txt上班日期;
     panel.time = txt上班時間;
-    panel.employee = txt員工代號;
-    panel.picker = scmd員工代號;
-    panel.name = lbl員工姓名;
     panel.employeeDisplay = {txt性別, txt部門, txt卡號};
     panel.remark = txt備註;
     panel.status = txt狀態;
-    panel.statusLabel = lbl狀態;
     panel.dateCaption = QStringLiteral("上班日期");
     wirePanel();
 
@@ -85,7 +76,6 @@ void frmBrastin::buildRecordPanel()
         {&txt上班日期, "txt上班日期", "上班日期:", 2280, 540, 1035, 7},
         {&txt上班星期, "txt上班星期", nullptr, 3345, 540, 360, 1},
         {&txt上班時間, "txt上班時間", "上班時間:", 5400, 540, 1035, 8},
-        {&txt員工代號, "txt員工代號", "員工姓名:", 2280, 1260, 1350, 10},
         {&txt性別, "txt性別", "性　　別:", 2280, 1980, 750, 10},
         {&txt部門, "txt部門", "部　　門:", 2280, 2700, 2595, 20},
         {&txt卡號, "txt卡號", "卡　　號:", 2280, 3420, 2595, 20},
@@ -99,46 +89,23 @@ void frmBrastin::buildRecordPanel()
         {&txt流水單號, "txt流水單號", "流水單號:", 13380, 8640, 1350, 10},
     };
     for (const Field &f : fields) {
-        auto *box = new QLineEdit(p);
-        box->setObjectName(QString::fromUtf8(f.name));
-        box->setGeometry(twipsRect(f.left, f.top, f.width, FieldHeight));
-        box->setMaxLength(f.maxLength);
-        box->setFont(fieldFont());
-        *f.box = box;
-        if (!f.caption)
-            continue;
-        auto *label = new QLabel(QString::fromUtf8(f.caption), p);
-        label->setFont(fieldFont());
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(twipsRect(f.left - 1500, f.top, 1440, FieldHeight));
-        setTextColour(label, 0xFF0000);
+        *f.box = addFieldBox(p, QString::fromUtf8(f.name), f.left, f.top, f.width, f.maxLength);
+        if (f.caption)
+            addFieldCaption(p, QString::fromUtf8(f.caption), f.left, f.top);
     }
 
-    scmd員工代號 = new QPushButton(p);
-    scmd員工代號->setObjectName(QStringLiteral("scmd員工代號"));
-    scmd員工代號->setGeometry(twipsRect(3600, 1260, 315, FieldHeight));
-    scmd員工代號->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    scmd員工代號->setToolTip(QStringLiteral("員工視窗"));
-    lbl員工姓名 = new QLabel(p);
-    lbl員工姓名->setObjectName(QStringLiteral("lbl員工姓名"));
-    lbl員工姓名->setGeometry(twipsRect(3900, 1260, 1770, FieldHeight));
-    lbl員工姓名->setFont(fieldFont());
-    lbl員工姓名->setAutoFillBackground(true);
-    QPalette white = lbl員工姓名->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    lbl員工姓名->setPalette(white);
+    const EmployeeKeyRow keyRow = buildEmployeeKeyRow(p);
+    txt員工代號 = keyRow.code;
+    scmd員工代號 = keyRow.picker;
+    lbl員工姓名 = keyRow.name;
 
     chk請假 = new QCheckBox(QStringLiteral("請假"), p);
     chk請假->setObjectName(QStringLiteral("chk請假"));
     chk請假->setFont(fieldFont());
-    chk請假->setGeometry(twipsRect(2280, 4860, 1200, FieldHeight));
+    chk請假->setGeometry(twipsRect(2280, 4860, 1200, 360));
     setTextColour(chk請假, 0xFF0000);
 
-    lbl狀態 = new QLabel(QStringLiteral("狀態"), p);
-    lbl狀態->setObjectName(QStringLiteral("lbl狀態"));
-    lbl狀態->setFont(formFont(QStringLiteral("標楷體"), 20));
-    setTextColour(lbl狀態, 0x000080);
-    lbl狀態->setGeometry(twipsRect(5940, 1260, 3000, 480));
+    lbl狀態 = buildStatusLabel(p);
 
     QWidget *order[] = {txt流水單號, txt上班日期, txt上班時間, txt員工代號, txt性別, txt部門,
                         txt卡號, txt備註, chk請假, txt狀態, txt遲到起算時間, txt行動電話,

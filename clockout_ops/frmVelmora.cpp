@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 
 #include "AttendanceRules.h"
@@ -17,35 +16,6 @@
 #include "Startup.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
-
-namespace {
-const double FieldHeight = 360; // twips
-
-QFont fieldFont() { return formFont(QStringLiteral("新細明體"), 12); }
-
-QLineEdit *textBox(QWidget *parent, const char *name, double left, double top, double width, int maxLength)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(twipsRect(left, top, width, FieldHeight));
-    box->setMaxLength(maxLength);
-    box->setFont(fieldFont());
-    return box;
-}
-
-// A blue caption ending just left of the field it names.
-QLabel *caption(QWidget *parent, const char *text, double fieldLeft, double top)
-{
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
-    label->setFont(fieldFont());
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(twipsRect(fieldLeft - 1500, top, 1440, FieldHeight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, vbColor(0xFF0000));
-    label->setPalette(palette);
-    return label;
-}
-} // namespace
 
 frmVelmora::frmVelmora(QWidget *parent) : RecordWindow(QStringLiteral("Velmora"), parent)
 {
@@ -70,13 +40,9 @@ frmVelmora::frmVelmora(QWidget *parent) : RecordWindow(QStringLiteral("Velmora")
     panel.serial = txt流水單號;
     panel.date = txt下班日期;
     panel.time = txt下班時間;
-    panel.employee = txt員工代號;
-    panel.picker = scmd員工代號;
-    panel.name = lbl員工姓名;
     panel.employeeDisplay = {txt性別, txt部門, txt卡號};
     panel.remark = txt備註;
     panel.status = txt狀態;
-    panel.statusLabel = lbl狀態;
     panel.dateCaption = QStringLiteral("下班日期");
     wirePanel();
 
@@ -86,45 +52,28 @@ frmVelmora::frmVelmora(QWidget *parent) : RecordWindow(QStringLiteral("Velmora")
 void frmVelmora::buildRecordPanel()
 {
     QWidget *p = pic基本資料;
-    caption(p, "下班日期:", 2280, 540);
-    txt下班日期 = textBox(p, "txt下班日期", 2280, 540, 1035, 7);
-    caption(p, "下班時間:", 4620, 540);
-    txt下班時間 = textBox(p, "txt下班時間", 4620, 540, 1035, 8);
+    addFieldCaption(p, QStringLiteral("下班日期:"), 2280, 540);
+    txt下班日期 = addFieldBox(p, QStringLiteral("txt下班日期"), 2280, 540, 1035, 7);
+    addFieldCaption(p, QStringLiteral("下班時間:"), 4620, 540);
+    txt下班時間 = addFieldBox(p, QStringLiteral("txt下班時間"), 4620, 540, 1035, 8);
 
-    caption(p, "員工姓名:", 2280, 1260);
-    txt員工代號 = textBox(p, "txt員工代號", 2280, 1260, 1350, 10);
-    scmd員工代號 = new QPushButton(p);
-    scmd員工代號->setObjectName(QStringLiteral("scmd員工代號"));
-    scmd員工代號->setGeometry(twipsRect(3600, 1260, 315, FieldHeight));
-    scmd員工代號->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    scmd員工代號->setToolTip(QStringLiteral("員工視窗"));
-    lbl員工姓名 = new QLabel(p);
-    lbl員工姓名->setObjectName(QStringLiteral("lbl員工姓名"));
-    lbl員工姓名->setGeometry(twipsRect(3900, 1260, 1770, FieldHeight));
-    lbl員工姓名->setFont(fieldFont());
-    lbl員工姓名->setAutoFillBackground(true);
-    QPalette white = lbl員工姓名->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    lbl員工姓名->setPalette(white);
+    const EmployeeKeyRow keyRow = buildEmployeeKeyRow(p);
+    txt員工代號 = keyRow.code;
+    scmd員工代號 = keyRow.picker;
+    lbl員工姓名 = keyRow.name;
 
-    caption(p, "性　　別:", 2280, 1980);
-    txt性別 = textBox(p, "txt性別", 2280, 1980, 750, 10);
-    caption(p, "部　　門:", 2280, 2700);
-    txt部門 = textBox(p, "txt部門", 2280, 2700, 2595, 20);
-    caption(p, "卡　　號:", 2280, 3420);
-    txt卡號 = textBox(p, "txt卡號", 2280, 3420, 2595, 20);
-    caption(p, "備　　註:", 2280, 4140);
-    txt備註 = textBox(p, "txt備註", 2280, 4140, 6015, 100);
-    caption(p, "流水單號:", 13380, 8640);
-    txt流水單號 = textBox(p, "txt流水單號", 13380, 8640, 1350, 10);
+    addFieldCaption(p, QStringLiteral("性　　別:"), 2280, 1980);
+    txt性別 = addFieldBox(p, QStringLiteral("txt性別"), 2280, 1980, 750, 10);
+    addFieldCaption(p, QStringLiteral("部　　門:"), 2280, 2700);
+    txt部門 = addFieldBox(p, QStringLiteral("txt部門"), 2280, 2700, 2595, 20);
+    addFieldCaption(p, QStringLiteral("卡　　號:"), 2280, 3420);
+    txt卡號 = addFieldBox(p, QStringLiteral("txt卡號"), 2280, 3420, 2595, 20);
+    addFieldCaption(p, QStringLiteral("備　　註:"), 2280, 4140);
+    txt備註 = addFieldBox(p, QStringLiteral("txt備註"), 2280, 4140, 6015, 100);
+    addFieldCaption(p, QStringLiteral("流水單號:"), 13380, 8640);
+    txt流水單號 = addFieldBox(p, QStringLiteral("txt流水單號"), 13380, 8640, 1350, 10);
 
-    lbl狀態 = new QLabel(QStringLiteral("狀態"), p);
-    lbl狀態->setObjectName(QStringLiteral("lbl狀態"));
-    lbl狀態->setFont(formFont(QStringLiteral("標楷體"), 20));
-    QPalette darkRed = lbl狀態->palette();
-    darkRed.setColor(QPalette::WindowText, vbColor(0x000080));
-    lbl狀態->setPalette(darkRed);
-    lbl狀態->setGeometry(twipsRect(5940, 1260, 3000, 480));
+    lbl狀態 = buildStatusLabel(p);
 
     lblBanner = new QLabel(QStringLiteral("*** Toverin ***"), p);
     lblBanner->setObjectName(QStringLiteral("lblBanner"));
@@ -140,18 +89,18 @@ void frmVelmora::buildRecordPanel()
     Frame2->setGeometry(twipsRect(10500, 480, 4500, 4200));
     Frame2->hide();
     new QLabel(QStringLiteral("狀態:"), Frame2);
-    txt狀態 = textBox(Frame2, "txt狀態", 900, 120, 1200, 10);
+    txt狀態 = addFieldBox(Frame2, QStringLiteral("txt狀態"), 900, 120, 1200, 10);
     new QLabel(QStringLiteral("手機:"), Frame2);
-    txt行動電話 = textBox(Frame2, "txt行動電話", 900, 540, 1200, 10);
-    txt發送 = textBox(Frame2, "txt發送", 2160, 540, 600, 10);
+    txt行動電話 = addFieldBox(Frame2, QStringLiteral("txt行動電話"), 900, 540, 1200, 10);
+    txt發送 = addFieldBox(Frame2, QStringLiteral("txt發送"), 2160, 540, 600, 10);
     new QLabel(QStringLiteral("加班:"), Frame2);
-    txt加班起算時間 = textBox(Frame2, "txt加班起算時間", 900, 960, 1200, 10);
+    txt加班起算時間 = addFieldBox(Frame2, QStringLiteral("txt加班起算時間"), 900, 960, 1200, 10);
     QLineEdit **rates[] = {&txt加班費1, &txt加班費2, &txt加班費3, &txt加班費4, &txt加班費5};
     QLineEdit **units[] = {&txt加班1, &txt加班2, &txt加班3, &txt加班4, &txt加班5};
     for (int i = 0; i < 5; ++i) {
         const double top = 1380 + i * 420;
-        *rates[i] = textBox(Frame2, QStringLiteral("txt加班費%1").arg(i + 1).toUtf8().constData(), 900, top, 1200, 10);
-        *units[i] = textBox(Frame2, QStringLiteral("txt加班%1").arg(i + 1).toUtf8().constData(), 2160, top, 600, 10);
+        *rates[i] = addFieldBox(Frame2, QStringLiteral("txt加班費%1").arg(i + 1), 900, top, 1200, 10);
+        *units[i] = addFieldBox(Frame2, QStringLiteral("txt加班%1").arg(i + 1), 2160, top, 600, 10);
     }
 
     // Record number first, then date, time and employee; the rest follows.

@@ -77,6 +77,21 @@ bool firstOfSeeks(Database &db, const BrowseOrder &order, const QList<Seek> &see
     return true;
 }
 
+// The rows of the same date and time whose number comes after `serial`
+// (before it when `after` is false), nearest first.
+Seek sameMoment(const BrowseOrder &order, const QVariant &date, const QVariant &time, const QString &serial,
+                bool after)
+{
+    const QString s = column(order.serialColumn);
+    Seek seek;
+    addEqual(seek, column(order.dateColumn), date);
+    addEqual(seek, column(order.timeColumn), time);
+    seek.where << s + (after ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+    seek.values << serial;
+    seek.orderBy = after ? s : s + QStringLiteral(" DESC");
+    return seek;
+}
+
 // The rows after (date, time, serial) in ascending order, nearest first:
 // same date and time with a higher number, same date with a later time, a
 // later date. NULL sorts before every value.
@@ -85,15 +100,7 @@ QList<Seek> seeksAfter(const BrowseOrder &order, const QVariant &date, const QVa
 {
     const QString d = column(order.dateColumn), t = column(order.timeColumn),
                   s = column(order.serialColumn);
-    QList<Seek> seeks;
-
-    Seek sameTime;
-    addEqual(sameTime, d, date);
-    addEqual(sameTime, t, time);
-    sameTime.where << s + QStringLiteral(" > ?");
-    sameTime.values << serial;
-    sameTime.orderBy = s;
-    seeks << sameTime;
+    QList<Seek> seeks{sameMoment(order, date, time, serial, true)};
 
     Seek laterTime;
     addEqual(laterTime, d, date);
@@ -125,15 +132,7 @@ QList<Seek> seeksBefore(const BrowseOrder &order, const QVariant &date, const QV
 {
     const QString d = column(order.dateColumn), t = column(order.timeColumn),
                   s = column(order.serialColumn);
-    QList<Seek> seeks;
-
-    Seek sameTime;
-    addEqual(sameTime, d, date);
-    addEqual(sameTime, t, time);
-    sameTime.where << s + QStringLiteral(" < ?");
-    sameTime.values << serial;
-    sameTime.orderBy = s + QStringLiteral(" DESC");
-    seeks << sameTime;
+    QList<Seek> seeks{sameMoment(order, date, time, serial, false)};
 
     if (!time.isNull()) {
         Seek earlierTime;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTableView>
 #include <QThread>
@@ -113,6 +114,75 @@ RecordForm::~RecordForm()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+}
+
+namespace {
+const double FieldHeight = 360; // twips
+
+void setWindowTextColour(QWidget *widget, quint32 colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, vbColor(colour));
+    widget->setPalette(palette);
+}
+} // namespace
+
+QFont RecordForm::fieldFont() { return formFont(QStringLiteral("新細明體"), 12); }
+
+QLineEdit *RecordForm::addFieldBox(QWidget *parent, const QString &name, double left, double top, double width,
+                                   int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(twipsRect(left, top, width, FieldHeight));
+    box->setMaxLength(maxLength);
+    box->setFont(fieldFont());
+    return box;
+}
+
+QLabel *RecordForm::addFieldCaption(QWidget *parent, const QString &text, double fieldLeft, double top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(fieldFont());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(twipsRect(fieldLeft - 1500, top, 1440, FieldHeight));
+    setWindowTextColour(label, 0xFF0000);
+    return label;
+}
+
+RecordForm::EmployeeKeyRow RecordForm::buildEmployeeKeyRow(QWidget *parent)
+{
+    EmployeeKeyRow row;
+    addFieldCaption(parent, QStringLiteral("員工姓名:"), 2280, 1260);
+    row.code = addFieldBox(parent, QStringLiteral("txt員工代號"), 2280, 1260, 1350, 10);
+    row.picker = new QPushButton(parent);
+    row.picker->setObjectName(QStringLiteral("scmd員工代號"));
+    row.picker->setGeometry(twipsRect(3600, 1260, 315, FieldHeight));
+    row.picker->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    row.picker->setToolTip(QStringLiteral("員工視窗"));
+    row.name = new QLabel(parent);
+    row.name->setObjectName(QStringLiteral("lbl員工姓名"));
+    row.name->setGeometry(twipsRect(3900, 1260, 1770, FieldHeight));
+    row.name->setFont(fieldFont());
+    row.name->setAutoFillBackground(true);
+    QPalette white = row.name->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    row.name->setPalette(white);
+    panel.employee = row.code;
+    panel.picker = row.picker;
+    panel.name = row.name;
+    return row;
+}
+
+QLabel *RecordForm::buildStatusLabel(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("狀態"), parent);
+    label->setObjectName(QStringLiteral("lbl狀態"));
+    label->setFont(formFont(QStringLiteral("標楷體"), 20));
+    setWindowTextColour(label, 0x000080);
+    label->setGeometry(twipsRect(5940, 1260, 3000, 480));
+    panel.statusLabel = label;
+    return label;
 }
 
 void RecordForm::buildFrame(double widthTwips, double heightTwips)
@@ -594,60 +664,31 @@ int RecordForm::MoveRecord(const QString &direction)
     return result.status;
 }
 
-void RecordForm::MoveFirst()
-{
-    UnlockInputs(this);
-    if (MoveRecord(BrowseFirst) != 0) {
-        ModeChangedHook(CurrentMode);
-        return;
-    }
-    if (ShowRecord(CurrentSerial) == 9) {
-        LockAllInputs(this);
-        MessageBox::show(ShowFailedText, TitleError, MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-    ModeChangedHook(CurrentMode);
-}
+void RecordForm::MoveFirst() { BrowseTo(BrowseFirst); }
 
-void RecordForm::MoveLast()
-{
-    UnlockInputs(this);
-    if (MoveRecord(BrowseLast) != 0) {
-        ModeChangedHook(CurrentMode);
-        return;
-    }
-    if (ShowRecord(CurrentSerial) == 9) {
-        LockAllInputs(this);
-        MessageBox::show(ShowFailedText, TitleError, MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-    ModeChangedHook(CurrentMode);
-}
+void RecordForm::MoveLast() { BrowseTo(BrowseLast); }
 
-void RecordForm::MovePrevious()
+void RecordForm::MovePrevious() { BrowseTo(BrowsePrevious); }
+
+void RecordForm::MoveNext() { BrowseTo(BrowseNext); }
+
+void RecordForm::BrowseTo(const QString &direction)
 {
-    if (MoveRecord(BrowsePrevious) != 0) {
+    // First and last start over from whatever the panel held; previous and
+    // next say so when there is no row further that way.
+    const bool toEnd = direction == BrowseFirst || direction == BrowseLast;
+    if (toEnd)
+        UnlockInputs(this);
+    if (MoveRecord(direction) != 0) {
+        if (toEnd) {
+            ModeChangedHook(CurrentMode);
+            return;
+        }
         LockField(panel.serial);
         SerialEditing = false;
-        MessageBox::show(QStringLiteral("目前的資料錄位置在第一筆!"), TitleMessage, MessageBox::Information,
-                         MessageBox::OK, this);
-        return;
-    }
-    if (ShowRecord(CurrentSerial) == 9) {
-        LockAllInputs(this);
-        MessageBox::show(ShowFailedText, TitleError, MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-    ModeChangedHook(CurrentMode);
-}
-
-void RecordForm::MoveNext()
-{
-    if (MoveRecord(BrowseNext) != 0) {
-        LockField(panel.serial);
-        SerialEditing = false;
-        MessageBox::show(QStringLiteral("目前的資料錄位置在最後一筆!"), TitleMessage, MessageBox::Information,
-                         MessageBox::OK, this);
+        MessageBox::show(direction == BrowsePrevious ? QStringLiteral("目前的資料錄位置在第一筆!")
+                                                     : QStringLiteral("目前的資料錄位置在最後一筆!"),
+                         TitleMessage, MessageBox::Information, MessageBox::OK, this);
         return;
     }
     if (ShowRecord(CurrentSerial) == 9) {
@@ -846,9 +887,17 @@ QString RecordForm::NewSerialNumber(Database *db)
         else
             status = DailySerialNumber(*db, serialTable(), panel.date->text().trimmed(), &number);
     }
+    if (status)
+        return number;
+    ReportSerialFailure(status);
+    return QString();
+}
+
+void RecordForm::ReportSerialFailure(const RuleStatus &status)
+{
     switch (status.kind) {
     case RuleStatus::Ok:
-        return number;
+        break;
     case RuleStatus::DatabaseError:
         MessageBox::show(status.message, QStringLiteral("取得流水單號流水號錯誤"), MessageBox::Critical,
                          MessageBox::OK, this);
@@ -863,7 +912,6 @@ QString RecordForm::NewSerialNumber(Database *db)
         panel.date->setFocus();
         break;
     }
-    return QString();
 }
 
 void RecordForm::txt流水單號_MouseDown()

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QTimer;
 
@@ -86,6 +88,8 @@ public:
     void MovePrevious();
     void MoveNext();
     void MoveLast();
+    // One browse step in `direction` (BrowseFirst ..), shown or reported.
+    void BrowseTo(const QString &direction);
     int MoveRecord(const QString &direction);
     int GetLatestSerial();
     // 0 shown, 9 not shown (not reported here: the callers report it).
@@ -103,6 +107,9 @@ public:
     // (already shown). On `db` when given, so rows of the caller's
     // transaction count; otherwise on a connection of its own.
     QString NewSerialNumber(Database *db = nullptr);
+    // Shows why no number could be had; for callers that must first end
+    // their transaction.
+    void ReportSerialFailure(const RuleStatus &status);
     // The record-number box was pressed: in edit mode, ask and unlock it.
     void txt流水單號_MouseDown();
 
@@ -137,6 +144,25 @@ protected:
     // Builds the toolbar, the status bar and the three empty panels on a
     // client area of the given twips. Call first in the derived constructor.
     void buildFrame(double widthTwips, double heightTwips);
+    // --- Record panel builders (places in twips) -----------------------------
+    // The font of the record panel's boxes and captions.
+    static QFont fieldFont();
+    // A box of the record panel, one field high.
+    static QLineEdit *addFieldBox(QWidget *parent, const QString &name, double left, double top, double width,
+                                  int maxLength);
+    // A blue caption ending just left of the field at `fieldLeft`.
+    static QLabel *addFieldCaption(QWidget *parent, const QString &text, double fieldLeft, double top);
+    struct EmployeeKeyRow {
+        QLineEdit *code;     // txt員工代號
+        QPushButton *picker; // scmd員工代號
+        QLabel *name;        // lbl員工姓名
+    };
+    // The employee row both record panels have at the same place: caption,
+    // code box, picker button and the white name label; names them in `panel`.
+    EmployeeKeyRow buildEmployeeKeyRow(QWidget *parent);
+    // The large dark-red status caption (lbl狀態); names it in `panel`.
+    QLabel *buildStatusLabel(QWidget *parent);
+
     // Installs the shared handlers of the panel's boxes; call once `panel` is set.
     void wirePanel();
     // Form_Load's shared steps: centre, clear, first-activation flag, hidden

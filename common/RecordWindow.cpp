@@ -601,9 +601,10 @@ void RecordWindow::SaveRecord()
 
     enum class Outcome { Saved, DuplicateDay, NumberFailed, Failed };
     QString failure;
+    RuleStatus numbering;
     Outcome outcome = Outcome::Saved;
     {
-        std::optional<WaitCursor> wait(std::in_place);
+        WaitCursor wait;
         pumpEvents();
         Database db(ConnectionString);
         const auto databaseFailure = [&db, &failure] {
@@ -621,12 +622,12 @@ void RecordWindow::SaveRecord()
             if (exists)
                 return Outcome::DuplicateDay;
             if (!editing && panel.serial->text().trimmed().isEmpty()) {
-                // The number routine reports its own failures.
-                wait.reset();
-                const QString number = NewSerialNumber(&db);
-                if (number.isEmpty())
+                // Numbered here, inside the transaction; a failure is shown
+                // only once the transaction is rolled back.
+                QString number;
+                numbering = DailySerialNumber(db, serialTable(), date, &number);
+                if (!numbering)
                     return Outcome::NumberFailed;
-                wait.emplace();
                 panel.serial->setText(number);
             }
             const BrowseOrder &table = browseOrder();
@@ -666,6 +667,7 @@ void RecordWindow::SaveRecord()
                          MessageBox::OK, this);
         return;
     case Outcome::NumberFailed:
+        ReportSerialFailure(numbering);
         return;
     case Outcome::Failed:
         MessageBox::show(failure, errorTitle, MessageBox::Critical, MessageBox::OK, this);

@@ -6,12 +6,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include <memory>
-
 #include "Clock.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "RecordWindowFixture.h"
 #include "TestSupport.h"
 #include "frmBrastin.h"
 
@@ -47,56 +46,22 @@ inline bool seedCompany(TempDatabase &temp, bool withClockIns)
                "('1130506001', 'A01', '王小明', '1130506', '1130605', '15', NULL)"));
 }
 
+using record_window_test::press;
+using record_window_test::shownTexts;
+
 // Scripted boxes, a fixed clock and the pay settings of the demo company.
 inline void resetProcess()
 {
-    MessageBox::setScripted(true);
-    MessageBox::clear();
-    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(8, 45, 30)));
-    EraseEmployeeRecord();
-    PickerSearchText.clear();
+    record_window_test::resetProcess(QDateTime(QDate(2024, 5, 6), QTime(8, 45, 30)));
     PayMethod = QStringLiteral("1");
     PayDay = QStringLiteral("05");
 }
 
-struct Window {
-    TempDatabase temp;
-    std::unique_ptr<frmBrastin> form;
-
+struct Window : record_window_test::WindowFixture<frmBrastin> {
     explicit Window(bool withClockIns = true)
+        : WindowFixture([withClockIns](TempDatabase &temp) { seedCompany(temp, withClockIns); })
     {
-        seedCompany(temp, withClockIns);
-        ConnectionString = temp.connectionString();
     }
-
-    // Shows the window and waits for its first activation to finish.
-    bool open()
-    {
-        if (!temp.isValid())
-            return false;
-        form = std::make_unique<frmBrastin>();
-        form->show();
-        return QTest::qWaitForWindowActive(form.get()) && QTest::qWaitFor([this] { return !form->FirstActivation; })
-               && !form->isBusy();
-    }
-    frmBrastin &operator*() { return *form; }
 };
-
-// A key pressed where the clerk's focus is.
-inline void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target = QApplication::focusWidget();
-    if (!target || target->window() != &window)
-        target = &window;
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-}
-
-inline QStringList shownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &box : MessageBox::shown())
-        texts << box.text;
-    return texts;
-}
 
 } // namespace brastin_test

@@ -24,6 +24,7 @@
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "RecordWindowFixture.h"
 #include "TestSupport.h"
 #include "Widgets.h"
 #include "frmVelmora.h"
@@ -79,43 +80,20 @@ public:
     }
 };
 
-struct Fixture {
-    TempDatabase temp;
-    std::unique_ptr<TestForm> form;
-
+struct Fixture : record_window_test::WindowFixture<TestForm> {
     explicit Fixture(bool withClockOuts = true)
+        : WindowFixture([withClockOuts](TempDatabase &temp) { seed(temp, withClockOuts); })
     {
-        seed(temp, withClockOuts);
-        ConnectionString = temp.connectionString();
     }
-
-    bool open()
-    {
-        if (!temp.isValid())
-            return false;
-        form = std::make_unique<TestForm>();
-        form->show();
-        if (!QTest::qWaitForWindowActive(form.get()))
-            return false;
-        return QTest::qWaitFor([this] { return !form->FirstActivation; }) && !form->isBusy();
-    }
-    TestForm &operator*() { return *form; }
-    TestForm *operator->() { return form.get(); }
 };
 
-// A key as the clerk presses it: it starts at the focused control.
-inline void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == &window ? focus : &window, Qt::Key(key), modifiers);
-}
+using record_window_test::press;
+using record_window_test::shownTexts;
 
-inline QStringList shownTexts()
+// Scripted boxes and the clock fixed at 6 May 2024, 17:05:09.
+inline void resetProcess()
 {
-    QStringList texts;
-    for (const MessageBox::Shown &box : MessageBox::shown())
-        texts << box.text;
-    return texts;
+    record_window_test::resetProcess(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9)));
 }
 
 // The record buttons; "reload" stays hidden, and a hidden button never
@@ -127,8 +105,6 @@ inline bool recordButtonsEnabled(frmVelmora &form, bool enabled)
             return false;
     return true;
 }
-
-
 
 inline bool allInputsLocked(frmVelmora &form)
 {

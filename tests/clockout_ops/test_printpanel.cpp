@@ -46,11 +46,7 @@ private slots:
 
 void TestVelmoraPrint::init()
 {
-    MessageBox::setScripted(true);
-    MessageBox::clear();
-    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9)));
-    EraseEmployeeRecord();
-    PickerSearchText.clear();
+    resetProcess();
     PrintStartDate = PrintEndDate = PrintKeyword = CompanyName = QStringLiteral("old");
 }
 

@@ -85,11 +85,7 @@ private slots:
 
 void TestVelmoraQuery::init()
 {
-    MessageBox::setScripted(true);
-    MessageBox::clear();
-    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9)));
-    EraseEmployeeRecord();
-    PickerSearchText.clear();
+    resetProcess();
 }
 
 void TestVelmoraQuery::cleanup() { Clock::reset(); }

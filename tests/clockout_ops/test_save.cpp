@@ -3,6 +3,9 @@
 // whole save rolled back when any part of it fails.
 #include "VelmoraFixture.h"
 
+#include <QMessageBox>
+#include <QSqlDatabase>
+
 #include "AttendanceRules.h"
 #include "Startup.h"
 
@@ -86,6 +89,43 @@ QStringList overtimeRow(const QStringList &heading, const QList<QStringList> &sl
     row << QString() << flexible;
     return row;
 }
+
+QStringList openConnections()
+{
+    QStringList open;
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(name, false).isOpen())
+            open << name;
+    return open;
+}
+
+// Real message boxes, each answered with its first button; notes which
+// database connections were still open while a box waited for the clerk.
+class AnsweredBoxes
+{
+public:
+    QStringList texts;
+    QList<QStringList> openWhileShown;
+
+    AnsweredBoxes()
+    {
+        MessageBox::setScripted(false);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->buttons().isEmpty())
+                return;
+            texts << box->text();
+            openWhileShown << openConnections();
+            box->buttons().first()->click();
+        });
+        m_timer.start();
+    }
+    ~AnsweredBoxes() { MessageBox::setScripted(true); }
+
+private:
+    QTimer m_timer;
+};
 } // namespace
 
 class TestVelmoraSave : public QObject
@@ -105,6 +145,8 @@ private slots:
     void existingOvertimeRowUpdated();
     void failureStoresNothing_data();
     void failureStoresNothing();
+    void noMessageWhileTheSaveHoldsTheDatabase_data();
+    void noMessageWhileTheSaveHoldsTheDatabase();
     void duplicates_data();
     void duplicates();
     void editRewritesClockOutOnly();
@@ -113,11 +155,7 @@ private slots:
 
 void TestVelmoraSave::init()
 {
-    MessageBox::setScripted(true);
-    MessageBox::clear();
-    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9)));
-    EraseEmployeeRecord();
-    PickerSearchText.clear();
+    resetProcess();
     CurrentUser = Clerk;
     StationUser = Station;
     FlexOvertime = QStringLiteral("1");
@@ -467,6 +505,47 @@ void TestVelmoraSave::failureStoresNothing()
     QCOMPARE(form.txt下班時間->text(), QStringLiteral("22:40:00"));
     QCOMPARE(form.txt備註->text(), QStringLiteral("趕工"));
     QVERIFY(form.Toolbar1->button(QStringLiteral("save"))->isEnabled());
+}
+
+void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("999 clock-out numbers that day")
+        << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506999', '1130506', '17:00:00', 'B01')"
+        << "當日流水單號已達999筆!";
+    QTest::newRow("999 overtime numbers that day")
+        << "INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期) VALUES ('1130506999', 'B01', '1130506')"
+        << "當日流水單號已達999筆!";
+    QTest::newRow("second clock-out of the day")
+        << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506001', '1130506', '17:00:00', 'A01')"
+        << "資料重複!";
+}
+
+void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase()
+{
+    // A message waits for the clerk: the save's transaction and connection
+    // must be gone by then, or the database stays held meanwhile.
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    Fixture f(false);
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
+                       QStringLiteral("08:00:00")));
+    QVERIFY(f.temp.exec(setup));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
+    form.txt下班時間->setText(QStringLiteral("22:40:00"));
+    const QStringList before = openConnections();
+    const auto clockOuts = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料"));
+    {
+        AnsweredBoxes boxes;
+        press(form, Qt::Key_F8);
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.openWhileShown, QList<QStringList>{before});
+    }
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料")), clockOuts);
+    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
 }
 
 void TestVelmoraSave::duplicates_data()
