@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include <QAtomicInteger>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
@@ -132,6 +133,15 @@ bool Database::open()
     const ConnectionTarget target = translateConnectionString(m_connectionString, g_odbcDriver);
     if (!target.valid) {
         m_error = QSqlError(QStringLiteral("無法連接資料庫"), QStringLiteral("無法辨識的連線字串"),
+                            QSqlError::ConnectionError);
+        return false;
+    }
+    // SQLite would make an empty database of a missing file, and every
+    // program would then fail on missing tables; the file is made by the
+    // installation, never by a program.
+    if (target.driver == QLatin1String("QSQLITE") && !QFileInfo(target.databaseName).isFile()) {
+        m_error = QSqlError(QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
+                            QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
                             QSqlError::ConnectionError);
         return false;
     }

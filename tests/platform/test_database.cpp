@@ -14,6 +14,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        QFile(m_dir.filePath(QStringLiteral("t.db"))).open(QIODevice::WriteOnly);
         m_cs = QStringLiteral("Provider=SQLite;Data Source=") + m_dir.filePath(QStringLiteral("t.db"));
         Database db(m_cs);
         QVERIFY(db.exec(QStringLiteral("CREATE TABLE 人員 (代號 TEXT PRIMARY KEY, 姓名 TEXT, 備註 TEXT)")));
@@ -127,6 +128,15 @@ private slots:
     {
         Database db(m_cs);
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    }
+
+    void missingFileIsNotCreated()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("never-made.db"));
+        Database db(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        QVERIFY(!db.open());
+        QVERIFY(db.errorText().contains(path));
+        QVERIFY(!QFile::exists(path));
     }
 
     void unreachableDatabaseFailsWithDescription()

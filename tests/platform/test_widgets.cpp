@@ -84,6 +84,7 @@ private slots:
     void snapshotOutlivesItsConnection()
     {
         QTemporaryDir dir;
+        QFile(dir.filePath(QStringLiteral("s.db"))).open(QIODevice::WriteOnly);
         const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("s.db"));
         SnapshotModel model;
         {

@@ -106,6 +106,8 @@ TempDatabase::TempDatabase(bool withDemo)
         m_error = QStringLiteral("no temporary folder");
         return;
     }
+    // The installation makes the file; an empty file is an empty database.
+    QFile(file()).open(QIODevice::WriteOnly);
     Database db(connectionString());
     m_valid = runSqlScript(db, sourcePath(QStringLiteral("database/schema.sql")), &m_error)
               && (!withDemo || runSqlScript(db, sourcePath(QStringLiteral("database/demo.sql")), &m_error));
