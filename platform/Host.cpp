@@ -58,7 +58,9 @@ bool Host::startProgram(const QString &folder, const QString &program, const QSt
     const QFileInfo info(path);
     if (!info.isFile() || !info.isExecutable())
         return false;
-    const QStringList args = commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Empty pieces are kept, so a value ending in a blank arrives whole once
+    // the receiver joins its arguments with single blanks again.
+    const QStringList args = commandLine.isEmpty() ? QStringList() : commandLine.split(QLatin1Char(' '));
     return QProcess::startDetached(path, args, folder);
 }
 

@@ -166,11 +166,11 @@ private slots:
         f.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out\"\n");
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(Host::startProgram(dir.path(), QStringLiteral("Prog"), QStringLiteral("ATTSUITE -AD=王 -NAME=$(id) -ID=A;1")));
+        QVERIFY(Host::startProgram(dir.path(), QStringLiteral("Prog"), QStringLiteral("ATTSUITE -AD=王  -NAME=$(id) -ID=A;1")));
         QTRY_VERIFY(QFileInfo(marker).size() > 0);
         QFile out(marker);
         QVERIFY(out.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(out.readAll()), QStringLiteral("ATTSUITE|-AD=王|-NAME=$(id)|-ID=A;1|"));
+        QCOMPARE(QString::fromUtf8(out.readAll()), QStringLiteral("ATTSUITE|-AD=王||-NAME=$(id)|-ID=A;1|"));
         QVERIFY(!Host::startProgram(dir.path(), QStringLiteral("Missing"), QString()));
     }
 };
