@@ -147,6 +147,8 @@ QLabel *RecordForm::addFieldCaption(QWidget *parent, const QString &text, double
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(twipsRect(fieldLeft - 1500, top, 1440, FieldHeight));
     setWindowTextColour(label, 0xFF0000);
+    // A caption may reach over the box before it; clicks go to the box.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -241,6 +243,8 @@ void RecordForm::buildFrame(double widthTwips, double heightTwips)
         QAction *action = Toolbar1->addButton(QString::fromUtf8(b.key), QString::fromUtf8(b.caption),
                                               QString::fromUtf8(b.tip));
         action->setIcon(look->standardIcon(b.icon));
+        // Shown as given: a caption made from the text would lose its blanks.
+        action->setIconText(QString::fromUtf8(b.caption));
         if (b.group) {
             action->setCheckable(true);
             modes->addAction(action);

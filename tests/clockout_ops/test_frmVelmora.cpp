@@ -21,6 +21,7 @@ private slots:
     void movementKeys();
     void functionKeysSwitchModes();
     void printAndReloadNeverShown();
+    void captionsLetClicksThroughToTheirBoxes();
     void closing_data();
     void closing();
     void enterMovesToNextField();
@@ -103,6 +104,17 @@ void TestVelmora::firstActivationOpensAddMode()
         QCOMPARE(form.StatusBar1->panelText(panel), QString());
     QCOMPARE(form.StatusBar1->panelText(6), QStringLiteral("系統日期"));
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestVelmora::captionsLetClicksThroughToTheirBoxes()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    // The time caption reaches over the right end of the date box.
+    QLineEdit *date = form.txt下班日期;
+    const QPoint rightEnd = date->mapTo(form.pic基本資料, QPoint(date->width() - 3, date->height() / 2));
+    QCOMPARE(form.pic基本資料->childAt(rightEnd), static_cast<QWidget *>(date));
 }
 
 void TestVelmora::firstActivationFailureLeavesWindowUsable()

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 #include "Database.h"
@@ -14,6 +15,7 @@
 #include "RecordForm.h"
 #include "Screen.h"
 #include "TestSupport.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -87,6 +89,8 @@ private slots:
     void keyRunsOnceWhenOtherKeysAreReleasedMeanwhile();
     void busyRoutineKeepsKeysAndOtherRoutinesOut();
     void gridSelectionShowsOverTheCellColour();
+    void toolbarButtons_data();
+    void toolbarButtons();
     void employeeLookupScope_data();
     void employeeLookupScope();
 };
@@ -150,6 +154,40 @@ void TestRecordForm::gridSelectionShowsOverTheCellColour()
     };
     QCOMPARE(centre(1), vbColor(0x800000));
     QCOMPARE(centre(0), vbColor(0xFFFFFF));
+}
+
+void TestRecordForm::toolbarButtons_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("toolTip");
+    // Captions keep their blanks, as the buttons show them.
+    QTest::newRow("add") << "add" << "新增  " << "新增(F1)";
+    QTest::newRow("edit") << "edit" << "修改  " << "修改";
+    QTest::newRow("search") << "search" << "查詢" << "查詢(F2)";
+    QTest::newRow("print") << "print" << "列印" << "列印(F4)";
+    QTest::newRow("reload") << "reload" << "還原" << "還原";
+    QTest::newRow("del") << "del" << "刪除" << "刪除(F3)";
+    QTest::newRow("first") << "first" << "  第一筆  " << "第一筆(Ctrl-Home)";
+    QTest::newRow("previous") << "previous" << "上一筆" << "上一筆(Page Up)";
+    QTest::newRow("next") << "next" << "下一筆" << "下一筆(Page Down)";
+    QTest::newRow("last") << "last" << "最末筆" << "最末筆(Ctrl-End)";
+    QTest::newRow("save") << "save" << "儲存" << "儲存(F8)";
+    QTest::newRow("exit") << "exit" << "離開" << "離開(ESC)";
+}
+
+void TestRecordForm::toolbarButtons()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, toolTip);
+    BareForm form;
+    QAction *action = form.Toolbar1->button(key);
+    QVERIFY(action);
+    auto *button = qobject_cast<QToolButton *>(form.Toolbar1->widgetForAction(action));
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(action->toolTip(), toolTip);
 }
 
 void TestRecordForm::employeeLookupScope_data()
