@@ -9,4 +9,3 @@ QDate Clock::today() { return now().date(); }
 QTime Clock::time() { return now().time(); }
 void Clock::setFixed(const QDateTime &at) { g_fixed = at; }
 void Clock::reset() { g_fixed = QDateTime(); }
-bool Clock::isFixed() { return g_fixed.isValid(); }

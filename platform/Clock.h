@@ -12,5 +12,4 @@ QTime time();
 // Tests: freeze the clock at `at` (it does not advance), or return to the system clock.
 void setFixed(const QDateTime &at);
 void reset();
-bool isFixed();
 } // namespace Clock

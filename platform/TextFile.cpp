@@ -84,23 +84,3 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines, QString
     }
     return writeBytes(path, bytes, error);
 }
-
-bool TextFile::appendLines(const QString &path, const QStringList &lines, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    for (const QString &line : lines) {
-        file.write(encodeAnsi(line));
-        file.write("\r\n");
-    }
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}

@@ -18,6 +18,4 @@ bool read(const QString &path, QString *text);
 bool writeLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 // Same, for bytes already encoded.
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-// Appends lines (CR LF, code page 950) to a log-style file.
-bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 } // namespace TextFile
