@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <optional>
 
 #include "Clock.h"
 #include "Database.h"
@@ -876,25 +875,9 @@ void RecordForm::EnterPrintMode()
     setRecordButtonsEnabled(false);
 }
 
-QString RecordForm::NewSerialNumber(Database *db)
+RuleStatus RecordForm::NewSerialNumber(Database &db, QString *number)
 {
-    QString number;
-    RuleStatus status;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        std::optional<Database> own;
-        if (!db)
-            db = &own.emplace(ConnectionString);
-        if (!db->open())
-            status = RuleStatus::fromDatabase(*db);
-        else
-            status = DailySerialNumber(*db, serialTable(), panel.date->text().trimmed(), &number);
-    }
-    if (status)
-        return number;
-    ReportSerialFailure(status);
-    return QString();
+    return DailySerialNumber(db, serialTable(), panel.date->text().trimmed(), number);
 }
 
 void RecordForm::ReportSerialFailure(const RuleStatus &status)

@@ -103,10 +103,11 @@ public:
     virtual void SaveRecord();
     virtual void EnterQueryMode();
     virtual void EnterPrintMode();
-    // The next record number for the date box's day, or "" after a failure
-    // (already shown). On `db` when given, so rows of the caller's
-    // transaction count; otherwise on a connection of its own.
-    QString NewSerialNumber(Database *db = nullptr);
+    // The next record number for the date box's day, read on the caller's
+    // open connection so rows of its transaction count. Shows nothing: a
+    // caller reports a failure with ReportSerialFailure once its transaction
+    // has ended.
+    RuleStatus NewSerialNumber(Database &db, QString *number);
     // Shows why no number could be had; for callers that must first end
     // their transaction.
     void ReportSerialFailure(const RuleStatus &status);

@@ -625,7 +625,7 @@ void RecordWindow::SaveRecord()
                 // Numbered here, inside the transaction; a failure is shown
                 // only once the transaction is rolled back.
                 QString number;
-                numbering = DailySerialNumber(db, serialTable(), date, &number);
+                numbering = NewSerialNumber(db, &number);
                 if (!numbering)
                     return Outcome::NumberFailed;
                 panel.serial->setText(number);

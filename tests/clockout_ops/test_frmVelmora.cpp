@@ -680,7 +680,15 @@ void TestVelmora::newSerialNumber()
     // The date box pads itself when the focus leaves it, as before a save.
     form.txt下班日期->setFocus();
     form.txt備註->setFocus();
-    QCOMPARE(form.NewSerialNumber(), expected);
+    QString number;
+    {
+        Database db(ConnectionString);
+        QVERIFY(db.open());
+        const RuleStatus status = form.NewSerialNumber(db, &number);
+        if (!status)
+            form.ReportSerialFailure(status);
+    }
+    QCOMPARE(number, expected);
     QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
