@@ -7,14 +7,6 @@
 
 namespace ClockIn {
 
-const BrowseOrder &browseOrder()
-{
-    static const BrowseOrder order{QStringLiteral("上班資料"), QStringLiteral("上班日期"),
-                                   QStringLiteral("上班時間"), QStringLiteral("流水單號"),
-                                   QStringLiteral("員工代號")};
-    return order;
-}
-
 bool readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes)
 {
     minutes->clear();

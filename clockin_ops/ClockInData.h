@@ -5,14 +5,11 @@
 #include <QString>
 #include <QVector>
 
-#include "RecordBrowser.h"
+#include "ClockTables.h" // ClockIn::browseOrder
 
 class Database;
 
 namespace ClockIn {
-
-// 上班資料 in the browse order of the record window.
-const BrowseOrder &browseOrder();
 
 // 遲到時間 of the first lateness row of the employee and date; "" when none.
 bool readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes);

@@ -16,6 +16,7 @@
 #include "RocDate.h"
 #include "Screen.h"
 #include "Startup.h"
+#include "TextHelpers.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -28,15 +29,6 @@ struct Field {
     double left, top, width;
     int maxLength;
 };
-
-// The number a text begins with, as the lateness box is read: "15", " 15 分"
-// and "15.0" are 15, "" and "x" are 0.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0;
-}
 } // namespace
 
 frmBrastin::frmBrastin(QWidget *parent) : RecordWindow(QStringLiteral("Brastin"), parent)
@@ -147,7 +139,7 @@ int frmBrastin::ShowRecord(QString serial)
                 boxes[i]->setText(employee[i + 2]);
             // As stored, without zeros added: 8 and 30 show as 8:30:00.
             if (!employee[7].isEmpty() && !employee[8].isEmpty())
-                txt遲到起算時間->setText(employee[7] + QLatin1Char(':') + employee[8] + QStringLiteral(":00"));
+                txt遲到起算時間->setText(startTimeText(employee[7], employee[8]));
             txt遲到發送時間->setText(employee[9]);
         }
         QStringList row;
@@ -205,7 +197,7 @@ void frmBrastin::FillEmployee()
     for (const auto &[box, index] : boxes)
         box->setText(element(index));
     if (!element(57).isEmpty() && !element(58).isEmpty())
-        txt遲到起算時間->setText(element(57) + QLatin1Char(':') + element(58) + QStringLiteral(":00"));
+        txt遲到起算時間->setText(startTimeText(element(57), element(58)));
 }
 
 void frmBrastin::EmployeeKeyChanged()

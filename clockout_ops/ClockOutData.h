@@ -1,15 +1,12 @@
 #pragma once
-// What the clock-out window names of its own table: 下班資料, its query
-// grid and its print view.
+// What the clock-out window names of its own: its query grid and its print
+// view (下班資料 itself is in ClockTables.h).
 #include <QString>
 #include <QVector>
 
-#include "RecordBrowser.h"
+#include "ClockTables.h" // ClockOut::browseOrder
 
 namespace ClockOut {
-
-// 下班資料 in the browse order of the record window.
-const BrowseOrder &browseOrder();
 
 // Widths in twips of the query grid's eleven columns; 0 hides a column.
 QVector<int> queryColumnWidths();

@@ -14,6 +14,7 @@
 #include "RecordData.h"
 #include "Screen.h"
 #include "Startup.h"
+#include "TextHelpers.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -78,9 +79,7 @@ void frmVelmora::buildRecordPanel()
     lblBanner = new QLabel(QStringLiteral("*** Toverin ***"), p);
     lblBanner->setObjectName(QStringLiteral("lblBanner"));
     lblBanner->setFont(formFont(QStringLiteral("標楷體"), 36));
-    QPalette green = lblBanner->palette();
-    green.setColor(QPalette::WindowText, vbColor(0x008000));
-    lblBanner->setPalette(green);
+    setCaptionColour(lblBanner, 0x008000);
     lblBanner->setGeometry(twipsRect(2280, 6960, 6840, 900));
 
     // Working fields out of the clerk's sight.
@@ -184,7 +183,7 @@ void frmVelmora::FillEmployee()
     txt加班5->setText(element(38));
     // Hour and minute as stored, no zero added: 18 and 0 give 18:0:00.
     if (!element(60).isEmpty() && !element(61).isEmpty())
-        txt加班起算時間->setText(element(60) + QLatin1Char(':') + element(61) + QStringLiteral(":00"));
+        txt加班起算時間->setText(startTimeText(element(60), element(61)));
 }
 
 void frmVelmora::EmployeeKeyChanged()

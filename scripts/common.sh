@@ -33,7 +33,14 @@ ensure_packages() {
   fi
 }
 
+# CI (any CI value but "", 0 or false) builds with warnings as errors.
+ci_build() {
+  case "${CI:-}" in "" | 0 | false) return 1 ;; *) return 0 ;; esac
+}
+
 build_suite() {
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local werror=OFF
+  if ci_build; then werror=ON; fi
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_WERROR="$werror" >/dev/null
   cmake --build "$BUILD" -j"$(nproc)"
 }

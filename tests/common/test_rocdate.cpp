@@ -1,4 +1,3 @@
-#include <QLineEdit>
 #include <QtTest>
 
 #include "Clock.h"
@@ -121,9 +120,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, width);
-        QLineEdit box(text);
-        PadDate(&box, width);
-        QTEST(box.text(), "expected");
+        QTEST(PadDateText(text, width), "expected");
     }
 
     void weekday_data()

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Host.h"
 #include "MessageBox.h"
+#include "TabKey.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "Identity.h"
+
 class SingleInstance;
 
 // Makes the program's main form (not yet shown).
@@ -58,11 +60,6 @@ void ParseCommandLine();
 // The administrator of 使用者資料 as both administrator and signed-in user,
 // and that user's employee code; "取得管理者名稱錯誤" on failure.
 void LoadAdministrator();
-
-// The effective user's login name ("" when unknown).
-QString WindowsUserName();
-// The host name's first label, upper case, at most 15 characters.
-QString ComputerName();
 
 // Sets the seven grid colour texts.
 void InitGridColours();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 #include <cmath>
 
 int twipsToPixels(double twips) { return int(std::lround(twips / 15.0)); }
@@ -36,4 +37,12 @@ QFont formFont(const QString &face, double pointSize, bool bold)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+void setCaptionColour(QWidget *widget, quint32 colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, vbColor(colour));
+    palette.setColor(QPalette::ButtonText, vbColor(colour));
+    widget->setPalette(palette);
 }

@@ -1,22 +1,11 @@
 #include "RocDate.h"
 
-#include <QLineEdit>
-
 #include <cmath>
 
 #include "Clock.h"
+#include "TextHelpers.h"
 
 namespace {
-bool allDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // Year, month and day as the date check reads them; the year already has
 // 1911 added. QDate applies the proleptic Gregorian leap rule.
 bool validParts(QStringView year, QStringView month, QStringView day)
@@ -31,9 +20,8 @@ QDate rocToDate(const QString &roc)
 {
     if (roc.size() != 7)
         return QDate();
-    for (const QChar c : roc)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QDate();
+    if (!allDigits(roc))
+        return QDate();
     const int year = roc.left(3).toInt();
     if (year < 1)
         return QDate();
@@ -100,15 +88,6 @@ QString PadDateText(const QString &text, int width)
     if (text.size() == width - 1 && allDigits(text))
         return QLatin1Char('0') + text;
     return text;
-}
-
-void PadDate(QLineEdit *box, int width)
-{
-    if (!box)
-        return;
-    const QString padded = PadDateText(box->text(), width);
-    if (padded != box->text())
-        box->setText(padded);
 }
 
 QString WeekdayNameROC(const QString &roc)

@@ -19,6 +19,7 @@
 
 
 #include "Clock.h"
+#include "DateBox.h"
 #include "Database.h"
 #include "EmployeePicker.h"
 #include "FormHelpers.h"
@@ -29,6 +30,7 @@
 #include "MessageBox.h"
 #include "RocDate.h"
 #include "Screen.h"
+#include "TabKey.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -117,13 +119,6 @@ RecordForm::~RecordForm()
 
 namespace {
 const double FieldHeight = 360; // twips
-
-void setWindowTextColour(QWidget *widget, quint32 colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, vbColor(colour));
-    widget->setPalette(palette);
-}
 } // namespace
 
 QFont RecordForm::fieldFont() { return formFont(QStringLiteral("新細明體"), 12); }
@@ -145,7 +140,7 @@ QLabel *RecordForm::addFieldCaption(QWidget *parent, const QString &text, double
     label->setFont(fieldFont());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(twipsRect(fieldLeft - 1500, top, 1440, FieldHeight));
-    setWindowTextColour(label, 0xFF0000);
+    setCaptionColour(label, 0xFF0000);
     // A caption may reach over the box before it; clicks go to the box.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -180,7 +175,7 @@ QLabel *RecordForm::buildStatusLabel(QWidget *parent)
     auto *label = new QLabel(QStringLiteral("狀態"), parent);
     label->setObjectName(QStringLiteral("lbl狀態"));
     label->setFont(formFont(QStringLiteral("標楷體"), 20));
-    setWindowTextColour(label, 0x000080);
+    setCaptionColour(label, 0x000080);
     label->setGeometry(twipsRect(5940, 1260, 3000, 480));
     panel.statusLabel = label;
     return label;

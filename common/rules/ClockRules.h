@@ -1,16 +1,13 @@
 #pragma once
-// The attendance rules shared by the clerk programs, the two card stations and
-// the import: pay date, lateness, overtime split, swipe state and audit rows.
-// The pure rules take plain values; the Apply/Derive functions work on the
-// caller's open connection inside its transaction and never commit.
+// The pure attendance rules shared by the clerk programs, the two card
+// stations and the import: pay date, swipe state, lateness minutes and the
+// overtime split. Plain values in, plain values out: no widgets, no database.
 #include <QString>
 #include <QTime>
 #include <QVector>
 #include <optional>
 
-#include "SerialNumber.h"
-
-class Database;
+#include "RuleStatus.h"
 
 // --- Plain values ---------------------------------------------------------
 
@@ -65,63 +62,6 @@ int LatenessRule(const HourMinute &start, const QTime &clockIn);
 // The hours text of a number of minutes: rounded to two decimals, without
 // trailing zeros ("2", "1.5", "0.33").
 QString OvertimeHoursText(int minutes);
-
-// --- Audit rows -------------------------------------------------------------
-
-struct AuditRow {
-    QString po;       // the created record's number
-    QString id;       // StationUser
-    QString computer; // ComputerName
-    QString user;     // signed-in user or autoAuditUser()
-    QString kind;     // "加班" or "遲到"
-    QString date;     // auditTimestamp()
-};
-
-// Today's RocDate, "-", and the time "HH:MM:SS", from the injectable clock.
-QString auditTimestamp();
-AuditRow makeAuditRow(const QString &po, const AuditIdentity &identity, const QString &user,
-                      const QString &kind);
-RuleStatus writeAuditRow(Database &db, const AuditRow &row);
-
-// --- Lateness ---------------------------------------------------------------
-
-// How each writer applies the lateness rule. The trigger (a new clerk record,
-// the station's first swipe, the import's first "Check-In") is the caller's.
-struct LatenessOptions {
-    enum class ExistingRow {
-        ReplaceMinutes, // clerk, station: only 遲到時間 of the day's row changes
-        Keep,           // import: an existing row is left alone
-    };
-    ExistingRow existingRow = ExistingRow::ReplaceMinutes;
-    bool writeAudit = false;         // station: an audit row for a created or updated row
-    bool clearOnZeroMinutes = false; // clerk: exactly 0 minutes removes the day's rows
-    bool remarkEmptyText = false;    // import writes 備註 "", the others no value
-
-    // `typedMinutesNonZero`: the clerk's lateness box held a non-zero number.
-    static LatenessOptions forClerk(bool typedMinutesNonZero);
-    static LatenessOptions forStation();
-    static LatenessOptions forImport();
-};
-
-struct LatenessRequest {
-    QString employeeCode;
-    QString employeeName; // as the caller writes it (personnel name, or the line's)
-    ClockMoment clockIn;
-    std::optional<HourMinute> start; // none: the employee has no lateness start
-    PaySettings pay;
-};
-
-struct LatenessOutcome {
-    enum What { Nothing, Created, Updated, Cleared };
-    What what = Nothing;
-    QString number; // 遲到單號 written
-    int minutes = 0;
-};
-
-// Applies LatenessRule for one clock-in: leave test in 請假資料, one row per
-// employee and day in 遲到資料, pay date, audit row, each by `options`.
-RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const LatenessOptions &options,
-                         const AuditIdentity &identity, LatenessOutcome *outcome = nullptr);
 
 // --- Overtime ---------------------------------------------------------------
 
@@ -184,42 +124,5 @@ struct OvertimePlan {
 // OvertimeSplit: the rows one clock-out writes. An empty plan writes nothing.
 RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &options, OvertimePlan *plan);
 
-struct OvertimeOwner {
-    QString employeeCode;
-    QString employeeName; // written on rows created now
-};
-
-struct OvertimeOutcome {
-    QString regularNumber;
-    bool regularCreated = false;
-    QString flexibleNumber;
-    bool flexibleCreated = false;
-};
-
-// Writes a plan: finds the employee's regular row (彈性加班 not "1") and
-// flexible row ("1") of the overtime date, first by 加班單號, or creates them
-// with their initial values and audit rows; an existing row gets only the
-// planned slots and no audit row.
-RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
-                         const OvertimeOptions &options, const AuditIdentity &identity,
-                         OvertimeOutcome *outcome = nullptr);
-
-// MatchingClockIn: the employee's latest clock-in at or before the clock-out.
-RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
-                           std::optional<ClockMoment> *clockIn);
-// 休假星期 of `date` when it is in the holiday calendar.
-RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday);
-
-struct OvertimeRequest {
-    OvertimeOwner owner;
-    ClockMoment clockOut;
-    std::optional<HourMinute> overtimeStart;
-    QString rate2;
-    QString unit2;
-    PaySettings pay;
-};
-
-// The whole derivation of one clock-out: matching clock-in, holiday test,
-// OvertimeSplit and ApplyOvertime.
-RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
-                          const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);
+// The category text of overtime slot 1 to 5 (加班費1 ... 加班費3).
+QString overtimeCategory(int slot);

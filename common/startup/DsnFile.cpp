@@ -6,7 +6,7 @@
 #include "TextHelpers.h"
 #include "Host.h"
 #include "MessageBox.h"
-#include "Startup.h"
+#include "Identity.h"
 #include "TextFile.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 // 15 twips a pixel at 96 dpi.
 int twipsToPixels(double twips);
 QRect twipsRect(double left, double top, double width, double height);
@@ -15,6 +17,9 @@ QRect twipsRect(double left, double top, double width, double height);
 QColor vbColor(quint32 number);
 // The colour number of `colour` (red + 256 * green + 65536 * blue).
 quint32 vbColorNumber(const QColor &colour);
+// Sets the text colour of a caption (label, option, check box) to a Windows
+// colour number.
+void setCaptionColour(QWidget *widget, quint32 colour);
 
 // "新細明體" and "標楷體" fall back to AR PL UMing TW and AR PL UKai TW.
 QFont formFont(const QString &face, double pointSize, bool bold = false);

@@ -4,8 +4,6 @@
 #include <QDate>
 #include <QString>
 
-class QLineEdit;
-
 // The Gregorian date of a 7-digit RocDate; invalid when it is not one.
 QDate rocToDate(const QString &roc);
 // A date as a 7-digit RocDate ("" outside ROC years 1 to 999).
@@ -25,8 +23,6 @@ int CheckDateROC(const QString &text);
 // `text` with a "0" in front when it is exactly width - 1 digits (width <= 0
 // means 7); otherwise unchanged.
 QString PadDateText(const QString &text, int width = 0);
-// Rewrites the box's text as PadDateText does.
-void PadDate(QLineEdit *box, int width = 0);
 // The weekday character 日 一 二 三 四 五 六 of a RocDate; "" for "" or a text
 // that is not a valid date.
 QString WeekdayNameROC(const QString &roc);

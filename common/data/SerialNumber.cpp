@@ -5,28 +5,6 @@
 #include "Database.h"
 #include "RocDate.h"
 
-bool RuleStatus::isDuplicateKey() const
-{
-    return kind == DatabaseError && Database::isDuplicateKey(sqlError);
-}
-
-RuleStatus RuleStatus::fromDatabase(const Database &db)
-{
-    RuleStatus status;
-    status.kind = DatabaseError;
-    status.sqlError = db.lastError();
-    status.message = Database::describe(status.sqlError);
-    return status;
-}
-
-RuleStatus RuleStatus::invalid(const QString &message)
-{
-    RuleStatus status;
-    status.kind = InvalidValue;
-    status.message = message;
-    return status;
-}
-
 QString serialExhaustedMessage()
 {
     return QStringLiteral("當日流水單號已達999筆!");
@@ -52,35 +30,7 @@ NumberedColumn numberedColumn(SerialTable table)
     }
     return {"加班資料", "加班單號"};
 }
-
-bool isDigits(const QString &text)
-{
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return !text.isEmpty();
-}
 } // namespace
-
-bool nextSerialAfter(const QString &date, const QStringList &existing, QString *number)
-{
-    int highest = 0;
-    for (const QString &raw : existing) {
-        const QString value = raw.trimmed();
-        // A clerk may have typed a number with letters in it; only the
-        // date followed by three digits takes part in the count.
-        if (value.size() != date.size() + 3 || !value.startsWith(date))
-            continue;
-        const QString tail = value.right(3);
-        if (!isDigits(tail))
-            continue;
-        highest = qMax(highest, tail.toInt());
-    }
-    if (highest >= 999)
-        return false;
-    *number = date + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
-    return true;
-}
 
 RuleStatus DailySerialNumber(Database &db, SerialTable table, const QString &date, QString *number)
 {

@@ -158,10 +158,6 @@ void LoadAdministrator()
         MessageBox::show(error, QStringLiteral("取得管理者名稱錯誤"), MessageBox::Critical, MessageBox::OK);
 }
 
-QString WindowsUserName() { return Host::userLoginName(); }
-
-QString ComputerName() { return Host::computerName(); }
-
 void InitGridColours()
 {
     GridBackColorBkg = colourText(0, 192, 192);

@@ -1,15 +1,12 @@
 #include "Host.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QWidget>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -62,17 +59,6 @@ bool Host::startProgram(const QString &folder, const QString &program, const QSt
     // the receiver joins its arguments with single blanks again.
     const QStringList args = commandLine.isEmpty() ? QStringList() : commandLine.split(QLatin1Char(' '));
     return QProcess::startDetached(path, args, folder);
-}
-
-void Host::postTabKey(QWidget *window)
-{
-    QWidget *target = window ? window->focusWidget() : QApplication::focusWidget();
-    if (!target)
-        target = window;
-    if (!target)
-        return;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
 }
 
 struct SingleInstance::Impl {

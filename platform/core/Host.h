@@ -1,10 +1,7 @@
 #pragma once
-// Host facilities: who and where we run, other instances, starting programs,
-// and the keys a form sends itself.
+// Host facilities: who and where we run, other instances, starting programs.
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 namespace Host {
 // The effective user's login name.
@@ -20,10 +17,6 @@ QString userTempFolder(const QString &program);
 // Starts `program` from `folder` with the blank-separated pieces of
 // `commandLine` as its arguments, never through a shell.
 bool startProgram(const QString &folder, const QString &program, const QString &commandLine);
-
-// Posts a Tab key press and release to the focused widget of `window`, as
-// if the user had pressed Tab.
-void postTabKey(QWidget *window);
 } // namespace Host
 
 // One running instance per program and user: the lock is held for the life

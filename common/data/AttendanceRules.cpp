@@ -4,11 +4,11 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
-#include <limits>
 
 #include "Clock.h"
 #include "Database.h"
 #include "RocDate.h"
+#include "TextHelpers.h"
 
 namespace {
 
@@ -16,33 +16,6 @@ namespace {
 QVariant noValue()
 {
     return QVariant(QMetaType::fromType<QString>());
-}
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-bool isDigits(const QString &text)
-{
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return !text.isEmpty();
-}
-
-// A stored time of day: exactly "HH:MM:SS".
-std::optional<QTime> clockTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.size() != 8 || t.at(2) != QLatin1Char(':') || t.at(5) != QLatin1Char(':'))
-        return std::nullopt;
-    if (!isDigits(t.left(2)) || !isDigits(t.mid(3, 2)) || !isDigits(t.right(2)))
-        return std::nullopt;
-    const QTime time(t.left(2).toInt(), t.mid(3, 2).toInt(), t.right(2).toInt());
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
 }
 
 // Runs a select on the caller's connection; false leaves the error on `db`.
@@ -54,128 +27,7 @@ bool select(Database &db, QSqlQuery &query, const QString &sql, const QVariantLi
     return db.exec(query, values);
 }
 
-int minuteOfDay(const QTime &time)
-{
-    return time.hour() * 60 + time.minute();
-}
-
-// --- exact decimals for rates and amounts ---------------------------------
-
-using Wide = __int128;
-
-struct Decimal {
-    Wide mantissa = 0; // value = mantissa / 10^scale
-    int scale = 0;
-};
-
-Wide powerOfTen(int n)
-{
-    Wide value = 1;
-    while (n-- > 0)
-        value *= 10;
-    return value;
-}
-
-// The number a rate text begins with (0 when it begins with none). False
-// when it has more digits than an amount can be computed from.
-bool leadingDecimal(const QString &text, Decimal *out)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        negative = t.at(i++) == QLatin1Char('-');
-    Decimal value;
-    int digits = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c == QLatin1Char('.') && !point) {
-            point = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        if (value.mantissa == 0 && c == QLatin1Char('0') && !point)
-            continue;
-        if (++digits > 30)
-            return false;
-        value.mantissa = value.mantissa * 10 + (c.unicode() - '0');
-        if (point)
-            ++value.scale;
-    }
-    if (negative)
-        value.mantissa = -value.mantissa;
-    *out = value;
-    return true;
-}
-
-QString wideText(Wide value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    const bool negative = value < 0;
-    if (negative)
-        value = -value;
-    QString digits;
-    while (value > 0) {
-        digits.prepend(QChar(char16_t(u'0' + int(value % 10))));
-        value /= 10;
-    }
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
-// The shortest decimal text: 150, 1.5, 0.25.
-QString decimalText(Decimal value)
-{
-    while (value.scale > 0 && value.mantissa % 10 == 0) {
-        value.mantissa /= 10;
-        --value.scale;
-    }
-    if (value.mantissa == 0)
-        return QStringLiteral("0");
-    const bool negative = value.mantissa < 0;
-    QString digits = wideText(negative ? -value.mantissa : value.mantissa);
-    if (value.scale > 0) {
-        if (digits.size() <= value.scale)
-            digits.prepend(QString(value.scale - digits.size() + 1, QLatin1Char('0')));
-        digits.insert(digits.size() - value.scale, QLatin1Char('.'));
-    }
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
-// numerator / denominator rounded to a whole number, halves away from zero.
-bool roundedQuotient(Wide numerator, Wide denominator, qint64 *out)
-{
-    const bool negative = numerator < 0;
-    if (negative)
-        numerator = -numerator;
-    const Wide quotient = (2 * numerator + denominator) / (2 * denominator);
-    if (quotient > std::numeric_limits<qint64>::max())
-        return false;
-    *out = negative ? -qint64(quotient) : qint64(quotient);
-    return true;
-}
-
-int hundredthsOfHours(int minutes)
-{
-    // minutes / 60 to two decimals; a whole number of minutes never lies halfway.
-    return (minutes * 10 + (minutes >= 0 ? 3 : -3)) / 6;
-}
-
-QString overflowMessage()
-{
-    return QStringLiteral("溢位");
-}
-
 // --- overtime rows ------------------------------------------------------------
-
-const char *const kCategories[5] = {"加班費1", "加班費2", "假日加班1", "假日加班2", "加班費3"};
-
-QString category(int slot)
-{
-    return QString::fromUtf8(kCategories[slot - 1]);
-}
 
 // Slot 1's columns carry no suffix; rates and amounts always carry the digit.
 QString slotColumn(const char *base, int slot)
@@ -266,7 +118,7 @@ ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, c
     row.set(QStringLiteral("加班日期"), plan.overtimeDate);
     row.set(QStringLiteral("發薪日期"), plan.payDate);
     for (int n = 1; n <= 5; ++n) {
-        row.set(slotColumn("類別", n), category(n));
+        row.set(slotColumn("類別", n), overtimeCategory(n));
         row.set(slotColumn("開始時", n), noValue());
         row.set(slotColumn("開始分", n), noValue());
         row.set(slotColumn("結束時", n), noValue());
@@ -309,74 +161,6 @@ RuleStatus findOvertimeRows(Database &db, const QString &employeeCode, const QSt
 }
 
 } // namespace
-
-// --- Plain values ---------------------------------------------------------
-
-std::optional<HourMinute> StartFromColumns(const QString &hourText, const QString &minuteText)
-{
-    const QString hour = hourText.trimmed();
-    const QString minute = minuteText.trimmed();
-    if (!isDigits(hour) || !isDigits(minute) || hour.size() > 2 || minute.size() > 2)
-        return std::nullopt;
-    HourMinute start{hour.toInt(), minute.toInt()};
-    if (start.hour > 23 || start.minute > 59)
-        return std::nullopt;
-    return start;
-}
-
-std::optional<HourMinute> StartFromText(const QString &text)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-    if (parts.size() < 2)
-        return std::nullopt;
-    return StartFromColumns(parts.at(0), parts.at(1));
-}
-
-QString autoAuditUser()
-{
-    return QStringLiteral("(刷卡自動產生)");
-}
-
-// --- Pure rules -----------------------------------------------------------
-
-QString PayDateRule(const QString &governingDate, const QString &payMethod, const QString &payDay)
-{
-    const QDate governing = rocToDate(governingDate.trimmed());
-    if (!governing.isValid())
-        return QString();
-    if (payMethod != QLatin1String("1"))
-        return dateToRoc(QDate(governing.year(), governing.month(), governing.daysInMonth()));
-
-    const QString day = payDay.trimmed();
-    if (!isDigits(day) || day.size() > 2 || day.toInt() < 1 || day.toInt() > 31)
-        return QString();
-    const QDate nextMonth = QDate(governing.year(), governing.month(), 1).addMonths(1);
-    // Day 31 in a shorter month would be no date: pay on its last day.
-    return dateToRoc(QDate(nextMonth.year(), nextMonth.month(), qMin(day.toInt(), nextMonth.daysInMonth())));
-}
-
-QString SwipeState(int ordinal)
-{
-    if (ordinal <= 1)
-        return QStringLiteral("首刷");
-    // There is no numeral for hundreds; digits keep the "刷" that marks a swipe.
-    if (ordinal > 99)
-        return QString::number(ordinal) + QStringLiteral("刷");
-    return ChineseNumeral(ordinal) + QStringLiteral("刷");
-}
-
-int LatenessRule(const HourMinute &start, const QTime &clockIn)
-{
-    return minuteOfDay(clockIn) - (start.hour * 60 + start.minute);
-}
-
-QString OvertimeHoursText(int minutes)
-{
-    Decimal hours;
-    hours.mantissa = hundredthsOfHours(minutes);
-    hours.scale = 2;
-    return decimalText(hours);
-}
 
 // --- Audit rows -------------------------------------------------------------
 
@@ -440,7 +224,7 @@ RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const Lat
     if (!request.start)
         return {};
 
-    const std::optional<QTime> clockIn = clockTime(request.clockIn.time);
+    const std::optional<QTime> clockIn = parseClockTime(request.clockIn.time);
     if (!clockIn)
         return RuleStatus::invalid(QStringLiteral("「上班時間」時間輸入錯誤!"));
     const QString date = request.clockIn.date.trimmed();
@@ -505,147 +289,6 @@ RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const Lat
 }
 
 // --- Overtime ---------------------------------------------------------------
-
-OvertimeOptions OvertimeOptions::forClerk(const QString &flexOvertime, const QString &currentUser)
-{
-    OvertimeOptions options;
-    options.flexOvertime = flexOvertime == QLatin1String("1");
-    options.regularAuditUser = currentUser.trimmed();
-    return options;
-}
-
-OvertimeOptions OvertimeOptions::forStation(const QString &flexOvertime)
-{
-    OvertimeOptions options;
-    options.flexOvertime = flexOvertime == QLatin1String("1");
-    options.requireOvertimeStart = true;
-    options.regularAuditUser = autoAuditUser();
-    options.auditHolidayRow = false;
-    return options;
-}
-
-OvertimeOptions OvertimeOptions::forImport(const QString &flexOvertime)
-{
-    OvertimeOptions options;
-    options.flexOvertime = flexOvertime == QLatin1String("1");
-    options.overtimeDate = DateFrom::ClockOut;
-    options.regularAuditUser = autoAuditUser();
-    options.zeroSlot1OnNewHolidayRow = false;
-    return options;
-}
-
-RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &options, OvertimePlan *plan)
-{
-    *plan = OvertimePlan();
-    // Without a clock-in there is no shift to date the overtime by.
-    if (!input.clockIn)
-        return {};
-    if (options.requireOvertimeStart && !input.overtimeStart)
-        return {};
-    const bool holiday = input.holidayWeekday.has_value();
-    if (!holiday && !input.overtimeStart)
-        return {};
-
-    const std::optional<QTime> outTime = clockTime(input.clockOut.time);
-    if (!outTime)
-        return RuleStatus::invalid(QStringLiteral("「下班時間」時間輸入錯誤!"));
-    const QDate outDate = rocToDate(input.clockOut.date.trimmed());
-    if (!outDate.isValid())
-        return RuleStatus::invalid(QStringLiteral("「下班日期」日期輸入錯誤!"));
-
-    QVector<OvertimeSlot> regular;
-    std::optional<FlexOvertimeRow> flexible;
-    int minutes = 0;
-    if (holiday) {
-        const std::optional<QTime> inTime = clockTime(input.clockIn->time);
-        if (!inTime)
-            return RuleStatus::invalid(QStringLiteral("「上班時間」時間輸入錯誤!"));
-        const QDate inDate = rocToDate(input.clockIn->date.trimmed());
-        if (!inDate.isValid())
-            return RuleStatus::invalid(QStringLiteral("「上班日期」日期輸入錯誤!"));
-        // The whole stay, seconds dropped; the end hour runs past 24 for a
-        // shift that ends on a later day.
-        minutes = int(inDate.daysTo(outDate)) * 24 * 60 + minuteOfDay(*outTime) - minuteOfDay(*inTime);
-        if (minutes <= 0)
-            return {};
-        const int end = minuteOfDay(*inTime) + minutes;
-        OvertimeSlot slot;
-        slot.number = input.holidayWeekday->trimmed() == QStringLiteral("日") ? 4 : 3;
-        slot.category = category(slot.number);
-        slot.startHour = twoDigits(inTime->hour());
-        slot.startMinute = twoDigits(inTime->minute());
-        slot.endHour = twoDigits(end / 60);
-        slot.endMinute = twoDigits(end % 60);
-        slot.hours = OvertimeHoursText(minutes);
-        slot.minutes = QString::number(minutes);
-        regular << slot;
-    } else {
-        const HourMinute start = *input.overtimeStart;
-        // Times of day only: a clock-out after midnight is no workday overtime.
-        minutes = minuteOfDay(*outTime) - (start.hour * 60 + start.minute);
-        if (minutes <= 0)
-            return {};
-        const QString sh = twoDigits(start.hour);
-        const QString sm = twoDigits(start.minute);
-        const QString eh = twoDigits(outTime->hour());
-        const QString em = twoDigits(outTime->minute());
-        const QString sh2 = twoDigits(start.hour + 2);
-        const QString sh4 = twoDigits(start.hour + 4);
-        const bool flex = options.flexOvertime && minutes > 240;
-
-        OvertimeSlot first{1, QString(), sh, sm, eh, em, OvertimeHoursText(minutes), QString::number(minutes)};
-        if (minutes > 120) {
-            first.endHour = sh2;
-            first.endMinute = sm;
-            first.hours = QStringLiteral("2");
-            first.minutes = QStringLiteral("120");
-        }
-        regular << first;
-        if (minutes > 120) {
-            OvertimeSlot second{2, QString(), sh2, sm, eh, em, OvertimeHoursText(minutes - 120),
-                                QString::number(minutes - 120)};
-            if (flex) {
-                second.endHour = sh4;
-                second.endMinute = sm;
-                second.hours = QStringLiteral("2");
-                second.minutes = QStringLiteral("120");
-            }
-            regular << second;
-        }
-        if (flex) {
-            FlexOvertimeRow row;
-            row.slot = {2, QString(), sh4, sm, eh, em, OvertimeHoursText(minutes - 240),
-                        QString::number(minutes - 240)};
-            Decimal rate;
-            if (!leadingDecimal(input.rate2, &rate))
-                return RuleStatus::invalid(overflowMessage());
-            row.rate = decimalText(rate);
-            row.unit = input.unit2.trimmed();
-            // From the hours as written (two decimals), exactly.
-            const Wide perUnit = row.unit == QStringLiteral("時") ? 1 : 60;
-            const Wide numerator = Wide(hundredthsOfHours(minutes - 240)) * rate.mantissa * perUnit;
-            if (!roundedQuotient(numerator, 100 * powerOfTen(rate.scale), &row.amount))
-                return RuleStatus::invalid(overflowMessage());
-            flexible = row;
-        }
-    }
-
-    const QString payDate = PayDateRule(input.clockOut.date, input.pay.payMethod, input.pay.payDay);
-    if (payDate.isEmpty())
-        return RuleStatus::invalid(QStringLiteral("發薪日期設定錯誤!"));
-
-    plan->overtimeDate = options.overtimeDate == OvertimeOptions::DateFrom::ClockIn ? input.clockIn->date.trimmed()
-                                                                                   : input.clockOut.date.trimmed();
-    if (plan->overtimeDate.size() != 7 || !rocToDate(plan->overtimeDate).isValid())
-        return RuleStatus::invalid(QStringLiteral("「上班日期」日期輸入錯誤!"));
-    plan->payDate = payDate;
-    plan->holiday = holiday;
-    plan->minutes = minutes;
-    plan->regular = regular;
-    plan->flexible = flexible;
-    return {};
-}
-
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
                          const OvertimeOptions &options, const AuditIdentity &identity, OvertimeOutcome *outcome)
 {

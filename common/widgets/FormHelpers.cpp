@@ -14,6 +14,7 @@
 
 #include "Host.h"
 #include "Screen.h"
+#include "TabKey.h"
 #include "WaitCursor.h"
 
 namespace {

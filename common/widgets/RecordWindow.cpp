@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "AttendanceRules.h"
+#include "DateBox.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "FormHelpers.h"
@@ -691,10 +692,7 @@ void RecordWindow::SaveRecord()
 
 void RecordWindow::setTextColour(QWidget *widget, quint32 colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, vbColor(colour));
-    palette.setColor(QPalette::ButtonText, vbColor(colour));
-    widget->setPalette(palette);
+    setCaptionColour(widget, colour);
 }
 
 void RecordWindow::ExtraRecordColumns(QStringList *, QVariantList *) const {}

@@ -1,0 +1,65 @@
+# How the suite declares its tests and programs.
+
+# suite_test(<folder> <name> [BARE] [LIBRARIES <lib>...] [SOURCES <file>...])
+# tests/<folder>/<name>.cpp becomes the executable and CTest test
+# <folder>_<name>, run on the offscreen platform. It links the test support
+# (temporary database, fixed clock, scripted message boxes) and LIBRARIES;
+# BARE links only LIBRARIES and Qt Test, for tests of a layer on its own.
+function(suite_test folder name)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "BARE" "" "LIBRARIES;SOURCES")
+  set(dir ${SUITE_TESTS_DIR}/${folder})
+  set(target ${folder}_${name})
+  list(TRANSFORM ARG_SOURCES PREPEND ${dir}/)
+  add_executable(${target} ${dir}/${name}.cpp ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_BARE)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} Qt6::Test)
+  else()
+    target_link_libraries(${target} PRIVATE testsupport ${ARG_LIBRARIES})
+  endif()
+  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    TIMEOUT 120)
+  set_property(GLOBAL APPEND PROPERTY SUITE_DECLARED_TESTS ${folder}/${name}.cpp)
+endfunction()
+
+# suite_program(<folder> PROGRAM <executable> SOURCES <file>...
+#               [LIBRARIES <lib>...] [TESTS <test>...] [TEST_SOURCES <file>...])
+# Called from <folder>/CMakeLists.txt. SOURCES (everything but main.cpp) make
+# the library <folder>_lib, which links common and LIBRARIES (e.g.
+# Qt6::Multimedia); main.cpp makes the executable PROGRAM in build/bin/.
+# Each name in TESTS is tests/<folder>/<name>.cpp linking <folder>_lib;
+# TEST_SOURCES are fixtures in tests/<folder>/ compiled into each of them.
+function(suite_program folder)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PROGRAM" "SOURCES;LIBRARIES;TESTS;TEST_SOURCES")
+  if(NOT ARG_PROGRAM OR NOT ARG_SOURCES)
+    message(FATAL_ERROR "suite_program(${folder}): PROGRAM and SOURCES are required")
+  endif()
+  add_library(${folder}_lib STATIC ${ARG_SOURCES})
+  target_include_directories(${folder}_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${folder}_lib PUBLIC common ${ARG_LIBRARIES})
+  add_executable(${ARG_PROGRAM} main.cpp)
+  target_link_libraries(${ARG_PROGRAM} PRIVATE ${folder}_lib)
+  foreach(name IN LISTS ARG_TESTS)
+    suite_test(${folder} ${name} LIBRARIES ${folder}_lib SOURCES ${ARG_TEST_SOURCES})
+  endforeach()
+endfunction()
+
+# Fails the configuration when a tests/<folder>/test_*.cpp was declared by no
+# suite_test or suite_program call, so no test is silently left out.
+function(suite_check_tests)
+  get_property(declared GLOBAL PROPERTY SUITE_DECLARED_TESTS)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${SUITE_TESTS_DIR} ${SUITE_TESTS_DIR}/test_*.cpp)
+  set(missing)
+  foreach(file IN LISTS found)
+    if(NOT file IN_LIST declared)
+      list(APPEND missing ${file})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing "\n  tests/" text)
+    message(FATAL_ERROR "Tests that no CMake call declares:\n  tests/${text}\n"
+                        "List them in TESTS of the folder's suite_program() or in tests/CMakeLists.txt.")
+  endif()
+endfunction()

@@ -1,0 +1,25 @@
+#pragma once
+// The outcome type of the attendance rules, whether they only compute or work
+// inside a caller's transaction.
+#include <QSqlError>
+#include <QString>
+
+class Database;
+
+// What a rule run inside the caller's transaction ended with. The caller shows
+// `message` under its own error title and rolls back unless ok().
+struct RuleStatus
+{
+    enum Kind { Ok, DatabaseError, SerialExhausted, InvalidValue };
+    Kind kind = Ok;
+    QString message;
+    QSqlError sqlError; // the driver's error, for DatabaseError
+
+    bool ok() const { return kind == Ok; }
+    explicit operator bool() const { return ok(); }
+    // A unique key refused a row (the clerk programs say "流水單號重複!").
+    bool isDuplicateKey() const;
+
+    static RuleStatus fromDatabase(const Database &db);
+    static RuleStatus invalid(const QString &message);
+};

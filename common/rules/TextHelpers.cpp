@@ -1,0 +1,66 @@
+#include "TextHelpers.h"
+
+#include <QRegularExpression>
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString likeEscape(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString likeContainsPattern(const QString &text)
+{
+    return QLatin1Char('%') + likeEscape(text) + QLatin1Char('%');
+}
+
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+std::optional<QTime> parseClockTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() != 8 || t.at(2) != QLatin1Char(':') || t.at(5) != QLatin1Char(':'))
+        return std::nullopt;
+    if (!allDigits(t.left(2)) || !allDigits(t.mid(3, 2)) || !allDigits(t.right(2)))
+        return std::nullopt;
+    const QTime time(t.left(2).toInt(), t.mid(3, 2).toInt(), t.right(2).toInt());
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+QString startTimeText(const QString &hour, const QString &minute)
+{
+    return hour + QLatin1Char(':') + minute + QStringLiteral(":00");
+}
+
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0;
+}

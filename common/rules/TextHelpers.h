@@ -1,0 +1,33 @@
+#pragma once
+// Small text rules shared by the whole suite: trimming, LIKE patterns, digits,
+// stored clock times.
+#include <QString>
+#include <QStringView>
+#include <QTime>
+
+#include <optional>
+
+// Removes blanks (only " ", not tabs or line ends) at both ends, the way the
+// configuration file and the command line have always been trimmed.
+QString trimBlanks(const QString &text);
+
+// A user's text for `LIKE ? ESCAPE '\'`: %, _, [ and \ typed by the user match
+// themselves; the wildcards a routine adds around it stay wildcards.
+QString likeEscape(const QString &text);
+// "%" + escaped text + "%": contains.
+QString likeContainsPattern(const QString &text);
+
+// True when `text` is not empty and holds only the digits 0 to 9.
+bool allDigits(QStringView text);
+
+// A stored time of day: exactly "HH:MM:SS" once blanks around it are trimmed;
+// none for anything else.
+std::optional<QTime> parseClockTime(const QString &text);
+
+// The start time a box shows from an hour and a minute column, as stored and
+// without zeros added: "8" and "30" give "8:30:00".
+QString startTimeText(const QString &hour, const QString &minute);
+
+// The number a text begins with, as a typed minutes box is read: "15",
+// " 15 分" and "15.0" are 15, "" and "x" are 0.
+double leadingNumber(const QString &text);
