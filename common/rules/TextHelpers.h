@@ -31,3 +31,7 @@ QString startTimeText(const QString &hour, const QString &minute);
 // The number a text begins with, as a typed minutes box is read: "15",
 // " 15 分" and "15.0" are 15, "" and "x" are 0.
 double leadingNumber(const QString &text);
+
+// `text` without the halves of characters a cut left behind: a high surrogate
+// not followed by a low one, or a low one not preceded by a high one.
+QString withoutLoneSurrogates(const QString &text);

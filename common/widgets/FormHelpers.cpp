@@ -10,11 +10,13 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QValidator>
 #include <QWidget>
 
 #include "Host.h"
 #include "Screen.h"
 #include "TabKey.h"
+#include "TextHelpers.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -65,6 +67,22 @@ protected:
 
 private:
     using QObject::QObject;
+};
+
+// What a cut at the maximum length left of a character is dropped.
+class WholeCharacters : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        const QString whole = withoutLoneSurrogates(input);
+        if (whole.size() != input.size()) {
+            pos = int(withoutLoneSurrogates(input.left(pos)).size());
+            input = whole;
+        }
+        return Acceptable;
+    }
 };
 
 enum class Kind { None, TextBox, ComboBox };
@@ -264,6 +282,20 @@ void CenterForm(QWidget *form)
     if (!screen)
         return;
     form->move(centeredFormPosition(screen->geometry(), form->frameGeometry().size()));
+}
+
+void keepWholeCharacters(QLineEdit *box)
+{
+    if (box && !box->validator())
+        box->setValidator(new WholeCharacters(box));
+}
+
+void keepWholeCharactersIn(QWidget *form)
+{
+    if (!form)
+        return;
+    for (QLineEdit *box : form->findChildren<QLineEdit *>())
+        keepWholeCharacters(box);
 }
 
 void ShellSendKeys(const QString &keys, bool wait)

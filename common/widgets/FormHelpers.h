@@ -51,5 +51,12 @@ QPoint centeredFormPosition(const QRect &screen, const QSize &frame);
 // are not used by the suite and are ignored.
 void ShellSendKeys(const QString &keys, bool wait = false);
 
+// A box's maximum length counts UTF-16 units, as the columns do; this keeps a
+// cut at that length from splitting a character in two, whether the text is
+// typed, pasted or set. A box with a validator of its own is left to it.
+void keepWholeCharacters(QLineEdit *box);
+// The same for every text box of `form`.
+void keepWholeCharactersIn(QWidget *form);
+
 // Whether a text box or combo box is locked against the user's changes.
 bool isFieldLocked(const QWidget *control);

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "TextHelpers.h"
+
 namespace {
 constexpr int Backspace = 8;
 constexpr int Enter = 13;
@@ -79,9 +81,10 @@ QString KeyInputRule::applyToText(const QString &text) const
 
 QValidator::State KeyInputRule::validate(QString &input, int &pos) const
 {
-    const QString clean = applyToText(input);
+    // A cut at the maximum length may leave half a character: it goes too.
+    const QString clean = withoutLoneSurrogates(applyToText(input));
     if (clean != input) {
-        pos = int(applyToText(input.left(pos)).size());
+        pos = int(withoutLoneSurrogates(applyToText(input.left(pos))).size());
         input = clean;
     }
     return Acceptable;

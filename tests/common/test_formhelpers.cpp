@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include "FormHelpers.h"
+#include "KeyInput.h"
 #include "Screen.h"
 
 namespace {
@@ -243,6 +245,56 @@ private slots:
             QVERIFY(second.hasFocus());
         else
             QTRY_VERIFY(second.hasFocus());
+    }
+
+    void maxLengthKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("way"); // set, type, paste
+        QTest::addColumn<bool>("upper");  // a box with a key rule of its own
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        const QString a98(98, QLatin1Char('A')), a99(99, QLatin1Char('A'));
+        QTest::newRow("set: no room for the second half") << "set" << false << "" << 0 << a99 + emoji << a99;
+        QTest::newRow("set: a character that fits") << "set" << false << "" << 0 << a98 + emoji << a98 + emoji;
+        QTest::newRow("type: no room for the second half") << "type" << false << a99 << 99 << emoji << a99;
+        QTest::newRow("type: room for both halves") << "type" << false << a98 << 98 << emoji << a98 + emoji;
+        QTest::newRow("paste: cut inside the pasted text")
+            << "paste" << false << a98 << 1 << QStringLiteral("b") + emoji + QStringLiteral("c")
+            << QStringLiteral("Ab") + QString(97, QLatin1Char('A'));
+        QTest::newRow("key rule: set") << "set" << true << "" << 0 << a99 + emoji << a99;
+        QTest::newRow("key rule: paste") << "paste" << true << a98 << 98 << QStringLiteral("b") + emoji
+                                         << a98 + QStringLiteral("B");
+    }
+
+    void maxLengthKeepsWholeCharacters()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, upper);
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QWidget form;
+        auto *box = new QLineEdit(&form);
+        box->setMaxLength(100);
+        if (upper)
+            KeyInputRule::installUpper(box);
+        keepWholeCharactersIn(&form);
+        box->setText(before);
+        box->setCursorPosition(cursor);
+        if (way == QLatin1String("set")) {
+            box->setText(input);
+        } else if (way == QLatin1String("type")) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, input);
+            QCoreApplication::sendEvent(box, &key);
+        } else {
+            QGuiApplication::clipboard()->setText(input);
+            box->paste();
+        }
+        QCOMPARE(box->text(), expected);
     }
 };
 
