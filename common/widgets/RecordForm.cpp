@@ -290,6 +290,7 @@ void RecordForm::wirePanel()
 void RecordForm::Form_Load()
 {
     CenterForm(this);
+    keepWholeCharactersIn(this);
     InitFormControls(this);
     FirstActivation = true;
     if (panel.statusLabel)
@@ -546,13 +547,19 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Every press from the keyboard announces itself so at the control it
+        // goes to: whatever came before, this is a new press.
+        if (widget->window() == this)
+            m_previewedKey = nullptr;
+        break;
     case QEvent::KeyPress: {
         if (widget->window() != this || m_unloaded)
             break;
         // A key the control left alone goes on to its parents: preview it
         // once, at the control it was sent to.
-        if (event == m_previewedKey && m_previewedAt && widget != m_previewedAt
-            && widget->isAncestorOf(m_previewedAt)) {
+        if (event == m_previewedKey && static_cast<QKeyEvent *>(event)->key() == m_previewedKeyCode
+            && m_previewedAt && widget != m_previewedAt && widget->isAncestorOf(m_previewedAt)) {
             m_previewedAt = widget;
             break;
         }
@@ -563,9 +570,12 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyRelease:
-        // Only the release of the previewed key ends it: a routine the key
-        // started may let other keys (a posted Tab) be released meanwhile.
-        if (static_cast<QKeyEvent *>(event)->key() == m_previewedKeyCode)
+        // Only the release of the previewed key, in this window, ends it: a
+        // routine the key started may let other keys (a posted Tab) be
+        // released meanwhile, and while its message box is open the release
+        // goes to the box, yet the press travels on to the parents once the
+        // box has closed.
+        if (widget->window() == this && static_cast<QKeyEvent *>(event)->key() == m_previewedKeyCode)
             m_previewedKey = nullptr;
         break;
     case QEvent::FocusIn:

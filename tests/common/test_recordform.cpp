@@ -11,6 +11,8 @@
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
+#include "MessageBox.h"
+#include "ModalDialogDriver.h"
 #include "RecordData.h"
 #include "RecordForm.h"
 #include "Screen.h"
@@ -39,6 +41,7 @@ public:
     }
 
     using RecordForm::runGuarded;
+    using RecordForm::setButtonEnabled;
     QLineEdit *remark() const { return panel.remark; }
 
     // What a routine started by the key may do: let a posted Tab go through,
@@ -87,8 +90,11 @@ class TestRecordForm : public QObject
 private slots:
     void keyRunsOnceWhenOtherKeysAreReleasedMeanwhile_data();
     void keyRunsOnceWhenOtherKeysAreReleasedMeanwhile();
+    void pressRunsOnceWhenReleasedIntoItsBox_data();
+    void pressRunsOnceWhenReleasedIntoItsBox();
     void busyRoutineKeepsKeysAndOtherRoutinesOut();
     void gridSelectionShowsOverTheCellColour();
+    void boxesKeepWholeCharacters();
     void toolbarButtons_data();
     void toolbarButtons();
     void employeeLookupScope_data();
@@ -118,6 +124,48 @@ void TestRecordForm::keyRunsOnceWhenOtherKeysAreReleasedMeanwhile()
     // The release of the key itself ends its preview: the next press counts.
     QTest::keyClick(form.remark(), Qt::Key_F8);
     QCOMPARE(form.saves, expectedSaves + 1);
+}
+
+void TestRecordForm::pressRunsOnceWhenReleasedIntoItsBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button"); // enabled for the key to act
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("F8") << int(Qt::Key_F8) << "save" << QStringList{QStringLiteral("資料儲存")};
+    QTest::newRow("F3") << int(Qt::Key_F3) << "del" << QStringList{QStringLiteral("刪除詢問")};
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << "" << QStringList{QStringLiteral("Bare")};
+    // No database: the step fails, then says where it stands.
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << "next"
+                               << QStringList{QStringLiteral("移動資料錯誤"), QStringLiteral("訊息")};
+}
+
+// A real server delivers the press, the routine opens a real modal box, and
+// the key's release arrives while the box is open, in the box.
+void TestRecordForm::pressRunsOnceWhenReleasedIntoItsBox()
+{
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    QFETCH(QStringList, titles);
+    MessageBox::setScripted(false);
+    const QString connection = std::exchange(ConnectionString, QString());
+    BareForm form;
+    if (!button.isEmpty())
+        form.setButtonEnabled(button, true);
+    form.duringSave = [&form] {
+        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
+                         MessageBox::OK, &form);
+    };
+    QStringList shown;
+    ModalDialogDriver boxes([&shown, key](QWidget *box) {
+        shown << box->windowTitle();
+        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyRelease(focus, Qt::Key(key));
+        QTest::keyClick(focus, Qt::Key_Escape); // No, or OK
+    });
+    QTest::keyPress(form.remark(), Qt::Key(key));
+    ConnectionString = connection;
+    QCOMPARE(shown, titles);
+    QVERIFY(!form.isUnloaded());
 }
 
 void TestRecordForm::busyRoutineKeepsKeysAndOtherRoutinesOut()
@@ -154,6 +202,15 @@ void TestRecordForm::gridSelectionShowsOverTheCellColour()
     };
     QCOMPARE(centre(1), vbColor(0x800000));
     QCOMPARE(centre(0), vbColor(0xFFFFFF));
+}
+
+void TestRecordForm::boxesKeepWholeCharacters()
+{
+    BareForm form;
+    form.remark()->setMaxLength(100);
+    const QString letters(99, QLatin1Char('A'));
+    form.remark()->setText(letters + QString::fromUtf8("\U0001F600"));
+    QCOMPARE(form.remark()->text(), letters);
 }
 
 void TestRecordForm::toolbarButtons_data()
