@@ -142,6 +142,17 @@ void LoadSystemSettings()
     MessageBox::show(error, QStringLiteral("取得系統相關設定資料錯誤"), MessageBox::Critical, MessageBox::OK);
 }
 
+bool SystemSettingsLoaded() { return SettingsAttemptCount == 0; }
+
+bool RetrySystemSettings(QString *error)
+{
+    ++SettingsAttemptCount;
+    if (!loadOnce(error))
+        return false;
+    SettingsAttemptCount = 0;
+    return true;
+}
+
 bool HasDetailRight(const QString &rights, int position)
 {
     if (position < 1 || position > rights.size())

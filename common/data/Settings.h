@@ -17,6 +17,12 @@ inline constexpr QLatin1String AdministratorRightsDetail("11111111111111111111")
 // was loaded.
 void LoadSystemSettings();
 
+// Whether the last load of the settings succeeded (or none has run yet).
+bool SystemSettingsLoaded();
+// One more attempt of the load, showing nothing; false with `error` set when
+// the settings still cannot be read.
+bool RetrySystemSettings(QString *error);
+
 // True when `rights` has a character other than "0" at 1-based `position`;
 // an empty string or a position outside it grants nothing.
 bool HasDetailRight(const QString &rights, int position);

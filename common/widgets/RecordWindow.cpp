@@ -29,6 +29,7 @@
 #include "MessageBox.h"
 #include "RocDate.h"
 #include "Screen.h"
+#include "Settings.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -599,11 +600,22 @@ void RecordWindow::SaveRecord()
                != MessageBox::AnswerYes)
         return;
     SavingRecord();
+    // Rows derived from pay settings that failed to load would be wrong:
+    // they are read once more, or nothing is stored.
+    if (!editing && !SystemSettingsLoaded()) {
+        QString error;
+        if (!RetrySystemSettings(&error)) {
+            MessageBox::show(error, QStringLiteral("取得系統相關設定資料錯誤"), MessageBox::Critical, MessageBox::OK,
+                             this);
+            return;
+        }
+    }
 
     enum class Outcome { Saved, DuplicateDay, NumberFailed, Failed };
     QString failure;
     RuleStatus numbering;
     Outcome outcome = Outcome::Saved;
+    bool numberFilled = false;
     {
         WaitCursor wait;
         pumpEvents();
@@ -630,6 +642,7 @@ void RecordWindow::SaveRecord()
                 if (!numbering)
                     return Outcome::NumberFailed;
                 panel.serial->setText(number);
+                numberFilled = true;
             }
             const BrowseOrder &table = browseOrder();
             QStringList columns{table.serialColumn, table.dateColumn, table.timeColumn, table.employeeColumn,
@@ -659,6 +672,10 @@ void RecordWindow::SaveRecord()
         if (outcome != Outcome::Saved)
             db.rollback();
     }
+    // A number the save filled in was never stored: the retry numbers
+    // afresh, so another writer taking it meanwhile does no harm.
+    if (outcome != Outcome::Saved && numberFilled)
+        panel.serial->clear();
 
     switch (outcome) {
     case Outcome::Saved:

@@ -312,16 +312,14 @@ void TestBrastinSave::duplicateNumber()
 void TestBrastinSave::numbersExhausted_data()
 {
     QTest::addColumn<QString>("table"); // holds the day's 999th number
-    QTest::addColumn<QString>("numberKept");
-    QTest::newRow("clock-in numbers") << "上班資料" << "";
+    QTest::newRow("clock-in numbers") << "上班資料";
     // The lateness is refused after the clock-in got its number: both go back out.
-    QTest::newRow("lateness numbers") << "遲到資料" << "1130510001";
+    QTest::newRow("lateness numbers") << "遲到資料";
 }
 
 void TestBrastinSave::numbersExhausted()
 {
     QFETCH(QString, table);
-    QFETCH(QString, numberKept);
     Window w(false);
     const bool clockIns = table == QStringLiteral("上班資料");
     QVERIFY(w.temp.exec(clockIns ? QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) "
@@ -337,16 +335,17 @@ void TestBrastinSave::numbersExhausted()
     QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
     QCOMPARE(w.temp.count(QStringLiteral("上班資料")), clockIns ? 1 : 0);
     QCOMPARE(w.temp.count(QStringLiteral("遲到資料")), clockIns ? 0 : 1);
-    QCOMPARE(form.txt流水單號->text(), numberKept);
-    if (numberKept.isEmpty())
+    // No number was stored, so none stays in the box.
+    QCOMPARE(form.txt流水單號->text(), QString());
+    if (clockIns)
         return;
 
-    // The next attempt uses the number made for the first.
+    // The next attempt numbers afresh.
     MessageBox::clear();
     QVERIFY(w.temp.exec(QStringLiteral("DELETE FROM 遲到資料")));
     press(form, Qt::Key_F8);
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
-    QCOMPARE(w.temp.value(QStringLiteral("SELECT 流水單號 FROM 上班資料")), numberKept);
+    QCOMPARE(w.temp.value(QStringLiteral("SELECT 流水單號 FROM 上班資料")), QStringLiteral("1130510001"));
 }
 
 void TestBrastinSave::editSaved()

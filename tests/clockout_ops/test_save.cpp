@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 
 #include "AttendanceRules.h"
+#include "Settings.h"
 #include "Startup.h"
 
 using namespace VelmoraTest;
@@ -145,6 +146,9 @@ private slots:
     void existingOvertimeRowUpdated();
     void failureStoresNothing_data();
     void failureStoresNothing();
+    void retryAfterFailureNumbersAfresh();
+    void settingsMissingSinceStartUp_data();
+    void settingsMissingSinceStartUp();
     void noMessageWhileTheSaveHoldsTheDatabase_data();
     void noMessageWhileTheSaveHoldsTheDatabase();
     void duplicates_data();
@@ -505,6 +509,84 @@ void TestVelmoraSave::failureStoresNothing()
     QCOMPARE(form.txt下班時間->text(), QStringLiteral("22:40:00"));
     QCOMPARE(form.txt備註->text(), QStringLiteral("趕工"));
     QVERIFY(form.Toolbar1->button(QStringLiteral("save"))->isEnabled());
+    // The number the save gave was never stored: the box is empty again.
+    QCOMPARE(form.txt流水單號->text(), QString());
+}
+
+void TestVelmoraSave::retryAfterFailureNumbersAfresh()
+{
+    Fixture f(false);
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
+                       QStringLiteral("08:00:00")));
+    QVERIFY(f.temp.exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON 加班資料 BEGIN SELECT RAISE(ABORT, '加班資料拒收'); END")));
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
+    form.txt下班時間->setText(QStringLiteral("22:40:00"));
+    press(form, Qt::Key_F8);
+    QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
+
+    // Another writer takes the day's first number; the clerk tries again.
+    QVERIFY(f.temp.exec(QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) "
+                                       "VALUES ('1130506001', '1130506', '17:00:00', 'A02')")));
+    MessageBox::clear();
+    press(form, Qt::Key_F8);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    QCOMPARE(f.temp.value(QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = 'A01'")),
+             QStringLiteral("1130506002"));
+}
+
+void TestVelmoraSave::settingsMissingSinceStartUp_data()
+{
+    QTest::addColumn<bool>("readableAgain");
+    QTest::newRow("readable again") << true;
+    QTest::newRow("still unreadable") << false;
+}
+
+void TestVelmoraSave::settingsMissingSinceStartUp()
+{
+    QFETCH(bool, readableAgain);
+    Fixture f(false);
+    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
+                       QStringLiteral("08:00:00")));
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 發薪日期設定 (發薪方式, 發薪日期) VALUES ('1', '05')")));
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 人事差勤預設 (加班超時新增彈性加班) VALUES ('1')")));
+    // The start-up load fails: its settings stay empty.
+    QVERIFY(f.temp.exec(QStringLiteral("ALTER TABLE 人事差勤預設 RENAME TO 人事差勤預設_暫")));
+    ConnectionString = f.temp.connectionString();
+    PayMethod.clear();
+    PayDay.clear();
+    FlexOvertime.clear();
+    LoadSystemSettings();
+    QCOMPARE(MessageBox::last().title, QStringLiteral("取得系統相關設定資料錯誤"));
+    QVERIFY(!SystemSettingsLoaded());
+    if (readableAgain)
+        QVERIFY(f.temp.exec(QStringLiteral("ALTER TABLE 人事差勤預設_暫 RENAME TO 人事差勤預設")));
+
+    QVERIFY(f.open());
+    frmVelmora &form = *f;
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
+    form.txt下班時間->setText(QStringLiteral("22:40:00"));
+    MessageBox::clear();
+    press(form, Qt::Key_F8);
+
+    if (readableAgain) {
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+        // Paid on the 5th of the next month, and the flexible row made.
+        QCOMPARE(f.temp.rows(QStringLiteral("SELECT 發薪日期, 彈性加班 FROM 加班資料 ORDER BY 加班單號")),
+                 (QVector<QStringList>{{"1130605", "0"}, {"1130605", "1"}}));
+        QVERIFY(SystemSettingsLoaded());
+    } else {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(!MessageBox::last().text.isEmpty());
+        QCOMPARE(MessageBox::last().title, QStringLiteral("取得系統相關設定資料錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 0);
+        QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 0);
+        QCOMPARE(form.txt流水單號->text(), QString());
+    }
 }
 
 void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase_data()

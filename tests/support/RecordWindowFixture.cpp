@@ -16,6 +16,7 @@ void resetProcess(const QDateTime &now)
     Clock::setFixed(now);
     EraseEmployeeRecord();
     PickerSearchText.clear();
+    SettingsAttemptCount = 0;
 }
 
 void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers)
