@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -49,16 +50,27 @@ QString Host::userTempFolder(const QString &program)
     return folder;
 }
 
-bool Host::startProgram(const QString &folder, const QString &program, const QString &commandLine)
+bool Host::startProgram(const QString &folder, const QString &program, const QString &commandLine, QString *error)
 {
     const QString path = QDir(folder).filePath(program);
     const QFileInfo info(path);
-    if (!info.isFile() || !info.isExecutable())
+    if (!info.isFile() || !info.isExecutable()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + qt_error_string(info.exists() ? EACCES : ENOENT);
         return false;
+    }
     // Empty pieces are kept, so a value ending in a blank arrives whole once
     // the receiver joins its arguments with single blanks again.
-    const QStringList args = commandLine.isEmpty() ? QStringList() : commandLine.split(QLatin1Char(' '));
-    return QProcess::startDetached(path, args, folder);
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(commandLine.isEmpty() ? QStringList() : commandLine.split(QLatin1Char(' ')));
+    process.setWorkingDirectory(folder);
+    if (!process.startDetached()) {
+        if (error)
+            *error = process.errorString();
+        return false;
+    }
+    return true;
 }
 
 struct SingleInstance::Impl {

@@ -15,8 +15,10 @@ QString programFolder();
 QString userTempFolder(const QString &program);
 
 // Starts `program` from `folder` with the blank-separated pieces of
-// `commandLine` as its arguments, never through a shell.
-bool startProgram(const QString &folder, const QString &program, const QString &commandLine);
+// `commandLine` as its arguments, never through a shell, and does not wait
+// for it. False with the system's description of the failure in `error`.
+bool startProgram(const QString &folder, const QString &program, const QString &commandLine,
+                  QString *error = nullptr);
 } // namespace Host
 
 // One running instance per program and user: the lock is held for the life
