@@ -42,11 +42,41 @@ if [ ! -x "$BIN/$PROGRAM" ]; then
   exit 1
 fi
 
-ADMIN="$(sed -n 's/^-- demo-admin: *//p' "$ROOT/database/demo.sql" | head -n1)"
-ADMIN_ID="$(sed -n 's/^-- demo-admin-id: *//p' "$ROOT/database/demo.sql" | head -n1)"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found (DISPLAY is empty). Start an X server, e.g.: Xvfb :99 & export DISPLAY=:99"
   exit 1
 fi
+
+if [ "$PROGRAM" = Feldrin ]; then
+  # A client workstation and the shared folder it follows, made afresh at each
+  # run so that the shared main screen is always the newer one.
+  DEMO="$BUILD/feldrin-demo"
+  rm -rf "$DEMO"
+  mkdir -p "$DEMO/shared/pic" "$DEMO/workstation"
+  stub_main_screen() {
+    printf '#!/bin/sh\n# Stand-in for the main screen, version %s.\n' "$2" > "$1"
+    printf 'echo "Sarvoth %s (main screen stand-in) started from $(dirname "$0")"\n' "$2" >> "$1"
+    chmod 755 "$1"
+  }
+  stub_main_screen "$DEMO/shared/Sarvoth" 2
+  cp "$BIN/Velmora" "$DEMO/shared/Velmora"
+  printf 'logo\n' > "$DEMO/shared/pic/logo.png"
+  cp "$BIN/Feldrin" "$DEMO/workstation/Feldrin"
+  stub_main_screen "$DEMO/workstation/Sarvoth" 1
+  touch -d '2 days ago' "$DEMO/workstation/Sarvoth"
+  printf '%s\r\n' "[ODBC]" "DRIVER=SQL Server" "UID=$(id -un)" "Trusted_Connection=Yes" \
+    "Database=" "WSID=$(hostname -s | tr '[:lower:]' '[:upper:]' | cut -c1-15)" "CONNECT=0" \
+    "SERVER=(local)" "DBQ=$DEMO/shared/Feldrin.mdb" "Site=C" > "$DEMO/workstation/Feldrin.DSN"
+  echo "Workstation $DEMO/workstation follows the shared folder $DEMO/shared"
+  status=0
+  "$DEMO/workstation/Feldrin" || status=$?
+  sleep 0.5
+  echo "Feldrin ended with status $status; the workstation now holds:"
+  ls -l --time-style=+%F\ %T "$DEMO/workstation" "$DEMO/workstation/pic" 2>/dev/null || true
+  exit "$status"
+fi
+
+ADMIN="$(sed -n 's/^-- demo-admin: *//p' "$ROOT/database/demo.sql" | head -n1)"
+ADMIN_ID="$(sed -n 's/^-- demo-admin-id: *//p' "$ROOT/database/demo.sql" | head -n1)"
 cd "$BIN"
 exec "./$PROGRAM" ATTSUITE "-AD=$ADMIN" "-NAME=$ADMIN" "-ID=$ADMIN_ID"
