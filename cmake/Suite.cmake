@@ -25,20 +25,25 @@ function(suite_test folder name)
 endfunction()
 
 # suite_program(<folder> PROGRAM <executable> SOURCES <file>...
-#               [LIBRARIES <lib>...] [TESTS <test>...] [TEST_SOURCES <file>...])
+#               [COMMON <layer>...] [LIBRARIES <lib>...] [TESTS <test>...]
+#               [TEST_SOURCES <file>...])
 # Called from <folder>/CMakeLists.txt. SOURCES (everything but main.cpp) make
-# the library <folder>_lib, which links common and LIBRARIES (e.g.
+# the library <folder>_lib, which links the common library (only the layers
+# named in COMMON, e.g. common_widgets, when given) and LIBRARIES (e.g.
 # Qt6::Multimedia); main.cpp makes the executable PROGRAM in build/bin/.
 # Each name in TESTS is tests/<folder>/<name>.cpp linking <folder>_lib;
 # TEST_SOURCES are fixtures in tests/<folder>/ compiled into each of them.
 function(suite_program folder)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PROGRAM" "SOURCES;LIBRARIES;TESTS;TEST_SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PROGRAM" "SOURCES;COMMON;LIBRARIES;TESTS;TEST_SOURCES")
   if(NOT ARG_PROGRAM OR NOT ARG_SOURCES)
     message(FATAL_ERROR "suite_program(${folder}): PROGRAM and SOURCES are required")
   endif()
   add_library(${folder}_lib STATIC ${ARG_SOURCES})
   target_include_directories(${folder}_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${folder}_lib PUBLIC common ${ARG_LIBRARIES})
+  if(NOT ARG_COMMON)
+    set(ARG_COMMON common)
+  endif()
+  target_link_libraries(${folder}_lib PUBLIC ${ARG_COMMON} ${ARG_LIBRARIES})
   add_executable(${ARG_PROGRAM} main.cpp)
   target_link_libraries(${ARG_PROGRAM} PRIVATE ${folder}_lib)
   foreach(name IN LISTS ARG_TESTS)
