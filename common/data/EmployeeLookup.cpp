@@ -1,0 +1,34 @@
+#include "EmployeeLookup.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "Database.h"
+#include "EmployeeRecord.h"
+
+bool lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
+                         std::optional<QStringList> *found)
+{
+    found->reset();
+    if (!db.open())
+        return false;
+    QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?)")
+                      .arg(employeeSelectList(columns));
+    if (currentOnly)
+        sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
+    QSqlQuery query = db.prepare(sql);
+    if (!db.exec(query, {key, key, key}))
+        return false;
+    if (!query.next())
+        return true;
+    QStringList values;
+    const QSqlRecord row = query.record();
+    values.reserve(row.count());
+    for (int i = 0; i < row.count(); ++i)
+        values << Database::text(row.value(i));
+    // A second row makes the key ambiguous; no need to read further.
+    if (query.next())
+        return true;
+    *found = values;
+    return true;
+}
