@@ -1,0 +1,34 @@
+#pragma once
+// The clock-out kiosk's swipe as the benchmark and the stress check run it:
+// the lookup by card on its own connection, then the swipe's transaction,
+// with flexible overtime on and pay on the 5th of the next month.
+#include <optional>
+
+#include "ClockOutSwipe.h"
+#include "Database.h"
+#include "EmployeeLookup.h"
+#include "EmployeeRecord.h"
+
+inline RuleStatus kioskSwipe(const QString &connection, const QString &card, const ClockMoment &at,
+                             const AuditIdentity &identity, ClockOutSwipeResult *result)
+{
+    std::optional<QStringList> found;
+    {
+        Database db(connection);
+        if (!lookupEmployeeByKey(db, card, OvertimeEmployeeColumns, true, &found))
+            return RuleStatus::fromDatabase(db);
+    }
+    if (!found)
+        return RuleStatus::invalid(QStringLiteral("no employee"));
+    ClockOutSwipe swipe;
+    swipe.employeeCode = found->at(0);
+    swipe.employeeName = found->at(1);
+    swipe.clockOut = at;
+    swipe.overtimeStart = StartFromColumns(found->at(10), found->at(11));
+    swipe.rate2 = found->at(15);
+    swipe.unit2 = found->at(16);
+    swipe.flexOvertime = QStringLiteral("1");
+    swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
+    swipe.identity = identity;
+    return RecordClockOutSwipe(connection, swipe, result);
+}
