@@ -29,8 +29,14 @@ const QDate FirstSwipeDay(2026, 3, 2);
 const int SwipeDays = 5;
 const AuditIdentity Identity{QStringLiteral("BENCH\\kiosk"), QStringLiteral("BENCH")};
 
-QString employeeOf(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
-QString cardOf(int e) { return QStringLiteral("K%1").arg(e, 4, 10, QLatin1Char('0')); }
+QString employeeOf(int e)
+{
+    return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0'));
+}
+QString cardOf(int e)
+{
+    return QStringLiteral("K%1").arg(e, 4, 10, QLatin1Char('0'));
+}
 QString numberOf(const QString &date, int counter)
 {
     return date + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
@@ -44,15 +50,19 @@ bool seed(const QString &connection)
     if (!db.transaction())
         return false;
     for (int e = 0; e < Employees; ++e)
-        if (!db.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 加班起算時, 加班起算分, 加班費2, 加班費2_1) "
-                                    "VALUES (?, ?, ?, '18', '00', '150', '時')"),
+        if (!db.exec(QStringLiteral(
+                         "INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 加班起算時, 加班起算分, 加班費2, 加班費2_1) "
+                         "VALUES (?, ?, ?, '18', '00', '150', '時')"),
                      {employeeOf(e), QStringLiteral("員工%1").arg(e), cardOf(e)}))
             return false;
-    QSqlQuery in = db.prepare(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, '08:00:00', ?)"));
-    QSqlQuery out = db.prepare(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, '19:00:00', ?, '')"));
-    QSqlQuery overtime = db.prepare(QStringLiteral(
-        "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, 彈性加班) "
-        "VALUES (?, ?, ?, ?, ?, '加班費1', '18', '00', '19', '00', '1', '60', '0')"));
+    QSqlQuery in = db.prepare(
+        QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, '08:00:00', ?)"));
+    QSqlQuery out = db.prepare(QStringLiteral(
+        "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, '19:00:00', ?, '')"));
+    QSqlQuery overtime =
+        db.prepare(QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, "
+                                  "開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, 彈性加班) "
+                                  "VALUES (?, ?, ?, ?, ?, '加班費1', '18', '00', '19', '00', '1', '60', '0')"));
     for (int day = -HistoryDays; day < SwipeDays; ++day) {
         const QString date = dateToRoc(FirstSwipeDay.addDays(day));
         for (int e = 0; e < Employees; ++e) {
@@ -81,7 +91,8 @@ double median(std::vector<double> values)
 class BareSwipe
 {
 public:
-    explicit BareSwipe(const QString &file) : m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare")))
+    explicit BareSwipe(const QString &file)
+        : m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare")))
     {
         m_db.setDatabaseName(file);
         m_db.open();
@@ -118,32 +129,44 @@ public:
 
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return false;
-        if (!run(q, QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"), {date, code})
+        if (!run(q,
+                 QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"),
+                 {date, code})
             || q.next())
             return false;
-        const QString clockOutNumber = next(q, QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 流水單號 LIKE ?"), date);
-        if (!run(q, QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, ?, ?, ?, ?)"),
+        const QString clockOutNumber =
+            next(q, QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 流水單號 LIKE ?"), date);
+        if (!run(q,
+                 QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, "
+                                "?, ?, ?, ?, ?)"),
                  {clockOutNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral("")}))
             return false;
-        if (!run(q, QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR (上班日期 = ? AND 上班時間 <= ?)) "
-                                   "ORDER BY 上班日期 DESC, 上班時間 DESC"),
+        if (!run(q,
+                 QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
+                                "(上班日期 = ? AND 上班時間 <= ?)) "
+                                "ORDER BY 上班日期 DESC, 上班時間 DESC"),
                  {code, date, date, time})
             || !q.next())
             return false;
         const QString clockInDate = q.value(0).toString();
         if (!run(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
             return false;
-        if (!run(q, QStringLiteral("SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
+        if (!run(q,
+                 QStringLiteral(
+                     "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
                  {code, clockInDate})
             || q.next())
             return false;
-        const QString overtimeNumber = next(q, QStringLiteral("SELECT 加班單號 FROM 加班資料 WHERE 加班單號 LIKE ?"), clockInDate);
+        const QString overtimeNumber =
+            next(q, QStringLiteral("SELECT 加班單號 FROM 加班資料 WHERE 加班單號 LIKE ?"), clockInDate);
         QVariantList values{overtimeNumber, code, name, clockInDate, QStringLiteral("1150405")};
         while (values.size() < m_overtimeColumns)
             values << QStringLiteral("0");
         if (!run(q, m_insertOvertime, values))
             return false;
-        if (!run(q, QStringLiteral("INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
+        if (!run(q,
+                 QStringLiteral(
+                     "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
                  {overtimeNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
                   QStringLiteral("加班"), date + QStringLiteral("-19:30:00")}))
             return false;
@@ -206,7 +229,8 @@ int main(int argc, char **argv)
                 QElapsedTimer timer;
                 timer.start();
                 ClockOutSwipeResult result;
-                if (!kioskSwipe(connection, cardOf(e), {date, time}, Identity, &result) || !result.overtime.regularCreated) {
+                if (!kioskSwipe(connection, cardOf(e), {date, time}, Identity, &result)
+                    || !result.overtime.regularCreated) {
                     std::fprintf(stderr, "kiosk swipe failed\n");
                     return 1;
                 }

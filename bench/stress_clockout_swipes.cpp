@@ -30,9 +30,18 @@ const int Employees = 200;
 const int Dates = 10;
 const AuditIdentity Identity{QStringLiteral("STRESS\\kiosk"), QStringLiteral("STRESS")};
 
-QString dateOf(int d) { return QStringLiteral("11503%1").arg(d + 10, 2, 10, QLatin1Char('0')); }
-QString employeeOf(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
-QString cardOf(int e) { return QStringLiteral("K%1").arg(e, 4, 10, QLatin1Char('0')); }
+QString dateOf(int d)
+{
+    return QStringLiteral("11503%1").arg(d + 10, 2, 10, QLatin1Char('0'));
+}
+QString employeeOf(int e)
+{
+    return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0'));
+}
+QString cardOf(int e)
+{
+    return QStringLiteral("K%1").arg(e, 4, 10, QLatin1Char('0'));
+}
 
 int argument(const QStringList &args, const QString &name, int fallback)
 {
@@ -85,13 +94,16 @@ bool seed(TempDatabase &temp)
     if (!db.transaction())
         return false;
     for (int e = 0; e < Employees; ++e) {
-        if (!db.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 加班起算時, 加班起算分, 加班費2, 加班費2_1) "
-                                    "VALUES (?, ?, ?, '18', '00', '150', '時')"),
+        if (!db.exec(QStringLiteral(
+                         "INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 加班起算時, 加班起算分, 加班費2, 加班費2_1) "
+                         "VALUES (?, ?, ?, '18', '00', '150', '時')"),
                      {employeeOf(e), QStringLiteral("員工%1").arg(e), cardOf(e)}))
             return false;
         for (int d = 0; d < Dates; ++d)
-            if (!db.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, '08:00:00', ?)"),
-                         {dateOf(d) + QStringLiteral("%1").arg(e + 1, 3, 10, QLatin1Char('0')), dateOf(d), employeeOf(e)}))
+            if (!db.exec(
+                    QStringLiteral(
+                        "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, '08:00:00', ?)"),
+                    {dateOf(d) + QStringLiteral("%1").arg(e + 1, 3, 10, QLatin1Char('0')), dateOf(d), employeeOf(e)}))
                 return false;
     }
     return db.commit();
@@ -110,7 +122,10 @@ int numberingFaults(TempDatabase &temp, const QString &table, const QString &col
         for (int i = 0; i < counters.size(); ++i)
             if (counters.at(i) != i + 1) {
                 ++bad;
-                *faults << QStringLiteral("%1 %2: counter %3 where %4 belongs").arg(table, it.key()).arg(counters.at(i)).arg(i + 1);
+                *faults << QStringLiteral("%1 %2: counter %3 where %4 belongs")
+                               .arg(table, it.key())
+                               .arg(counters.at(i))
+                               .arg(i + 1);
                 break;
             }
     }
@@ -145,9 +160,8 @@ int main(int argc, char **argv)
         worker->start(app.applicationFilePath(),
                       {QStringLiteral("--worker"), QString::number(w), QStringLiteral("--processes"),
                        QString::number(processes), QStringLiteral("--swipes"), QString::number(swipes),
-                       QStringLiteral("--busy-timeout"), QString::number(busyTimeout),
-                       QStringLiteral("--db"), temp.file(), QStringLiteral("--log"),
-                       temp.folder() + QStringLiteral("/worker%1.log").arg(w)});
+                       QStringLiteral("--busy-timeout"), QString::number(busyTimeout), QStringLiteral("--db"),
+                       temp.file(), QStringLiteral("--log"), temp.folder() + QStringLiteral("/worker%1.log").arg(w)});
         workers << worker;
     }
     bool workersOk = true;
@@ -208,8 +222,8 @@ int main(int argc, char **argv)
     const QString flexibleRows = temp.value(QStringLiteral("SELECT COUNT(*) FROM 加班資料 WHERE 彈性加班 = '1'"));
     const QString doubledOvertime = temp.value(QStringLiteral(
         "SELECT COUNT(*) FROM (SELECT 1 FROM 加班資料 GROUP BY 員工代號, 加班日期, 彈性加班 HAVING COUNT(*) > 1)"));
-    const QString overtimeDays = temp.value(QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT DISTINCT 員工代號, 加班日期 FROM 加班資料 WHERE 彈性加班 = '0')"));
+    const QString overtimeDays = temp.value(
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT 員工代號, 加班日期 FROM 加班資料 WHERE 彈性加班 = '0')"));
     const QString audits = temp.value(QStringLiteral("SELECT COUNT(*) FROM SYSEDIT"));
     const QString auditedRows = temp.value(QStringLiteral(
         "SELECT COUNT(*) FROM 加班資料 o WHERE (SELECT COUNT(*) FROM SYSEDIT s WHERE s.PO = o.加班單號) = 1"));
@@ -219,20 +233,21 @@ int main(int argc, char **argv)
     std::printf("  recorded %d, refused and reported %d, unreported %d\n", recorded, refused, silent);
     for (const QString &line : refusals)
         std::printf("    e.g. %s\n", qPrintable(line));
-    std::printf("  clock-out days recorded %lld, rows %lld: lost %d, stray %d, doubled days %d, numbers not as reported %d\n",
-                qlonglong(okTimes.size()), qlonglong(rowsPerDay.size()), lost, strayRows, doubleDays, wrongNumber);
-    std::printf("  overtime rows %d (regular %s over %s days, flexible %s), doubled %s, audit rows %s, rows with exactly one audit row %s\n",
+    std::printf(
+        "  clock-out days recorded %lld, rows %lld: lost %d, stray %d, doubled days %d, numbers not as reported %d\n",
+        qlonglong(okTimes.size()), qlonglong(rowsPerDay.size()), lost, strayRows, doubleDays, wrongNumber);
+    std::printf("  overtime rows %d (regular %s over %s days, flexible %s), doubled %s, audit rows %s, rows with "
+                "exactly one audit row %s\n",
                 overtimeRows, qPrintable(regularRows), qPrintable(overtimeDays), qPrintable(flexibleRows),
                 qPrintable(doubledOvertime), qPrintable(audits), qPrintable(auditedRows));
     std::printf("  numbering faults (gap or repeat) %d\n", numbering);
     for (const QString &fault : faults)
         std::printf("    %s\n", qPrintable(fault));
 
-    const bool ok = workersOk && silent == 0 && recorded + refused == processes * swipes && lost == 0
-                    && strayRows == 0 && doubleDays == 0 && wrongNumber == 0 && numbering == 0
-                    && regularRows == overtimeDays && overtimeDays.toInt() == int(okTimes.size())
-                    && doubledOvertime == QLatin1String("0") && audits.toInt() == overtimeRows
-                    && auditedRows.toInt() == overtimeRows;
+    const bool ok = workersOk && silent == 0 && recorded + refused == processes * swipes && lost == 0 && strayRows == 0
+                    && doubleDays == 0 && wrongNumber == 0 && numbering == 0 && regularRows == overtimeDays
+                    && overtimeDays.toInt() == int(okTimes.size()) && doubledOvertime == QLatin1String("0")
+                    && audits.toInt() == overtimeRows && auditedRows.toInt() == overtimeRows;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

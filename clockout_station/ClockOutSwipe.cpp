@@ -18,8 +18,8 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     {
-        QSqlQuery query = db.prepare(QStringLiteral(
-            "SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"));
+        QSqlQuery query = db.prepare(
+            QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"));
         if (!db.exec(query, {date, code}))
             return RuleStatus::fromDatabase(db);
         if (query.next())
@@ -29,10 +29,10 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         const RuleStatus serial = DailySerialNumber(db, SerialTable::ClockOut, date, &out.clockOutNumber);
         if (!serial)
             return serial;
-        if (!db.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     {out.clockOutNumber, date, time, code, QVariant(QMetaType::fromType<QString>()),
-                      QStringLiteral("")}))
+        if (!db.exec(
+                QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {out.clockOutNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral("")}))
             return RuleStatus::fromDatabase(db);
         out.clockOutCreated = true;
     } else if (!db.exec(QStringLiteral("UPDATE 下班資料 SET 下班時間 = ? WHERE 流水單號 = ?"),
@@ -47,12 +47,10 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     overtime.rate2 = swipe.rate2;
     overtime.unit2 = swipe.unit2;
     overtime.pay = swipe.pay;
-    return DeriveOvertime(db, overtime, OvertimeOptions::forStation(swipe.flexOvertime), swipe.identity,
-                          &out.overtime);
+    return DeriveOvertime(db, overtime, OvertimeOptions::forStation(swipe.flexOvertime), swipe.identity, &out.overtime);
 }
 
-RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe,
-                               ClockOutSwipeResult *result)
+RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)
 {
     Database db(connectionString);
     if (!db.transaction())

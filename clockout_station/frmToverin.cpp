@@ -45,12 +45,15 @@ frmToverin::frmToverin(QWidget *parent) : KioskWindow(parent)
     Form_Load();
 }
 
-const QStringList &frmToverin::employeeColumns() const { return OvertimeEmployeeColumns; }
+const QStringList &frmToverin::employeeColumns() const
+{
+    return OvertimeEmployeeColumns;
+}
 
 QList<QLineEdit *> frmToverin::workingFields() const
 {
-    return {txt行動電話, txt發送, txt加班起算時間, txt狀態, txt加班費1, txt加班費2, txt加班費3, txt加班費4,
-            txt加班費5, txt加班1, txt加班2, txt加班3, txt加班4, txt加班5};
+    return {txt行動電話, txt發送,    txt加班起算時間, txt狀態,  txt加班費1, txt加班費2, txt加班費3,
+            txt加班費4,  txt加班費5, txt加班1,        txt加班2, txt加班3,   txt加班4,   txt加班5};
 }
 
 void frmToverin::ShowEmployee()

@@ -37,6 +37,11 @@ if [ ! -f "$BIN/Feldrin.db" ]; then
   mv "$BIN/Feldrin.db.new" "$BIN/Feldrin.db"
 fi
 
+# The sound the two kiosks play on a swipe.
+if [ ! -f "$BIN/答對音效.wav" ]; then
+  cp "$ROOT/database/答對音效.wav" "$BIN/答對音效.wav"
+fi
+
 if [ ! -x "$BIN/$PROGRAM" ]; then
   echo "$PROGRAM is not part of the suite yet: it has not been built. Nothing to start."
   exit 1

@@ -78,11 +78,14 @@ KeyedToolBar *kioskToolBar(QWidget *parent, const QString &name, const QString &
 }
 } // namespace
 
-KioskWindow::KioskWindow(QWidget *parent) : QWidget(parent) {}
+KioskWindow::KioskWindow(QWidget *parent) : QWidget(parent) { }
 
 KioskWindow::~KioskWindow() = default;
 
-QFont KioskWindow::fieldFont() { return formFont(QStringLiteral("新細明體"), 14); }
+QFont KioskWindow::fieldFont()
+{
+    return formFont(QStringLiteral("新細明體"), 14);
+}
 
 QLabel *KioskWindow::addFieldCaption(QWidget *parent, const QString &text, double boxLeft, double top)
 {
@@ -501,6 +504,12 @@ void KioskWindow::FocusCardBox()
 // Swipe sound
 // ---------------------------------------------------------------------------
 
-QString KioskWindow::SwipeSoundFile() { return ProgramFolder() + QStringLiteral("/答對音效.wav"); }
+QString KioskWindow::SwipeSoundFile()
+{
+    return ProgramFolder() + QStringLiteral("/答對音效.wav");
+}
 
-void KioskWindow::PlaySwipeSound() { m_sound->play(SwipeSoundFile()); }
+void KioskWindow::PlaySwipeSound()
+{
+    m_sound->play(SwipeSoundFile());
+}

@@ -120,8 +120,7 @@ protected:
     // A blue caption that ends just left of the box at `boxLeft`.
     QLabel *addFieldCaption(QWidget *parent, const QString &text, double boxLeft, double top);
     // A box of the kiosk, one field high.
-    QLineEdit *addFieldBox(QWidget *parent, const QString &name, double left, double top, double width,
-                           int maxLength);
+    QLineEdit *addFieldBox(QWidget *parent, const QString &name, double left, double top, double width, int maxLength);
 
     // --- What a station supplies -----------------------------------------------
     // The EmployeeRecord layout the lookup reads (element 4 must be 卡號).

@@ -6,7 +6,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-SoundPlayer::SoundPlayer(QObject *parent) : QObject(parent) {}
+SoundPlayer::SoundPlayer(QObject *parent) : QObject(parent) { }
 
 SoundPlayer::~SoundPlayer() = default;
 

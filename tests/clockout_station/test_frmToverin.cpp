@@ -36,7 +36,8 @@ void seed(TempDatabase &temp)
     QVERIFY(temp.exec(QStringLiteral(
         "INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 行動電話, 發送, 加班起算時, 加班起算分, 加班費1, 加班費1_1, "
         "加班費2, 加班費2_1, 加班費3, 加班費3_1, 加班費4, 加班費4_1, 加班費5, 加班費5_1, 離職日期) VALUES "
-        "('A01', '王小明', 'C001', '0911', 'Y', '18', '00', '100', '時', '150', '時', '200', '時', '250', '時', '90', '時', NULL), "
+        "('A01', '王小明', 'C001', '0911', 'Y', '18', '00', '100', '時', '150', '時', '200', '時', '250', '時', '90', "
+        "'時', NULL), "
         "('A02', '陳美玲', 'C002', '', '', '18', '30', '', '', '120', '分', '', '', '', '', '', '', ''), "
         "('A03', '王小華', 'C003', '', '', '', '', '', '', '150', '時', '', '', '', '', '', '', NULL), "
         "('A04', '林大同', 'C004', '', '', '18', '', '', '', '150', '時', '', '', '', '', '', '', NULL), "
@@ -63,17 +64,23 @@ void swipe(frmToverin &kiosk, const QString &key)
 QStringList clockOutRows(TempDatabase &temp)
 {
     QStringList rows;
-    for (const QStringList &row : temp.rows(QStringLiteral(
-             "SELECT 流水單號, 下班日期, 下班時間, 員工代號, COALESCE(備註, 'null'), 狀態 FROM 下班資料 ORDER BY 流水單號")))
+    for (const QStringList &row :
+         temp.rows(QStringLiteral("SELECT 流水單號, 下班日期, 下班時間, 員工代號, COALESCE(備註, 'null'), 狀態 FROM "
+                                  "下班資料 ORDER BY 流水單號")))
         rows << row.join(QLatin1Char(' '));
     return rows;
 }
 
 QString audit(const QString &po, const QDateTime &at)
 {
-    return QStringList{po, Station, ComputerName(), QStringLiteral("(刷卡自動產生)"), QStringLiteral("加班"),
-                       QStringLiteral("%1%2").arg(at.date().year() - 1911, 3, 10, QLatin1Char('0'))
-                               .arg(at.toString(QStringLiteral("MMdd-HH:mm:ss")))}
+    return QStringList{po,
+                       Station,
+                       ComputerName(),
+                       QStringLiteral("(刷卡自動產生)"),
+                       QStringLiteral("加班"),
+                       QStringLiteral("%1%2")
+                           .arg(at.date().year() - 1911, 3, 10, QLatin1Char('0'))
+                           .arg(at.toString(QStringLiteral("MMdd-HH:mm:ss")))}
         .join(QLatin1Char('|'));
 }
 
@@ -161,67 +168,117 @@ private slots:
         QTest::addColumn<QStringList>("audited");
 
         const QString in = QStringLiteral("1130506 08:00:00");
-        QTest::newRow("within the start's minute") << "C001" << in << "" << "1" << "1130506 18:00:40"
-                                                   << QStringList() << QStringList();
-        QTest::newRow("before the start") << "C001" << in << "" << "1" << "1130506 17:59:59" << QStringList()
-                                          << QStringList();
-        QTest::newRow("120 minutes") << "C001" << in << "" << "1" << "1130506 20:00:59"
+        QTest::newRow("within the start's minute") << "C001" << in << ""
+                                                   << "1"
+                                                   << "1130506 18:00:40" << QStringList() << QStringList();
+        QTest::newRow("before the start") << "C001" << in << ""
+                                          << "1"
+                                          << "1130506 17:59:59" << QStringList() << QStringList();
+        QTest::newRow("120 minutes") << "C001" << in << ""
+                                     << "1"
+                                     << "1130506 20:00:59"
                                      << QStringList{"1130506001 1130506 1130605 0 S1=18:00-20:00 2h 120m"}
                                      << QStringList{"1130506001"};
         QTest::newRow("121 minutes")
-            << "C001" << in << "" << "1" << "1130506 20:01:00"
+            << "C001" << in << ""
+            << "1"
+            << "1130506 20:01:00"
             << QStringList{"1130506001 1130506 1130605 0 S1=18:00-20:00 2h 120m S2=20:00-20:01 0.02h 1m"}
             << QStringList{"1130506001"};
         QTest::newRow("240 minutes, flexible on")
-            << "C001" << in << "" << "1" << "1130506 22:00:30"
+            << "C001" << in << ""
+            << "1"
+            << "1130506 22:00:30"
             << QStringList{"1130506001 1130506 1130605 0 S1=18:00-20:00 2h 120m S2=20:00-22:00 2h 120m"}
             << QStringList{"1130506001"};
         QTest::newRow("241 minutes, flexible on")
-            << "C001" << in << "" << "1" << "1130506 22:01:00"
+            << "C001" << in << ""
+            << "1"
+            << "1130506 22:01:00"
             << QStringList{"1130506001 1130506 1130605 0 S1=18:00-20:00 2h 120m S2=20:00-22:00 2h 120m",
                            "1130506002 1130506 1130605 1 S2=22:00-22:01 0.02h 1m 150時=3"}
             << QStringList{"1130506001", "1130506002"};
         QTest::newRow("241 minutes, flexible off")
-            << "C001" << in << "" << "0" << "1130506 22:01:00"
+            << "C001" << in << ""
+            << "0"
+            << "1130506 22:01:00"
             << QStringList{"1130506001 1130506 1130605 0 S1=18:00-20:00 2h 120m S2=20:00-22:01 2.02h 121m"}
             << QStringList{"1130506001"};
         QTest::newRow("start at half past")
-            << "C002" << in << "" << "1" << "1130506 21:45:10"
+            << "C002" << in << ""
+            << "1"
+            << "1130506 21:45:10"
             << QStringList{"1130506001 1130506 1130605 0 S1=18:30-20:30 2h 120m S2=20:30-21:45 1.25h 75m"}
             << QStringList{"1130506001"};
         QTest::newRow("flexible rate per minute")
-            << "C002" << in << "" << "1" << "1130506 23:31:00"
+            << "C002" << in << ""
+            << "1"
+            << "1130506 23:31:00"
             << QStringList{"1130506001 1130506 1130605 0 S1=18:30-20:30 2h 120m S2=20:30-22:30 2h 120m",
                            "1130506002 1130506 1130605 1 S2=22:30-23:31 1.02h 61m 120分=7344"}
             << QStringList{"1130506001", "1130506002"};
         QTest::newRow("flexible without a rate")
-            << "C005" << in << "" << "1" << "1130506 22:01:00"
+            << "C005" << in << ""
+            << "1"
+            << "1130506 22:01:00"
             << QStringList{"1130506001 1130506 1130605 0 S1=18:00-20:00 2h 120m S2=20:00-22:00 2h 120m",
                            "1130506002 1130506 1130605 1 S2=22:00-22:01 0.02h 1m 0時=0"}
             << QStringList{"1130506001", "1130506002"};
-        QTest::newRow("holiday") << "C001" << "1130506 08:00:20" << "六" << "1" << "1130506 17:30:10"
+        QTest::newRow("holiday") << "C001"
+                                 << "1130506 08:00:20"
+                                 << "六"
+                                 << "1"
+                                 << "1130506 17:30:10"
                                  << QStringList{"1130506001 1130506 1130605 0 S3=08:00-17:30 9.5h 570m"}
                                  << QStringList();
-        QTest::newRow("Sunday holiday") << "C001" << "1130506 08:00:20" << "日" << "1" << "1130506 17:30:10"
+        QTest::newRow("Sunday holiday") << "C001"
+                                        << "1130506 08:00:20"
+                                        << "日"
+                                        << "1"
+                                        << "1130506 17:30:10"
                                         << QStringList{"1130506001 1130506 1130605 0 S4=08:00-17:30 9.5h 570m"}
                                         << QStringList();
         QTest::newRow("holiday shift past midnight")
-            << "C001" << "1130816 20:00:00" << "六" << "1" << "1130817 02:30:00"
-            << QStringList{"1130816001 1130816 1130905 0 S3=20:00-26:30 6.5h 390m"} << QStringList();
-        QTest::newRow("holiday within the clock-in's minute") << "C001" << "1130506 08:00:10" << "六" << "1"
+            << "C001"
+            << "1130816 20:00:00"
+            << "六"
+            << "1"
+            << "1130817 02:30:00" << QStringList{"1130816001 1130816 1130905 0 S3=20:00-26:30 6.5h 390m"}
+            << QStringList();
+        QTest::newRow("holiday within the clock-in's minute") << "C001"
+                                                              << "1130506 08:00:10"
+                                                              << "六"
+                                                              << "1"
                                                               << "1130506 08:00:50" << QStringList() << QStringList();
-        QTest::newRow("holiday, no overtime start") << "C003" << "1130506 08:00:00" << "六" << "1"
+        QTest::newRow("holiday, no overtime start") << "C003"
+                                                    << "1130506 08:00:00"
+                                                    << "六"
+                                                    << "1"
                                                     << "1130506 17:30:00" << QStringList() << QStringList();
-        QTest::newRow("holiday, overtime start without minute") << "C004" << "1130506 08:00:00" << "六" << "1"
+        QTest::newRow("holiday, overtime start without minute") << "C004"
+                                                                << "1130506 08:00:00"
+                                                                << "六"
+                                                                << "1"
                                                                 << "1130506 17:30:00" << QStringList() << QStringList();
-        QTest::newRow("no clock-in") << "C001" << "" << "" << "1" << "1130506 21:00:00" << QStringList()
-                                     << QStringList();
-        QTest::newRow("clock-in of an earlier day") << "C001" << "1130503 08:00:00" << "" << "1" << "1130506 19:00:00"
-                                                    << QStringList{"1130503001 1130503 1130605 0 S1=18:00-19:00 1h 60m"}
-                                                    << QStringList{"1130503001"};
+        QTest::newRow("no clock-in") << "C001"
+                                     << ""
+                                     << ""
+                                     << "1"
+                                     << "1130506 21:00:00" << QStringList() << QStringList();
+        QTest::newRow("clock-in of an earlier day")
+            << "C001"
+            << "1130503 08:00:00"
+            << ""
+            << "1"
+            << "1130506 19:00:00" << QStringList{"1130503001 1130503 1130605 0 S1=18:00-19:00 1h 60m"}
+            << QStringList{"1130503001"};
         QTest::newRow("pay date in the next year")
-            << "C001" << "1131231 08:00:00" << "" << "1" << "1131231 19:00:00"
-            << QStringList{"1131231001 1131231 1140105 0 S1=18:00-19:00 1h 60m"} << QStringList{"1131231001"};
+            << "C001"
+            << "1131231 08:00:00"
+            << ""
+            << "1"
+            << "1131231 19:00:00" << QStringList{"1131231001 1131231 1140105 0 S1=18:00-19:00 1h 60m"}
+            << QStringList{"1131231001"};
     }
 
     void swipeWritesTheDay()
@@ -250,9 +307,8 @@ private slots:
         swipe(*kiosk, key);
         QCOMPARE(shownTexts(), QStringList());
         const QString date = clockOut.left(7);
-        QCOMPARE(clockOutRows(kiosk.temp),
-                 QStringList{date + QStringLiteral("001 ") + clockOut + QLatin1Char(' ') + employee
-                             + QStringLiteral(" null ")});
+        QCOMPARE(clockOutRows(kiosk.temp), QStringList{date + QStringLiteral("001 ") + clockOut + QLatin1Char(' ')
+                                                       + employee + QStringLiteral(" null ")});
         QCOMPARE(overtimeSummary(kiosk.temp), overtime);
         QStringList audits;
         for (const QString &po : audited)
@@ -284,8 +340,8 @@ private slots:
         Clock::setFixed(momentOf(QStringLiteral("1130506 22:31:00")));
         kiosk->Timer1_Timer();
         swipe(*kiosk, QStringLiteral("A01"));
-        QCOMPARE(clockOutRows(kiosk.temp), (QStringList{"1130506001 1130506 22:31:00 A01 null ",
-                                                        "1130506002 1130506 19:00:00 A03 null "}));
+        QCOMPARE(clockOutRows(kiosk.temp),
+                 (QStringList{"1130506001 1130506 22:31:00 A01 null ", "1130506002 1130506 19:00:00 A03 null "}));
         const QStringList late{"1130506001 1130506 1130605 0 S1=18:00-20:00 2h 120m S2=20:00-22:00 2h 120m",
                                "1130506002 1130506 1130605 1 S2=22:00-22:31 0.52h 31m 150時=78"};
         QCOMPARE(overtimeSummary(kiosk.temp), late);
@@ -297,9 +353,9 @@ private slots:
         kiosk->Timer1_Timer();
         swipe(*kiosk, QStringLiteral("C001"));
         QCOMPARE(clockOutRows(kiosk.temp).first(), QStringLiteral("1130506001 1130506 19:30:00 A01 null "));
-        QCOMPARE(overtimeSummary(kiosk.temp),
-                 (QStringList{"1130506001 1130506 1130605 0 S1=18:00-19:30 1.5h 90m S2=20:00-22:00 2h 120m",
-                              late.at(1)}));
+        QCOMPARE(
+            overtimeSummary(kiosk.temp),
+            (QStringList{"1130506001 1130506 1130605 0 S1=18:00-19:30 1.5h 90m S2=20:00-22:00 2h 120m", late.at(1)}));
         QCOMPARE(auditSummary(kiosk.temp).size(), 2);
         QCOMPARE(shownTexts(), QStringList());
     }
@@ -316,8 +372,8 @@ private slots:
         Clock::setFixed(momentOf(QStringLiteral("1130507 00:00:04")));
         kiosk->Timer1_Timer();
         swipe(*kiosk, QStringLiteral("C003"));
-        QCOMPARE(clockOutRows(kiosk.temp), (QStringList{"1130506001 1130506 23:59:58 A03 null ",
-                                                        "1130507001 1130507 00:00:04 A03 null "}));
+        QCOMPARE(clockOutRows(kiosk.temp),
+                 (QStringList{"1130506001 1130506 23:59:58 A03 null ", "1130507001 1130507 00:00:04 A03 null "}));
     }
 
     // Whatever part of the swipe fails, nothing of it stays; the employee
@@ -377,8 +433,8 @@ private slots:
         }
         swipe(*kiosk, QStringLiteral("C001"));
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(clockOutRows(kiosk.temp), (QStringList{"1130506001 1130506  A02 null ",
-                                                        "1130506002 1130506 20:00:59 A01 null "}));
+        QCOMPARE(clockOutRows(kiosk.temp),
+                 (QStringList{"1130506001 1130506  A02 null ", "1130506002 1130506 20:00:59 A01 null "}));
     }
 
     // The Velmora button: position 6 of the swipe rights; a shorter string

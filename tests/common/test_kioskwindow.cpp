@@ -34,8 +34,8 @@ const QDateTime Now(QDate(2024, 5, 6), QTime(18, 30, 15));
 class BareKiosk : public KioskWindow
 {
 public:
-    QStringList swiped;       // "code/name/card" of each ProcessSwipe
-    bool swipeFails = false;  // ProcessSwipe reports a failure instead
+    QStringList swiped;      // "code/name/card" of each ProcessSwipe
+    bool swipeFails = false; // ProcessSwipe reports a failure instead
     std::function<void()> during;
 
     BareKiosk()
@@ -61,8 +61,8 @@ public:
 
 protected:
     const QStringList &employeeColumns() const override { return OvertimeEmployeeColumns; }
-    void ShowEmployee() override {}
-    void ClearEmployee() override {}
+    void ShowEmployee() override { }
+    void ClearEmployee() override { }
     void ProcessSwipe() override
     {
         if (auto action = std::exchange(during, nullptr))
@@ -149,7 +149,8 @@ private slots:
     void firstActivationWithoutDatabase()
     {
         Fixture kiosk(seed);
-        ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + m_program.filePath(QStringLiteral("none.db"));
+        ConnectionString =
+            QStringLiteral("Provider=SQLite;Data Source=") + m_program.filePath(QStringLiteral("none.db"));
         QVERIFY(kiosk.open());
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::last().title, QStringLiteral("取得所有片語資料錯誤"));
@@ -168,15 +169,21 @@ private slots:
         QTest::addColumn<QString>("weekday");
         QTest::addColumn<QString>("time");
         const QDate day(2024, 5, 6);
-        QTest::newRow("through midnight") << QDateTime(day, QTime(23, 59, 59)) << QDateTime(day.addDays(1), QTime(0, 0))
-                                          << "1130507" << "二" << "00:00:00";
+        QTest::newRow("through midnight")
+            << QDateTime(day, QTime(23, 59, 59)) << QDateTime(day.addDays(1), QTime(0, 0)) << "1130507"
+            << "二"
+            << "00:00:00";
         QTest::newRow("midnight seconds missed")
-            << QDateTime(day, QTime(23, 59, 58)) << QDateTime(day.addDays(1), QTime(0, 0, 3)) << "1130507" << "二"
+            << QDateTime(day, QTime(23, 59, 58)) << QDateTime(day.addDays(1), QTime(0, 0, 3)) << "1130507"
+            << "二"
             << "00:00:03";
         QTest::newRow("same day") << QDateTime(day, QTime(12, 0)) << QDateTime(day, QTime(12, 0, 1)) << "1130506"
-                                  << "一" << "12:00:01";
+                                  << "一"
+                                  << "12:00:01";
         QTest::newRow("new year") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))
-                                  << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1)) << "1140101" << "三" << "00:00:01";
+                                  << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 1)) << "1140101"
+                                  << "三"
+                                  << "00:00:01";
     }
 
     void clockKeepsDateAndTime()
@@ -249,19 +256,43 @@ private slots:
         QTest::addColumn<QString>("swiped");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("card number") << "C001" << "A01/王小明/C001" << "";
-        QTest::newRow("card number with blanks") << "  C001 " << "A01/王小明/C001" << "";
-        QTest::newRow("employee code") << "A02" << "A02/陳美玲/C002" << "";
-        QTest::newRow("employee name") << "王小明" << "A01/王小明/C001" << "";
-        QTest::newRow("part of a card number") << "C00" << "" << "";
-        QTest::newRow("unknown") << "X1" << "" << "";
-        QTest::newRow("former employee") << "C009" << "" << "";
-        QTest::newRow("name of two") << "林志明" << "" << "";
-        QTest::newRow("card of one, code of another") << "Z99" << "" << "";
+        QTest::newRow("card number") << "C001"
+                                     << "A01/王小明/C001"
+                                     << "";
+        QTest::newRow("card number with blanks") << "  C001 "
+                                                 << "A01/王小明/C001"
+                                                 << "";
+        QTest::newRow("employee code") << "A02"
+                                       << "A02/陳美玲/C002"
+                                       << "";
+        QTest::newRow("employee name") << "王小明"
+                                       << "A01/王小明/C001"
+                                       << "";
+        QTest::newRow("part of a card number") << "C00"
+                                               << ""
+                                               << "";
+        QTest::newRow("unknown") << "X1"
+                                 << ""
+                                 << "";
+        QTest::newRow("former employee") << "C009"
+                                         << ""
+                                         << "";
+        QTest::newRow("name of two") << "林志明"
+                                     << ""
+                                     << "";
+        QTest::newRow("card of one, code of another") << "Z99"
+                                                      << ""
+                                                      << "";
         // Looked up, it would find the one employee without a card number.
-        QTest::newRow("empty box") << "" << "" << "";
-        QTest::newRow("blank box") << "   " << "" << "";
-        QTest::newRow("employee without a card number") << "A07" << "" << "「卡號」欄位不可為空白!";
+        QTest::newRow("empty box") << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("blank box") << "   "
+                                   << ""
+                                   << "";
+        QTest::newRow("employee without a card number") << "A07"
+                                                        << ""
+                                                        << "「卡號」欄位不可為空白!";
     }
 
     void cardEntry()
@@ -342,7 +373,8 @@ private slots:
     {
         Fixture kiosk(seed);
         QVERIFY(kiosk.open());
-        ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + m_program.filePath(QStringLiteral("none.db"));
+        ConnectionString =
+            QStringLiteral("Provider=SQLite;Data Source=") + m_program.filePath(QStringLiteral("none.db"));
         typeCard(*kiosk, QStringLiteral("C001"));
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::last().title, QStringLiteral("依員工代號取得員工資料錯誤"));

@@ -69,24 +69,32 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("employeeRead");
 
-        QTest::newRow("plain") << "王建國" << "林淑芬" << "1000002"
+        QTest::newRow("plain") << "王建國"
+                               << "林淑芬"
+                               << "1000002"
                                << QStringList{"ATTSUITE", "-AD=王建國", "-NAME=林淑芬", "-ID=1000002", "-XLS=", "-DOC="}
                                << "1000002 -XLS= -DOC=";
         // A program started this way passes on everything after its own -ID=.
         QTest::newRow("started by a sibling")
-            << "王建國" << "林淑芬" << "1000002 -XLS= -DOC="
+            << "王建國"
+            << "林淑芬"
+            << "1000002 -XLS= -DOC="
             << QStringList{"ATTSUITE", "-AD=王建國", "-NAME=林淑芬", "-ID=1000002", "-XLS=", "-DOC=", "-XLS=", "-DOC="}
             << "1000002 -XLS= -DOC= -XLS= -DOC=";
         QTest::newRow("blanks in values")
-            << "Admin  One" << "林 淑芬 " << "E01"
+            << "Admin  One"
+            << "林 淑芬 "
+            << "E01"
             << QStringList{"ATTSUITE", "-AD=Admin", "", "One", "-NAME=林", "淑芬", "", "-ID=E01", "-XLS=", "-DOC="}
             << "E01 -XLS= -DOC=";
-        QTest::newRow("empty values") << "" << "" << ""
-                                      << QStringList{"ATTSUITE", "-AD=", "-NAME=", "-ID=", "-XLS=", "-DOC="}
+        QTest::newRow("empty values") << ""
+                                      << ""
+                                      << "" << QStringList{"ATTSUITE", "-AD=", "-NAME=", "-ID=", "-XLS=", "-DOC="}
                                       << " -XLS= -DOC=";
         QTest::newRow("shell characters stay text")
-            << "$(id)" << "a;b" << "`x` > y"
-            << QStringList{"ATTSUITE", "-AD=$(id)", "-NAME=a;b", "-ID=`x`", ">", "y", "-XLS=", "-DOC="}
+            << "$(id)"
+            << "a;b"
+            << "`x` > y" << QStringList{"ATTSUITE", "-AD=$(id)", "-NAME=a;b", "-ID=`x`", ">", "y", "-XLS=", "-DOC="}
             << "`x` > y -XLS= -DOC=";
     }
 

@@ -5,14 +5,14 @@
 QStringList overtimeSummary(TempDatabase &temp)
 {
     QStringList summary;
-    const auto rows = temp.rows(QStringLiteral(
-        "SELECT 加班單號, 加班日期, 發薪日期, 彈性加班, "
-        "開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, "
-        "開始時2, 開始分2, 結束時2, 結束分2, 加班工時2, 加班時間2, "
-        "開始時3, 開始分3, 結束時3, 結束分3, 加班工時3, 加班時間3, "
-        "開始時4, 開始分4, 結束時4, 結束分4, 加班工時4, 加班時間4, "
-        "開始時5, 開始分5, 結束時5, 結束分5, 加班工時5, 加班時間5, 加班費2, 加班費2_1, 加班金額2 "
-        "FROM 加班資料 ORDER BY 加班單號"));
+    const auto rows = temp.rows(
+        QStringLiteral("SELECT 加班單號, 加班日期, 發薪日期, 彈性加班, "
+                       "開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, "
+                       "開始時2, 開始分2, 結束時2, 結束分2, 加班工時2, 加班時間2, "
+                       "開始時3, 開始分3, 結束時3, 結束分3, 加班工時3, 加班時間3, "
+                       "開始時4, 開始分4, 結束時4, 結束分4, 加班工時4, 加班時間4, "
+                       "開始時5, 開始分5, 結束時5, 結束分5, 加班工時5, 加班時間5, 加班費2, 加班費2_1, 加班金額2 "
+                       "FROM 加班資料 ORDER BY 加班單號"));
     for (const QStringList &row : rows) {
         QString text = row.mid(0, 4).join(QLatin1Char(' '));
         for (int slot = 0; slot < 5; ++slot) {
