@@ -1,6 +1,30 @@
 #include "TextHelpers.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
+
+#include "TextFile.h"
+
+namespace {
+// Bytes of the character at `i` in code page 950, and how many UTF-16 units
+// it spans. Each unit of a surrogate pair becomes one substitute byte.
+int ansiWidth(QStringEncoder &ansi, const QString &text, qsizetype i, qsizetype *units)
+{
+    const QChar c = text.at(i);
+    *units = 1;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        *units = 2;
+        return 2;
+    }
+    if (c.isSurrogate())
+        return 1;
+    if (!ansi.isValid())
+        return c.unicode() < 0x80 ? 1 : 2;
+    const QByteArray bytes = ansi.encode(QStringView(&c, 1));
+    // ICU drops some characters it cannot encode instead of substituting.
+    return bytes.size() == 2 ? 2 : 1;
+}
+} // namespace
 
 QString trimBlanks(const QString &text)
 {
@@ -79,4 +103,34 @@ QString withoutLoneSurrogates(const QString &text)
         }
     }
     return whole;
+}
+
+QString LeftBytes(const QString &text, int limit)
+{
+    if (limit <= 0)
+        return QString();
+    QStringEncoder ansi(TextFile::AnsiCodec, QStringEncoder::Flag::Stateless);
+    int bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype units = 1;
+        const int width = ansiWidth(ansi, text, i, &units);
+        if (bytes + width > limit)
+            break;
+        bytes += width;
+        i += units;
+    }
+    return text.left(i);
+}
+
+int AnsiByteLength(const QString &text)
+{
+    QStringEncoder ansi(TextFile::AnsiCodec, QStringEncoder::Flag::Stateless);
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype units = 1;
+        bytes += ansiWidth(ansi, text, i, &units);
+        i += units;
+    }
+    return bytes;
 }

@@ -35,3 +35,11 @@ double leadingNumber(const QString &text);
 // `text` without the halves of characters a cut left behind: a high surrogate
 // not followed by a low one, or a low one not preceded by a high one.
 QString withoutLoneSurrogates(const QString &text);
+
+// The longest beginning of `text` whose code page 950 ("ANSI") form takes at
+// most `limit` bytes, never splitting a character: a character code page 950
+// encodes in two bytes counts 2, one it cannot encode counts 1 (its
+// substitute), a surrogate pair 2.
+QString LeftBytes(const QString &text, int limit);
+// The byte length LeftBytes measures.
+int AnsiByteLength(const QString &text);

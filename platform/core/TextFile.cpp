@@ -11,14 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-// "windows-950" is Microsoft's table; ICU's "cp950" is a different one.
-const char *const kAnsi = "windows-950";
-} // namespace
-
 QByteArray TextFile::encodeAnsi(const QString &text)
 {
-    QStringEncoder encoder(kAnsi);
+    QStringEncoder encoder(AnsiCodec);
     if (!encoder.isValid())
         return text.toUtf8();
     return encoder.encode(text);
@@ -33,7 +28,7 @@ QString TextFile::decode(const QByteArray &bytes)
             text.remove(0, 1);
         return text;
     }
-    QStringDecoder ansi(kAnsi);
+    QStringDecoder ansi(AnsiCodec);
     if (!ansi.isValid())
         return QString::fromLocal8Bit(bytes);
     return ansi.decode(bytes);

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 namespace TextFile {
+// The ICU name of code page 950 as Windows has it; ICU's "cp950" is another table.
+inline constexpr char AnsiCodec[] = "windows-950";
+
 QByteArray encodeAnsi(const QString &text);
 QString decode(const QByteArray &bytes);
 

@@ -1,0 +1,9 @@
+#pragma once
+// Keys typed as a person types them, into whatever widget has the focus.
+#include <QString>
+
+// `script` is read left to right: "{Name}" is one key (Enter, Tab, Backtab,
+// Esc, Backspace, Delete, F2, F4, Up, Down, Left, Right, AltDown), any other
+// character is typed as itself (Chinese included). Each key goes to the
+// widget that has the focus at that moment.
+void typeKeys(const QString &script);
