@@ -84,15 +84,6 @@ QString audit(const QString &po, const QDateTime &at)
         .join(QLatin1Char('|'));
 }
 
-bool writeStub(const QString &folder, const QString &name)
-{
-    QFile stub(folder + QLatin1Char('/') + name);
-    if (!stub.open(QIODevice::WriteOnly))
-        return false;
-    stub.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
-    stub.close();
-    return stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
 } // namespace
 
 class TestToverin : public QObject
@@ -108,7 +99,7 @@ private slots:
         ProgramFolderOverride = m_program.path();
         QVERIFY(QFile::copy(sourcePath(QStringLiteral("database/答對音效.wav")),
                             m_program.filePath(QStringLiteral("答對音效.wav"))));
-        QVERIFY(writeStub(m_program.path(), QStringLiteral("Velmora")));
+        QVERIFY(writeArgumentRecorder(m_program.path(), QStringLiteral("Velmora")));
     }
 
     void init()
@@ -468,10 +459,8 @@ private slots:
         if (starts) {
             QCOMPARE(shownTexts(), QStringList());
             QTRY_VERIFY(QFileInfo::exists(recorded));
-            QFile args(recorded);
-            QVERIFY(args.open(QIODevice::ReadOnly));
-            QCOMPARE(QString::fromUtf8(args.readAll()),
-                     QStringLiteral("ATTSUITE|-AD=王建國|-NAME=林淑芬|-ID=1000002|-XLS=|-DOC=|"));
+            QCOMPARE(recordedArguments(m_program.path(), QStringLiteral("Velmora")),
+                     (QStringList{"ATTSUITE", "-AD=王建國", "-NAME=林淑芬", "-ID=1000002", "-XLS=", "-DOC="}));
         } else {
             QCOMPARE(shownTexts(), QStringList{QStringLiteral("你的權限無法使用該項功能!")});
             QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));

@@ -10,30 +10,7 @@
 #include "MessageBox.h"
 #include "Startup.h"
 #include "SuiteLauncher.h"
-
-namespace {
-// Writes one line per argument into "<name>.args" beside itself.
-bool writeStub(const QString &folder, const QString &name)
-{
-    QFile stub(folder + QLatin1Char('/') + name);
-    if (!stub.open(QIODevice::WriteOnly))
-        return false;
-    stub.write("#!/bin/sh\n: > \"$0.tmp\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.tmp\"; done\n"
-               "mv \"$0.tmp\" \"$0.args\"\n");
-    stub.close();
-    return stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-QStringList readArguments(const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<nothing recorded>")};
-    QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
-    lines.removeLast(); // after the last newline
-    return lines;
-}
-} // namespace
+#include "TestSupport.h"
 
 class TestLauncher : public QObject
 {
@@ -46,7 +23,7 @@ private slots:
     {
         QVERIFY(m_folder.isValid());
         ProgramFolderOverride = m_folder.path();
-        QVERIFY(writeStub(m_folder.path(), QStringLiteral("Velmora")));
+        QVERIFY(writeArgumentRecorder(m_folder.path(), QStringLiteral("Velmora")));
     }
 
     void init()
@@ -113,7 +90,7 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
         const QString recorded = m_folder.filePath(QStringLiteral("Velmora.args"));
         QTRY_VERIFY(QFileInfo::exists(recorded));
-        QCOMPARE(readArguments(recorded), arguments);
+        QCOMPARE(recordedArguments(m_folder.path(), QStringLiteral("Velmora")), arguments);
 
         CommandLine = arguments.join(QLatin1Char(' '));
         ParseCommandLine();

@@ -12,6 +12,28 @@ QString sourcePath(const QString &relative)
     return QStringLiteral(SUITE_SOURCE_DIR) + QLatin1Char('/') + relative;
 }
 
+bool writeArgumentRecorder(const QString &folder, const QString &name)
+{
+    QFile stub(folder + QLatin1Char('/') + name);
+    if (!stub.open(QIODevice::WriteOnly))
+        return false;
+    // Written whole under another name, so a reader never sees half of it.
+    stub.write("#!/bin/sh\n: > \"$0.tmp\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.tmp\"; done\n"
+               "mv \"$0.tmp\" \"$0.args\"\n");
+    stub.close();
+    return stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QStringList recordedArguments(const QString &folder, const QString &name)
+{
+    QFile in(folder + QLatin1Char('/') + name + QStringLiteral(".args"));
+    if (!in.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<nothing recorded>")};
+    QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    lines.removeLast(); // after the last newline
+    return lines;
+}
+
 namespace {
 QStringList splitStatements(const QString &script)
 {

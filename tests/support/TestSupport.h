@@ -17,6 +17,12 @@ QString sourcePath(const QString &relative);
 // and comments). False with `error` set on the first failure.
 bool runSqlScript(Database &db, const QString &path, QString *error = nullptr);
 
+// A program `name` in `folder` that writes the arguments it was started
+// with, one a line, into "<name>.args" beside itself, and ends.
+bool writeArgumentRecorder(const QString &folder, const QString &name);
+// What such a program recorded; {"<nothing recorded>"} when it has not run.
+QStringList recordedArguments(const QString &folder, const QString &name);
+
 class TempDatabase
 {
 public:
