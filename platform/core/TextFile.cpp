@@ -79,3 +79,19 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines, QString
     }
     return writeBytes(path, bytes, error);
 }
+
+bool TextFile::appendLines(const QString &path, const QStringList &lines, QString *error)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encodeAnsi(line);
+        bytes += "\r\n";
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

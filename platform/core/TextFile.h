@@ -21,4 +21,7 @@ bool read(const QString &path, QString *text);
 bool writeLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 // Same, for bytes already encoded.
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Appends `lines`, each ended by CR LF, in code page 950, creating the file
+// when it is missing (a log, which is only ever added to).
+bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 } // namespace TextFile

@@ -1,0 +1,112 @@
+#include "ImportProgress.h"
+
+#include <QCryptographicHash>
+#include <QList>
+
+namespace {
+QByteArray kindName(ProgressMark::Kind kind)
+{
+    switch (kind) {
+    case ProgressMark::ClockIn:
+        return "in";
+    case ProgressMark::ClockOut:
+        return "out";
+    case ProgressMark::End:
+        break;
+    }
+    return "end";
+}
+
+bool isHex(const QByteArray &text)
+{
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return !text.isEmpty();
+}
+
+std::optional<ProgressMark> parseEntry(const QByteArray &entry)
+{
+    const QList<QByteArray> parts = entry.trimmed().split(' ');
+    if (parts.size() < 3)
+        return std::nullopt;
+    ProgressMark mark;
+    bool ok = false;
+    mark.line = parts.at(0).toInt(&ok);
+    if (!ok || mark.line < 0)
+        return std::nullopt;
+    mark.chain = parts.at(1);
+    if (mark.chain.size() != 40 || !isHex(mark.chain))
+        return std::nullopt;
+    const QByteArray &kind = parts.at(2);
+    if (kind == "end" && parts.size() == 3) {
+        mark.kind = ProgressMark::End;
+        return mark;
+    }
+    if ((kind != "in" && kind != "out") || parts.size() != 4 || parts.at(3).isEmpty() || mark.line < 1)
+        return std::nullopt;
+    mark.kind = kind == "in" ? ProgressMark::ClockIn : ProgressMark::ClockOut;
+    mark.number = QString::fromLatin1(parts.at(3));
+    return mark;
+}
+} // namespace
+
+QByteArray chainSeed()
+{
+    return QByteArray(40, '0');
+}
+
+QByteArray chainHash(const QByteArray &previous, const QString &line)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(previous);
+    hash.addData(QByteArrayView("\n", 1));
+    hash.addData(line.toUtf8());
+    return hash.result().toHex();
+}
+
+QByteArray chainOver(const QStringList &lines, int count)
+{
+    QByteArray chain = chainSeed();
+    for (int i = 0; i < count && i < lines.size(); ++i)
+        chain = chainHash(chain, lines.at(i));
+    return chain;
+}
+
+QByteArray formatProgressMark(const ProgressMark &mark)
+{
+    QByteArray entry = QByteArray::number(mark.line) + ' ' + mark.chain + ' ' + kindName(mark.kind);
+    if (mark.kind != ProgressMark::End)
+        entry += ' ' + mark.number.toLatin1();
+    return entry + '\n';
+}
+
+std::optional<ProgressMark> lastProgressMark(const QByteArray &contents)
+{
+    // Only entries ended by a line feed were written whole.
+    qsizetype end = contents.lastIndexOf('\n');
+    while (end >= 0) {
+        const qsizetype start = end > 0 ? contents.lastIndexOf('\n', end - 1) + 1 : 0;
+        if (const std::optional<ProgressMark> mark = parseEntry(contents.mid(start, end - start)))
+            return mark;
+        end = start - 1;
+    }
+    return std::nullopt;
+}
+
+bool markMatches(const ProgressMark &mark, const QStringList &lines)
+{
+    return mark.line <= lines.size() && chainOver(lines, mark.line) == mark.chain;
+}
+
+int resumeLine(const ProgressMark &mark, bool markedRowCommitted)
+{
+    if (mark.kind == ProgressMark::End || markedRowCommitted)
+        return mark.line + 1;
+    return mark.line;
+}
+
+QString progressFileName(const QString &fileName)
+{
+    return fileName + QStringLiteral(".progress");
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The progress mark of a file being imported (log/<file>.progress): one
+// entry per line that writes a clock row, appended before that line's commit,
+// and a last entry once every line is committed. A run that failed or was
+// killed part-way resumes after the last committed line, never importing a
+// line twice.
+//
+// An entry reads "<line> <chain> <kind> [<number>]": the 1-based line, a hash
+// chained over every line of the file up to it (so a file changed since is
+// recognised), "in"/"out" with the clock row's 流水單號, or "end".
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct ProgressMark {
+    enum Kind { ClockIn, ClockOut, End };
+    int line = 0;
+    QByteArray chain; // hex
+    Kind kind = End;
+    QString number; // ClockIn, ClockOut: the row written by the line
+
+    bool operator==(const ProgressMark &) const = default;
+};
+
+// The chain before the first line.
+QByteArray chainSeed();
+// The chain after one more line.
+QByteArray chainHash(const QByteArray &previous, const QString &line);
+// The chain over the first `count` lines.
+QByteArray chainOver(const QStringList &lines, int count);
+
+// One entry, ended by a line feed.
+QByteArray formatProgressMark(const ProgressMark &mark);
+// The last whole entry of a progress file; a torn last entry (the program
+// killed while writing it) and lines that are no entry are passed over.
+std::optional<ProgressMark> lastProgressMark(const QByteArray &contents);
+
+// Whether the file's first `mark.line` lines are still those the mark was
+// written for.
+bool markMatches(const ProgressMark &mark, const QStringList &lines);
+
+// The first line still to import: after the marked line when its row was
+// committed (or it is the end mark), else the marked line itself.
+int resumeLine(const ProgressMark &mark, bool markedRowCommitted);
+
+// "20240315.txt.progress"
+QString progressFileName(const QString &fileName);

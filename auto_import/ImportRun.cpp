@@ -1,0 +1,472 @@
+#include "ImportRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QSqlQuery>
+
+#include "Clock.h"
+#include "Database.h"
+#include "ImportProgress.h"
+#include "ImportSchedule.h"
+#include "SerialNumber.h"
+#include "TextFile.h"
+
+namespace {
+
+QVariant noValue()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+// The personnel columns a line needs; none when the code is unknown.
+struct ImportEmployee {
+    std::optional<HourMinute> latenessStart;
+    std::optional<HourMinute> overtimeStart;
+    QString rate2;
+    QString unit2;
+};
+
+RuleStatus lookUpEmployee(Database &db, const QString &code, std::optional<ImportEmployee> *employee)
+{
+    employee->reset();
+    // Former employees count: the clock may still hold their last punches.
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 遲到起算時, 遲到起算分, 加班起算時, 加班起算分, 加班費2, 加班費2_1 "
+                                                "FROM 人事資料 WHERE 員工代號 = ?"));
+    if (!db.exec(query, {code}))
+        return RuleStatus::fromDatabase(db);
+    if (!query.next())
+        return {};
+    ImportEmployee found;
+    found.latenessStart = StartFromColumns(Database::text(query.value(0)), Database::text(query.value(1)));
+    found.overtimeStart = StartFromColumns(Database::text(query.value(2)), Database::text(query.value(3)));
+    found.rate2 = Database::text(query.value(4));
+    found.unit2 = Database::text(query.value(5));
+    *employee = found;
+    return {};
+}
+
+struct ClockTable {
+    const char *table;
+    const char *date;
+    const char *time;
+    SerialTable serial;
+};
+
+const ClockTable kClockIn{"上班資料", "上班日期", "上班時間", SerialTable::ClockIn};
+const ClockTable kClockOut{"下班資料", "下班日期", "下班時間", SerialTable::ClockOut};
+
+QString name(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Appends the line's clock row with its SwipeState: every line is a row of
+// its own, whatever rows the employee already has that day.
+RuleStatus appendClockRow(Database &db, const ClockTable &target, const TimeClockLine &line, QString *number,
+                          QString *swipeState)
+{
+    bool ok = false;
+    const QVariant count =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND 員工代號 = ?")
+                      .arg(name(target.table), name(target.date)),
+                  {line.date, line.employeeCode}, &ok);
+    if (!ok)
+        return RuleStatus::fromDatabase(db);
+    *swipeState = SwipeState(count.toInt() + 1);
+
+    RuleStatus status = DailySerialNumber(db, target.serial, line.date, number);
+    if (!status)
+        return status;
+    QString columns = QStringLiteral("流水單號, %1, %2, 員工代號, 備註, 狀態").arg(name(target.date), name(target.time));
+    QVariantList values{*number, line.date, line.time, line.employeeCode, noValue(), *swipeState};
+    if (target.serial == SerialTable::ClockIn) {
+        columns += QStringLiteral(", 請假");
+        values << QStringLiteral("0");
+    }
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(name(target.table), columns, marks.join(QStringLiteral(", "))),
+                 values))
+        return RuleStatus::fromDatabase(db);
+    return {};
+}
+
+// One file's lines that were not imported, by code or status, in the order met.
+class Unimported
+{
+public:
+    void unknownCode(const QString &code) { add(m_codes, code.isEmpty() ? QStringLiteral("（空白）") : code); }
+    void unknownStatus(const QString &status) { add(m_statuses, status.isEmpty() ? QStringLiteral("（空白）") : status); }
+    bool isEmpty() const { return m_codes.isEmpty() && m_statuses.isEmpty(); }
+
+    // "20240315.txt 未匯入 3 行：員工代號不存在 A009（2 行）；狀態無法辨識 Checkin（1 行）"
+    QString describe(const QString &fileName) const
+    {
+        int total = 0;
+        QStringList parts;
+        const auto group = [&](const QString &title, const Counts &counts) {
+            if (counts.isEmpty())
+                return;
+            QStringList items;
+            for (const auto &[value, count] : counts) {
+                items << QStringLiteral("%1（%2 行）").arg(value).arg(count);
+                total += count;
+            }
+            parts << title + QLatin1Char(' ') + items.join(QStringLiteral("、"));
+        };
+        group(QStringLiteral("員工代號不存在"), m_codes);
+        group(QStringLiteral("狀態無法辨識"), m_statuses);
+        return QStringLiteral("%1 未匯入 %2 行：").arg(fileName).arg(total) + parts.join(QStringLiteral("；"));
+    }
+
+private:
+    using Counts = QList<QPair<QString, int>>;
+    static void add(Counts &counts, const QString &value)
+    {
+        for (auto &entry : counts)
+            if (entry.first == value) {
+                ++entry.second;
+                return;
+            }
+        counts.append({value, 1});
+    }
+    Counts m_codes;
+    Counts m_statuses;
+};
+
+bool readBytes(const QString &path, QByteArray *bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Whether the row a progress mark names was committed with the marked line.
+RuleStatus markedRowCommitted(Database &db, const ProgressMark &mark, const TimeClockLine &line, bool *committed)
+{
+    const ClockTable &target = mark.kind == ProgressMark::ClockIn ? kClockIn : kClockOut;
+    bool ok = false;
+    const QVariant count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 流水單號 = ? AND 員工代號 = ? "
+                                                    "AND %2 = ? AND %3 = ?")
+                                         .arg(name(target.table), name(target.date), name(target.time)),
+                                     {mark.number, line.employeeCode, line.date, line.time}, &ok);
+    if (!ok)
+        return RuleStatus::fromDatabase(db);
+    *committed = count.toInt() > 0;
+    return {};
+}
+
+} // namespace
+
+RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context, QString *written)
+{
+    written->clear();
+    std::optional<ImportEmployee> employee;
+    RuleStatus status = lookUpEmployee(db, line.employeeCode, &employee);
+    if (!status || !employee || line.employeeCode.isEmpty())
+        return status;
+
+    QString number;
+    QString swipeState;
+    if (isClockIn(line.status)) {
+        status = appendClockRow(db, kClockIn, line, &number, &swipeState);
+        if (!status)
+            return status;
+        // Lateness belongs to the day's first clock-in only, and an
+        // "Overtime: In" never makes one.
+        if (line.status == LineStatus::CheckIn && swipeState == SwipeState(1)) {
+            LatenessRequest request;
+            request.employeeCode = line.employeeCode;
+            request.employeeName = line.employeeName;
+            request.clockIn = {line.date, line.time};
+            request.start = employee->latenessStart;
+            request.pay = context.pay;
+            status = ApplyLateness(db, request, LatenessOptions::forImport(), context.identity);
+            if (!status)
+                return status;
+        }
+    } else {
+        status = appendClockRow(db, kClockOut, line, &number, &swipeState);
+        if (!status)
+            return status;
+        if (line.status == LineStatus::OvertimeOut) {
+            OvertimeRequest request;
+            request.owner = {line.employeeCode, line.employeeName};
+            request.clockOut = {line.date, line.time};
+            request.overtimeStart = employee->overtimeStart;
+            request.rate2 = employee->rate2;
+            request.unit2 = employee->unit2;
+            request.pay = context.pay;
+            status = DeriveOvertime(db, request, OvertimeOptions::forImport(context.flexOvertime), context.identity);
+            if (!status)
+                return status;
+        }
+    }
+    *written = number;
+    return {};
+}
+
+ImportRun::ImportRun(const ImportContext &context) : m_context(context) {}
+
+void ImportRun::entry(EntryKind kind, const QString &text)
+{
+    if (onEntry)
+        onEntry(kind, text);
+}
+
+void ImportRun::fail(const QString &description)
+{
+    m_failed = true;
+    entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), description));
+}
+
+bool ImportRun::keepGoing()
+{
+    return !betweenLines || betweenLines();
+}
+
+bool ImportRun::writeLog(const QString &text)
+{
+    QString error;
+    if (TextFile::appendLines(m_logPath, {text}, &error))
+        return true;
+    fail(QStringLiteral("%1：%2").arg(m_logPath, error));
+    return false;
+}
+
+ImportRun::Result ImportRun::run()
+{
+    m_failed = false;
+    if (!keepGoing())
+        return Result::Stopped;
+    const QDate runDate = Clock::today();
+
+    const QString folder = m_context.folder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        fail(QStringLiteral("找不到資料夾 %1").arg(folder));
+        return Result::Failed;
+    }
+    for (const QLatin1String sub : {OkFolderName, ErrorFolderName, LogFolderName}) {
+        const QString path = folder + sub;
+        if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
+            fail(QStringLiteral("無法建立資料夾 %1").arg(path));
+            return Result::Failed;
+        }
+    }
+    m_logPath = folder + importLogFileName(runDate);
+    QString error;
+    if (!TextFile::appendLines(m_logPath, {}, &error)) {
+        fail(QStringLiteral("%1：%2").arg(m_logPath, error));
+        return Result::Failed;
+    }
+
+    Database db(m_context.connectionString);
+    if (!db.open()) {
+        fail(db.errorText());
+        return Result::Failed;
+    }
+    logOrphanedFinishes();
+    if (m_failed)
+        return Result::Failed;
+
+    for (const QString &fileName : listImportFiles(folder)) {
+        switch (importFile(db, fileName)) {
+        case FileResult::Failed:
+            return Result::Failed;
+        case FileResult::Stopped:
+            return Result::Stopped;
+        case FileResult::Done:
+        case FileResult::Left:
+            break;
+        }
+        if (!keepGoing())
+            return Result::Stopped;
+    }
+    return Result::Finished;
+}
+
+ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileName)
+{
+    const QString path = m_context.folder + fileName;
+    QString error;
+    QByteArray bytes;
+    if (!readBytes(path, &bytes, &error)) {
+        fail(error);
+        return FileResult::Failed;
+    }
+    const QStringList lines = splitLines(TextFile::decode(bytes));
+
+    // A malformed line anywhere keeps the whole file out, before any line
+    // of it is written; the next files still run.
+    const FileCheck check = checkTimeClockFile(lines, m_context.filter);
+    if (!check.ok()) {
+        entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), check.describe(fileName)));
+        return FileResult::Left;
+    }
+
+    const QString progressPath = m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName);
+    int first = 1;
+    if (QFileInfo::exists(progressPath)) {
+        QByteArray progress;
+        if (!readBytes(progressPath, &progress, &error)) {
+            fail(error);
+            return FileResult::Failed;
+        }
+        if (const std::optional<ProgressMark> mark = lastProgressMark(progress)) {
+            if (!markMatches(*mark, lines)) {
+                entry(EntryKind::Error,
+                      errorEntry(FormatLocalTimestamp(1), QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入")
+                                                              .arg(fileName)
+                                                              .arg(mark->line)));
+                return FileResult::Left;
+            }
+            bool committed = false;
+            if (mark->kind != ProgressMark::End) {
+                // The filter may have changed since: the marked line is read whole.
+                const TimeClockLine marked = parseTimeClockLine(lines.at(mark->line - 1), QString()).line;
+                const RuleStatus status = markedRowCommitted(db, *mark, marked, &committed);
+                if (!status) {
+                    fail(status.message);
+                    return FileResult::Failed;
+                }
+            }
+            first = resumeLine(*mark, committed);
+        }
+    }
+
+    QFile journal(progressPath);
+    const auto writeMark = [&](const ProgressMark &mark) {
+        const QByteArray entryBytes = formatProgressMark(mark);
+        if (journal.write(entryBytes) == entryBytes.size() && journal.flush())
+            return true;
+        fail(QStringLiteral("%1：%2").arg(progressPath, journal.errorString()));
+        return false;
+    };
+    if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        fail(QStringLiteral("%1：%2").arg(progressPath, journal.errorString()));
+        return FileResult::Failed;
+    }
+
+    Unimported unimported;
+    QByteArray chain = chainSeed();
+    for (int i = 0; i < lines.size(); ++i) {
+        chain = chainHash(chain, lines.at(i));
+        const int lineNumber = i + 1;
+        if (lineNumber < first)
+            continue;
+        const ParsedLine parsed = parseTimeClockLine(lines.at(i), m_context.filter);
+        if (parsed.kind != ParsedLine::Import)
+            continue;
+        const TimeClockLine &line = parsed.line;
+        if (line.status == LineStatus::Unknown) {
+            unimported.unknownStatus(line.statusText);
+            continue;
+        }
+
+        if (!db.transaction()) {
+            fail(db.errorText());
+            return FileResult::Failed;
+        }
+        QString written;
+        const RuleStatus status = ImportTimeClockLine(db, line, m_context, &written);
+        if (!status) {
+            db.rollback();
+            fail(status.message);
+            return FileResult::Failed;
+        }
+        if (written.isEmpty()) {
+            unimported.unknownCode(line.employeeCode);
+        } else if (!writeMark({lineNumber, chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
+                               written})) {
+            // Marked before the commit: after a kill in between, the next
+            // run finds out from the row itself whether the line went in.
+            db.rollback();
+            return FileResult::Failed;
+        }
+        if (!db.commit()) {
+            fail(db.errorText());
+            db.rollback();
+            return FileResult::Failed;
+        }
+        if (!keepGoing())
+            return FileResult::Stopped;
+    }
+    if (!writeMark({int(lines.size()), chain, ProgressMark::End, QString()}))
+        return FileResult::Failed;
+    journal.close();
+
+    if (!unimported.isEmpty())
+        entry(EntryKind::Unimported, QLatin1Char('[') + FormatLocalTimestamp(1) + QStringLiteral("] ")
+                                         + unimported.describe(fileName));
+    return finishFile(fileName, bytes);
+}
+
+ImportRun::FileResult ImportRun::finishFile(const QString &fileName, const QByteArray &bytes)
+{
+    const QString path = m_context.folder + fileName;
+    QString error;
+    // A time clock still writing to the file: what it added is imported by
+    // the next run, after the lines marked done.
+    QByteArray now;
+    if (!readBytes(path, &now, &error)) {
+        fail(error);
+        return FileResult::Failed;
+    }
+    if (now != bytes)
+        return FileResult::Left;
+
+    const QString okPath = m_context.folder + OkFolderName + QLatin1Char('/') + fileName;
+    if (!TextFile::writeBytes(okPath, bytes, &error)) {
+        fail(QStringLiteral("%1：%2").arg(okPath, error));
+        return FileResult::Failed;
+    }
+    QFile input(path);
+    if (!input.remove()) {
+        fail(QStringLiteral("%1：%2").arg(path, input.errorString()));
+        return FileResult::Failed;
+    }
+    const QString finished = finishedEntry(FormatLocalTimestamp(1), fileName);
+    if (!writeLog(finished))
+        return FileResult::Failed;
+    entry(EntryKind::Finished, finished);
+    QFile::remove(m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName));
+    return FileResult::Done;
+}
+
+void ImportRun::logOrphanedFinishes()
+{
+    // A run ended between deleting a finished file and logging it leaves its
+    // end mark behind: the log line is written now.
+    const QDir logFolder(m_context.folder + LogFolderName);
+    const QString suffix = progressFileName(QString());
+    for (const QString &progressName : logFolder.entryList({QLatin1Char('*') + suffix}, QDir::Files)) {
+        const QString fileName = progressName.chopped(suffix.size());
+        if (QFileInfo::exists(m_context.folder + fileName))
+            continue;
+        QByteArray progress;
+        QString error;
+        if (!readBytes(logFolder.filePath(progressName), &progress, &error))
+            continue;
+        const std::optional<ProgressMark> mark = lastProgressMark(progress);
+        if (!mark || mark->kind != ProgressMark::End)
+            continue;
+        const QString finished = finishedEntry(FormatLocalTimestamp(1), fileName);
+        if (!writeLog(finished))
+            return;
+        entry(EntryKind::Finished, finished);
+        QFile::remove(logFolder.filePath(progressName));
+    }
+}

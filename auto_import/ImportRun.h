@@ -1,0 +1,63 @@
+#pragma once
+// One import run: every time-clock log file waiting in the import folder,
+// each checked whole, then imported line by line, one transaction a line,
+// into clock-in, lateness, clock-out and overtime rows. A finished file is
+// copied to ok/, deleted, then logged in the day's log file.
+#include <QString>
+#include <functional>
+
+#include "AttendanceRules.h"
+#include "TimeClockLine.h"
+
+// What a run needs of the program's settings and globals.
+struct ImportContext {
+    QString connectionString;
+    QString folder; // ends in "/" (importFolderPath)
+    QString filter; // 設定4
+    PaySettings pay;
+    QString flexOvertime; // FlexOvertime
+    AuditIdentity identity;
+};
+
+class ImportRun
+{
+public:
+    enum class Result {
+        Finished, // every file done, or left with its problem listed
+        Failed,   // an error ended the run; it is listed
+        Stopped,  // the caller asked to stop between two lines
+    };
+    enum class EntryKind { Finished, Unimported, Error };
+
+    explicit ImportRun(const ImportContext &context);
+
+    // Receives the entries of the window's list (finished files are also in
+    // the day's log file).
+    std::function<void(EntryKind, const QString &)> onEntry;
+    // Runs at the start, after every line and after every file, where the
+    // window lets its events run; false ends the run there (every line so
+    // far committed).
+    std::function<bool()> betweenLines;
+
+    Result run();
+
+private:
+    enum class FileResult { Done, Left, Failed, Stopped };
+    FileResult importFile(Database &db, const QString &fileName);
+    FileResult finishFile(const QString &fileName, const QByteArray &bytes);
+    void logOrphanedFinishes();
+    bool writeLog(const QString &entry);
+    void entry(EntryKind kind, const QString &text);
+    void fail(const QString &description);
+    bool keepGoing();
+
+    ImportContext m_context;
+    QString m_logPath;
+    bool m_failed = false;
+};
+
+// One line of a checked file in the caller's open transaction: the clock-in
+// or clock-out row and what it derives. `written` gets the clock row's
+// number ("" when the employee is unknown and nothing was written).
+RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context,
+                               QString *written);

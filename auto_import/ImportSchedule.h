@@ -1,0 +1,51 @@
+#pragma once
+// The import's settings (系統設定.設定3 to 設定6), when a run is due, and the
+// texts of its list and daily log.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+struct ImportSettings {
+    QString folder;    // 設定3: the import folder as stored
+    QString filter;    // 設定4: record-kind filter
+    QString dailyTime; // 設定5: HHNN of the daily run
+    QString hourly;    // 設定6: "1" runs at minute 00 of every hour
+};
+
+// The import folder with one "/" at its end: a stored "\" or "/" at the end
+// (or none) becomes "/"; "" stays "".
+QString importFolderPath(const QString &setting);
+
+// Whether `now` lies in a minute the schedule runs in: minute 00 of every
+// hour when hourly, else the minute whose HHNN equals the daily time.
+bool isImportMinute(const ImportSettings &settings, const QTime &now);
+
+// The minute a run belongs to, so one minute starts one run only.
+QDateTime scheduleMinute(const QDateTime &now);
+
+// The window caption once the schedule starts: "Zandrel  （每日整點）",
+// "Zandrel  （每日 08:30）", or `current` when neither applies.
+QString scheduleCaption(const ImportSettings &settings, const QString &current);
+
+// The local time as "yyyyMMddHHmmsszzz" (mode 0) or "yyyy-MM-dd HH.mm.ss.zzz"
+// (mode 1); "" for any other mode. Without `at`, the injectable clock's now.
+QString FormatLocalTimestamp(int mode, const QDateTime &at);
+QString FormatLocalTimestamp(int mode);
+
+// The input files of a folder: "*.txt" regular files of the folder itself,
+// sorted by name.
+QStringList listImportFiles(const QString &folderPath);
+
+// Subfolders and files of the import folder.
+inline constexpr QLatin1String OkFolderName("ok");
+inline constexpr QLatin1String ErrorFolderName("error");
+inline constexpr QLatin1String LogFolderName("log");
+// "log/yyyyMMdd.txt" of the day a run started.
+QString importLogFileName(const QDate &runDate);
+
+// "[timestamp] 20240315.txt-匯入完畢"
+QString finishedEntry(const QString &timestamp, const QString &fileName);
+// "[timestamp] 匯入發生錯誤 (description)"
+QString errorEntry(const QString &timestamp, const QString &description);

@@ -1,0 +1,158 @@
+#include "TimeClockLine.h"
+
+#include <QDate>
+#include <QTime>
+
+#include "RocDate.h"
+#include "TextHelpers.h"
+
+namespace {
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+} // namespace
+
+LineStatus lineStatusOf(const QString &field)
+{
+    if (field == QLatin1String("Check-In"))
+        return LineStatus::CheckIn;
+    if (field == QLatin1String("Overtime: In"))
+        return LineStatus::OvertimeIn;
+    if (field == QLatin1String("Check-Out"))
+        return LineStatus::CheckOut;
+    if (field == QLatin1String("Overtime: Out"))
+        return LineStatus::OvertimeOut;
+    return LineStatus::Unknown;
+}
+
+bool passesRecordKindFilter(const QString &statusField, const QString &filter)
+{
+    if (filter == QLatin1String("1"))
+        return statusField.startsWith(QLatin1Char('C'));
+    if (filter == QLatin1String("2"))
+        return statusField.startsWith(QLatin1Char('O'));
+    return true;
+}
+
+QString clockDateToRoc(const QString &field)
+{
+    if (field.size() != 8 || !allDigits(field))
+        return QString();
+    const QDate date(field.left(4).toInt(), field.mid(4, 2).toInt(), field.mid(6, 2).toInt());
+    if (!date.isValid())
+        return QString();
+    return dateToRoc(date);
+}
+
+QString normaliseClockTime(const QString &field)
+{
+    const QStringList parts = field.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return QString();
+    const QString &hour = parts.at(0);
+    if (hour.size() < 1 || hour.size() > 2 || parts.at(1).size() != 2 || parts.at(2).size() != 2)
+        return QString();
+    if (!allDigits(hour) || !allDigits(parts.at(1)) || !allDigits(parts.at(2)))
+        return QString();
+    const QTime time(hour.toInt(), parts.at(1).toInt(), parts.at(2).toInt());
+    if (!time.isValid())
+        return QString();
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+ParsedLine parseTimeClockLine(const QString &text, const QString &filter)
+{
+    ParsedLine parsed;
+    if (text.trimmed().isEmpty())
+        return parsed;
+    const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() < 6) {
+        parsed.kind = ParsedLine::Import;
+        parsed.problem = LineProblem::TooFewFields;
+        return parsed;
+    }
+    TimeClockLine &line = parsed.line;
+    line.statusText = trimBlanks(fields.at(5));
+    if (!passesRecordKindFilter(line.statusText, filter)) {
+        parsed.kind = ParsedLine::Filtered;
+        return parsed;
+    }
+    parsed.kind = ParsedLine::Import;
+    line.status = lineStatusOf(line.statusText);
+    line.card = trimBlanks(fields.at(2));
+    line.employeeCode = trimBlanks(fields.at(3));
+    line.employeeName = trimBlanks(fields.at(4));
+    if (line.status == LineStatus::Unknown)
+        return parsed;
+
+    const QString dateField = trimBlanks(fields.at(0));
+    line.date = clockDateToRoc(dateField);
+    if (line.date.isEmpty()) {
+        parsed.problem = LineProblem::BadDate;
+        parsed.badValue = dateField;
+        return parsed;
+    }
+    const QString timeField = trimBlanks(fields.at(1));
+    line.time = normaliseClockTime(timeField);
+    if (line.time.isEmpty()) {
+        parsed.problem = LineProblem::BadTime;
+        parsed.badValue = timeField;
+    }
+    return parsed;
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QString FileCheck::describe(const QString &fileName) const
+{
+    const QString where = QStringLiteral("%1 第%2行").arg(fileName).arg(lineNumber);
+    switch (problem) {
+    case LineProblem::None:
+        break;
+    case LineProblem::TooFewFields:
+        return where + QStringLiteral("欄位不足六個");
+    case LineProblem::BadDate:
+        return where + QStringLiteral("日期錯誤：") + badValue;
+    case LineProblem::BadTime:
+        return where + QStringLiteral("時間錯誤：") + badValue;
+    }
+    return QString();
+}
+
+FileCheck checkTimeClockFile(const QStringList &lines, const QString &filter)
+{
+    FileCheck check;
+    for (int i = 0; i < lines.size(); ++i) {
+        const ParsedLine parsed = parseTimeClockLine(lines.at(i), filter);
+        if (parsed.problem == LineProblem::None)
+            continue;
+        check.lineNumber = i + 1;
+        check.problem = parsed.problem;
+        check.badValue = parsed.badValue;
+        return check;
+    }
+    return check;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The time clock's log lines: "date,time,card,employee code,name,status",
+// and the check a whole file passes before any of its lines is imported.
+#include <QString>
+#include <QStringList>
+
+enum class LineStatus { CheckIn, OvertimeIn, CheckOut, OvertimeOut, Unknown };
+
+// The status field compared exactly ("Check-In", "Overtime: In", "Check-Out",
+// "Overtime: Out").
+LineStatus lineStatusOf(const QString &field);
+// Clock-in lines go to 上班資料, clock-out lines to 下班資料.
+inline bool isClockIn(LineStatus status) { return status == LineStatus::CheckIn || status == LineStatus::OvertimeIn; }
+inline bool isClockOut(LineStatus status) { return status == LineStatus::CheckOut || status == LineStatus::OvertimeOut; }
+
+// 設定4: "1" keeps the lines whose status begins with "C", "2" those that
+// begin with "O", anything else keeps every line.
+bool passesRecordKindFilter(const QString &statusField, const QString &filter);
+
+// "20240315" as the RocDate "1130315"; "" when it is not 8 digits of a real
+// date in the ROC years 1 to 999.
+QString clockDateToRoc(const QString &field);
+// "8:45:10" or "08:45:10" as "08:45:10"; "" when it is no time of day.
+QString normaliseClockTime(const QString &field);
+
+struct TimeClockLine {
+    QString date;         // RocDate
+    QString time;         // HH:MM:SS
+    QString card;
+    QString employeeCode;
+    QString employeeName; // as the time clock wrote it
+    QString statusText;
+    LineStatus status = LineStatus::Unknown;
+};
+
+enum class LineProblem { None, TooFewFields, BadDate, BadTime };
+
+struct ParsedLine {
+    enum Kind {
+        Blank,    // empty or blanks only: skipped
+        Filtered, // left out by the record-kind filter
+        Import,   // to import (an unknown status is listed, not imported)
+    };
+    Kind kind = Blank;
+    LineProblem problem = LineProblem::None;
+    QString badValue; // the field a problem is about
+    TimeClockLine line;
+};
+
+// One line read against the record-kind filter. Fields after the sixth are
+// ignored; a known status needs a real date and time.
+ParsedLine parseTimeClockLine(const QString &text, const QString &filter);
+
+// The lines of a file's text (CR LF, LF or CR); a last line end adds no line.
+QStringList splitLines(const QString &text);
+
+struct FileCheck {
+    int lineNumber = 0; // 1-based; 0 when the file is sound
+    LineProblem problem = LineProblem::None;
+    QString badValue;
+    bool ok() const { return problem == LineProblem::None; }
+    // "20240315.txt 第3行日期錯誤：2024031"
+    QString describe(const QString &fileName) const;
+};
+
+// The first line of a file that cannot be imported as it stands.
+FileCheck checkTimeClockFile(const QStringList &lines, const QString &filter);
