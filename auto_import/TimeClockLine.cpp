@@ -6,18 +6,6 @@
 #include "RocDate.h"
 #include "TextHelpers.h"
 
-namespace {
-bool allDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-} // namespace
-
 LineStatus lineStatusOf(const QString &field)
 {
     if (field == QLatin1String("Check-In"))
@@ -52,18 +40,10 @@ QString clockDateToRoc(const QString &field)
 
 QString normaliseClockTime(const QString &field)
 {
-    const QStringList parts = field.split(QLatin1Char(':'));
-    if (parts.size() != 3)
-        return QString();
-    const QString &hour = parts.at(0);
-    if (hour.size() < 1 || hour.size() > 2 || parts.at(1).size() != 2 || parts.at(2).size() != 2)
-        return QString();
-    if (!allDigits(hour) || !allDigits(parts.at(1)) || !allDigits(parts.at(2)))
-        return QString();
-    const QTime time(hour.toInt(), parts.at(1).toInt(), parts.at(2).toInt());
-    if (!time.isValid())
-        return QString();
-    return time.toString(QStringLiteral("HH:mm:ss"));
+    // Some clocks write the hour with one digit.
+    const QString padded = field.indexOf(QLatin1Char(':')) == 1 ? QLatin1Char('0') + field : field;
+    const std::optional<QTime> time = parseClockTime(padded);
+    return time ? time->toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
 ParsedLine parseTimeClockLine(const QString &text, const QString &filter)

@@ -1,0 +1,362 @@
+// Zandrel's window: starting and stopping the schedule, runs at their
+// minute only, buttons and menus during a run, hiding and ending, and the
+// second instance.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "Clock.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "Startup.h"
+#include "TestSupport.h"
+#include "TextFile.h"
+#include "frmZandrel.h"
+
+namespace {
+QStringList items(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+struct Tick {
+    QDateTime at;
+    bool runs;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Tick>)
+
+class TestFrmZandrel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<frmZandrel> m_form;
+
+    QString folder() const { return m_dir->path() + QStringLiteral("/clock/"); }
+
+    void setSettings(const QString &folderSetting, const QString &dailyTime, const QString &hourly)
+    {
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM 系統設定")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 系統設定 (設定3, 設定4, 設定5, 設定6) VALUES (?, '', ?, ?)"),
+                           {folderSetting, dailyTime, hourly}));
+    }
+
+    void writeClockFile(const QString &name, const QString &time)
+    {
+        QVERIFY(TextFile::writeLines(folder() + name,
+                                     {QStringLiteral("20240315,%1,1,E001,王小明,Check-In").arg(time)}));
+    }
+
+    // The window as the program shows it, first activation done.
+    void showForm()
+    {
+        m_form = std::make_unique<frmZandrel>();
+        m_form->trayAvailable = [] { return false; };
+        m_form->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    int importedRows() { return m_db->count(QStringLiteral("上班資料")); }
+
+private slots:
+    void initTestCase() { MessageBox::setScripted(true); }
+
+    void init()
+    {
+        m_db = std::make_unique<TempDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 遲到起算時, 遲到起算分) "
+                                          "VALUES ('E001', '王小明', '08', '30')")));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("clock")));
+        ConnectionString = m_db->connectionString();
+        PayMethod = QStringLiteral("1");
+        PayDay = QStringLiteral("05");
+        FlexOvertime = QStringLiteral("1");
+        StationUser = QStringLiteral("IMPORT-PC\\clerk");
+        ExitRequested = false;
+        MessageBox::clear();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(8, 59, 0)));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        Clock::reset();
+        QVERIFY2(MessageBox::shown().isEmpty(), "a message box nobody checked");
+    }
+
+    void firstActivationStartsTheSchedule_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("dailyTime");
+        QTest::addColumn<QString>("hourly");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("waiting");
+
+        QTest::newRow("hourly") << true << "0830" << "1" << "Zandrel  （每日整點）" << true;
+        QTest::newRow("daily") << true << "0830" << "0" << "Zandrel  （每日 08:30）" << true;
+        QTest::newRow("no time: waits for nothing") << true << "" << "" << " Zandrel" << true;
+        QTest::newRow("missing folder") << false << "0830" << "1" << "Zandrel  （每日整點）" << false;
+    }
+
+    void firstActivationStartsTheSchedule()
+    {
+        QFETCH(bool, folderExists);
+        QFETCH(QString, dailyTime);
+        QFETCH(QString, hourly);
+        QFETCH(bool, waiting);
+        // Stored the Windows way, with a backslash at the end.
+        const QString setting = (folderExists ? folder().chopped(1) : QStringLiteral("/no/such")) + QLatin1Char('\\');
+        setSettings(setting, dailyTime, hourly);
+        writeClockFile(QStringLiteral("b.txt"), QStringLiteral("08:00:00"));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:00:00"));
+        showForm();
+
+        QTEST(m_form->windowTitle(), "caption");
+        QCOMPARE(items(m_form->lstLOG), QStringList{waiting ? QStringLiteral("啟動Zandrel....")
+                                                             : "匯入檔案路徑錯誤 (" + setting + ")"});
+        QCOMPARE(m_form->Timer1->isActive(), waiting);
+        QCOMPARE(m_form->Timer1->interval(), 1000);
+        QCOMPARE(m_form->scmd啟動->isEnabled(), !waiting);
+        QCOMPARE(m_form->scmd停止->isEnabled(), waiting);
+        QCOMPARE(items(m_form->File1), waiting ? (QStringList{"a.txt", "b.txt"}) : QStringList());
+        QVERIFY(m_form->isEnabled());
+    }
+
+    void unreadableSettings()
+    {
+        ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + m_dir->filePath(QStringLiteral("none.db"));
+        showForm();
+        // Read at the first activation and again by the start it makes.
+        QCOMPARE(MessageBox::shown().size(), 2);
+        while (!MessageBox::shown().isEmpty()) {
+            const MessageBox::Shown box = MessageBox::shown().takeFirst();
+            QCOMPARE(box.title, QStringLiteral("取得設定資料錯誤"));
+            QCOMPARE(box.icon, MessageBox::Critical);
+            QVERIFY(!box.text.isEmpty());
+        }
+        QCOMPARE(items(m_form->lstLOG), QStringList{"匯入檔案路徑錯誤 ()"});
+        QVERIFY(m_form->scmd啟動->isEnabled());
+    }
+
+    void stopAndStart()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        showForm();
+        QTest::mouseClick(m_form->scmd停止, Qt::LeftButton);
+        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(m_form->scmd啟動->isEnabled() && !m_form->scmd停止->isEnabled());
+        QTest::mouseClick(m_form->scmd啟動, Qt::LeftButton);
+        QVERIFY(m_form->Timer1->isActive());
+        QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", "停止Zandrel....", "啟動Zandrel...."}));
+        QTest::mouseClick(m_form->cmd清除說明, Qt::LeftButton);
+        QCOMPARE(m_form->lstLOG->count(), 0);
+    }
+
+    void runsOnlyInTheirMinute_data()
+    {
+        QTest::addColumn<QString>("dailyTime");
+        QTest::addColumn<QString>("hourly");
+        QTest::addColumn<QList<Tick>>("ticks");
+        const QDate day(2024, 3, 15);
+        const auto at = [&](int h, int m, int s, int days = 0) { return QDateTime(day.addDays(days), QTime(h, m, s)); };
+
+        QTest::newRow("hourly at minute 00")
+            << "0830" << "1"
+            << QList<Tick>{{at(8, 59, 59), false}, {at(9, 0, 0), true}, {at(9, 0, 1), false},
+                           {at(9, 0, 59), false}, {at(9, 1, 0), false}, {at(10, 0, 30), true}};
+        QTest::newRow("daily at 設定5")
+            << "0830" << "0"
+            << QList<Tick>{{at(8, 29, 59), false}, {at(8, 30, 0), true}, {at(8, 30, 59), false},
+                           {at(9, 0, 0), false}, {at(8, 30, 10, 1), true}};
+        QTest::newRow("a daily time of three digits") << "830" << "0" << QList<Tick>{{at(8, 30, 0), false}};
+    }
+
+    void runsOnlyInTheirMinute()
+    {
+        QFETCH(QString, dailyTime);
+        QFETCH(QString, hourly);
+        QFETCH(QList<Tick>, ticks);
+        setSettings(folder(), dailyTime, hourly);
+        showForm();
+        for (int i = 0; i < ticks.size(); ++i) {
+            Clock::setFixed(ticks.at(i).at);
+            const QString name = QStringLiteral("t%1.txt").arg(i);
+            writeClockFile(name, QStringLiteral("08:%1:00").arg(10 + i));
+            m_form->Timer1_Timer();
+            QVERIFY2(QFileInfo::exists(folder() + name) != ticks.at(i).runs, qPrintable(ticks.at(i).at.toString()));
+            QVERIFY(m_form->Timer1->isActive());
+            QVERIFY(!m_form->scmd啟動->isEnabled() && m_form->scmd停止->isEnabled());
+        }
+    }
+
+    void finishedFileIsListedAndSelected()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
+        showForm();
+        QCOMPARE(items(m_form->File1), QStringList{"a.txt"});
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0, 120)));
+        m_form->Timer1_Timer();
+        QCOMPARE(items(m_form->lstLOG),
+                 (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.120] a.txt-匯入完畢"}));
+        QCOMPARE(m_form->lstLOG->currentRow(), 1);
+        QVERIFY(items(m_form->File1).isEmpty());
+        QCOMPARE(importedRows(), 1);
+    }
+
+    // What the buttons, menus and ticks ask for while a run lets events run.
+    void duringARun_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("scheduleGoesOn");
+        QTest::newRow("a tick") << "tick" << 2 << true;
+        QTest::newRow("stop") << "stop" << 0 << false;
+        QTest::newRow("exit from the icon's menu") << "exit" << 0 << false;
+    }
+
+    void duringARun()
+    {
+        QFETCH(QString, action);
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
+        writeClockFile(QStringLiteral("b.txt"), QStringLiteral("09:45:00"));
+        showForm();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
+        bool timerStoppedDuringRun = false;
+        QTimer::singleShot(0, m_form.get(), [&] {
+            timerStoppedDuringRun = m_form->isImporting() && !m_form->Timer1->isActive();
+            if (action == QLatin1String("tick")) {
+                // Another matching minute: only the running import keeps it from starting a run.
+                Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
+                m_form->Timer1_Timer();
+            }
+            else if (action == QLatin1String("stop"))
+                QTest::mouseClick(m_form->scmd停止, Qt::LeftButton);
+            else
+                m_form->m_exit->trigger();
+        });
+        m_form->Timer1_Timer();
+
+        QVERIFY(timerStoppedDuringRun);
+        QTEST(importedRows(), "rows");
+        QFETCH(bool, scheduleGoesOn);
+        QCOMPARE(m_form->Timer1->isActive(), scheduleGoesOn);
+        if (action == QLatin1String("exit")) {
+            QVERIFY(ExitRequested);
+            QVERIFY(!m_form->isVisible());
+        } else {
+            QVERIFY(m_form->isVisible());
+            QCOMPARE(m_form->scmd啟動->isEnabled(), !scheduleGoesOn);
+            QCOMPARE(m_form->scmd停止->isEnabled(), scheduleGoesOn);
+        }
+        if (action == QLatin1String("stop"))
+            QCOMPARE(items(m_form->lstLOG).last(), QStringLiteral("停止Zandrel...."));
+        if (action == QLatin1String("tick"))
+            QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", "[2024-03-15 10.00.00.000] a.txt-匯入完畢",
+                                                         "[2024-03-15 10.00.00.000] b.txt-匯入完畢"}));
+    }
+
+    void closeBoxWithoutANotificationAreaMinimises()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        showForm();
+        m_form->close();
+        QCoreApplication::processEvents();
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_form->isMinimized());
+        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(!m_form->trayIcon() || !m_form->trayIcon()->isVisible());
+    }
+
+    void closeBoxAndMinimiseHideToTheNotificationArea()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        showForm();
+        m_form->trayAvailable = [] { return true; };
+        m_form->close();
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(m_form->trayIcon() && m_form->trayIcon()->isVisible());
+        QCOMPARE(m_form->trayIcon()->toolTip(), QStringLiteral("Zandrel  （每日整點）"));
+        QVERIFY(m_form->Timer1->isActive());
+
+        m_form->m_open->trigger();
+        QVERIFY(m_form->isVisible());
+        QVERIFY(!m_form->trayIcon()->isVisible());
+
+        m_form->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!m_form->isVisible());
+        QVERIFY(m_form->trayIcon()->isVisible());
+    }
+
+    void exitMenusEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("離開") << "m離開";
+        QTest::newRow("結束程式") << "m_exit";
+    }
+
+    void exitMenusEndTheProgram()
+    {
+        QFETCH(QString, menu);
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        showForm();
+        m_form->findChild<QAction *>(menu)->trigger();
+        QVERIFY(ExitRequested);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(!m_form->Timer1->isActive());
+    }
+
+    void secondInstanceIsWarned()
+    {
+        QTemporaryDir runtime;
+        QTemporaryDir program;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        ProgramFolderOverride = program.path();
+        QFile ini(program.filePath(QStringLiteral("Feldrin.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\nEngine=sqlite\nFile=" + QFile::encodeName(m_db->file()) + "\n");
+        ini.close();
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 使用者資料 (管理者, 使用者) VALUES ('Y', '王大明')")));
+        setSettings(folder(), QString(), QStringLiteral("1"));
+
+        const auto make = [] {
+            auto *form = new frmZandrel;
+            form->trayAvailable = [] { return false; };
+            return form;
+        };
+        // Without the launch switch.
+        const auto first = StartProgram({}, QStringLiteral("Zandrel"), make, ZandrelStartupOptions());
+        QVERIFY(first->mainForm);
+        QVERIFY(MessageBox::shown().isEmpty());
+        const auto second = StartProgram({}, QStringLiteral("Zandrel"), make, ZandrelStartupOptions());
+        QVERIFY(!second->mainForm);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown box = MessageBox::shown().takeFirst();
+        QCOMPARE(box.text, QStringLiteral("程式已開啟！"));
+        QCOMPARE(box.title, QStringLiteral("警告"));
+        QCOMPARE(box.icon, MessageBox::Exclamation);
+        QVERIFY(first->mainForm);
+        ProgramFolderOverride.clear();
+    }
+};
+
+QTEST_MAIN(TestFrmZandrel)
+#include "test_frmZandrel.moc"

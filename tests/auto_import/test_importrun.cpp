@@ -1,0 +1,674 @@
+// Import runs on real files in a temporary import folder: the clock-in and
+// clock-out rows a line writes, the log, bad files, and runs that fail or
+// are killed part-way and are run again.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+#include "Clock.h"
+#include "Database.h"
+#include "ImportProgress.h"
+#include "ImportRun.h"
+#include "TestSupport.h"
+#include "TextFile.h"
+
+namespace {
+const AuditIdentity kIdentity{QStringLiteral("IMPORT-PC\\clerk"), QStringLiteral("IMPORT-PC")};
+
+// 王小明 is late after 08:30 and in overtime from 18:00 (slot-2 rate 150 an
+// hour); 陳美玲 has neither start; 林志強 is paid 3.5 a minute from 17:30;
+// 周大同 has left. 1130316 is a Saturday holiday, 1130317 a Sunday one.
+const char *const kSeed[] = {
+    "INSERT INTO 人事資料 (員工代號, 員工姓名, 遲到起算時, 遲到起算分, 加班起算時, 加班起算分, 加班費2, 加班費2_1, "
+    "離職日期) VALUES "
+    "('E001', '王小明', '08', '30', '18', '00', '150', '時', ''), "
+    "('E002', '陳美玲', '', '', '', '', '', '', NULL), "
+    "('E003', '林志強', '08', '00', '17', '30', '3.5', '分', ''), "
+    "('E009', '周大同', '08', '30', '18', '00', '150', '時', '1130101')",
+    "INSERT INTO 假日資料 (休假日期, 休假星期) VALUES ('1130316', '六'), ('1130317', '日')",
+};
+
+ImportContext contextFor(const QString &connectionString, const QString &folder, const QString &filter,
+                         const QString &flex)
+{
+    ImportContext context;
+    context.connectionString = connectionString;
+    context.folder = folder;
+    context.filter = filter;
+    context.pay = {QStringLiteral("1"), QStringLiteral("05")};
+    context.flexOvertime = flex;
+    context.identity = kIdentity;
+    return context;
+}
+
+// The child of the killed-run test: imports the folder slowly until killed.
+int runImportChild(const QString &connectionString, const QString &folder)
+{
+    ImportRun run(contextFor(connectionString, folder, QString(), QStringLiteral("1")));
+    run.betweenLines = [] {
+        QThread::msleep(3);
+        return true;
+    };
+    return run.run() == ImportRun::Result::Finished ? 0 : 1;
+}
+
+// Every attendance row the import writes, for comparing two databases (the
+// audit rows without their time of writing).
+QStringList allRows(TempDatabase &db)
+{
+    QStringList result;
+    const QStringList queries{
+        "SELECT * FROM 上班資料 ORDER BY 流水單號", "SELECT * FROM 遲到資料 ORDER BY 遲到單號",
+        "SELECT * FROM 下班資料 ORDER BY 流水單號", "SELECT * FROM 加班資料 ORDER BY 加班單號",
+        "SELECT PO, ID, COMPUTER, \"USER\", KIND FROM SYSEDIT ORDER BY PO"};
+    for (const QString &sql : queries)
+        for (const QStringList &row : db.rows(sql))
+            result << row.join(QLatin1Char('|'));
+    return result;
+}
+} // namespace
+
+class TestImportRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_entries;
+
+    QString folder() const { return m_dir->path() + QStringLiteral("/clock/"); }
+
+    void writeFile(const QString &name, const QStringList &lines)
+    {
+        QVERIFY(TextFile::writeLines(folder() + name, lines));
+    }
+
+    ImportRun::Result run(const QString &filter = QString(), const QString &flex = QStringLiteral("1"),
+                          std::function<bool()> betweenLines = {})
+    {
+        ImportRun importRun(contextFor(m_db->connectionString(), folder(), filter, flex));
+        importRun.onEntry = [this](ImportRun::EntryKind, const QString &text) { m_entries << text; };
+        importRun.betweenLines = std::move(betweenLines);
+        return importRun.run();
+    }
+
+    bool seed(const QStringList &statements)
+    {
+        for (const QString &sql : statements)
+            if (!m_db->exec(sql))
+                return false;
+        return true;
+    }
+
+    QStringList joined(const QString &sql)
+    {
+        QStringList result;
+        for (const QStringList &row : m_db->rows(sql))
+            result << row.join(QLatin1Char(' '));
+        return result;
+    }
+
+    QStringList clockIns() { return joined("SELECT 流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假 FROM 上班資料 "
+                                           "WHERE 狀態 <> '' ORDER BY 流水單號"); }
+    QStringList latenessRows() { return joined("SELECT 遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間 "
+                                               "FROM 遲到資料 ORDER BY 遲到單號"); }
+    QStringList clockOuts() { return joined("SELECT 流水單號, 下班日期, 下班時間, 員工代號, 狀態 FROM 下班資料 "
+                                            "WHERE 狀態 <> '' ORDER BY 流水單號"); }
+    QStringList audits() { return joined("SELECT PO, ID, COMPUTER, \"USER\", KIND FROM SYSEDIT ORDER BY PO"); }
+
+    // Each overtime row: number, name, dates, 彈性加班, then every slot that
+    // holds minutes, and the flexible row's rate and amount.
+    QStringList overtimeRows()
+    {
+        QStringList result;
+        Database db(m_db->connectionString());
+        if (!db.open())
+            return {db.errorText()};
+        QSqlQuery query = db.prepare(QStringLiteral("SELECT * FROM 加班資料 ORDER BY 加班單號"));
+        if (!db.exec(query))
+            return {db.errorText()};
+        while (query.next()) {
+            const auto value = [&](const QString &column) { return Database::text(query.value(column)); };
+            QString row = QStringLiteral("%1 %2 %3 %4 f%5")
+                              .arg(value("加班單號"), value("員工姓名"), value("加班日期"), value("發薪日期"),
+                                   value("彈性加班"));
+            for (int n = 1; n <= 5; ++n) {
+                const QString s = n == 1 ? QString() : QString::number(n);
+                const QString minutes = value("加班時間" + s);
+                if (minutes.isEmpty() || minutes == QLatin1String("0"))
+                    continue;
+                row += QStringLiteral(" %1 %2:%3-%4:%5 %6h %7m")
+                           .arg(value("類別" + s), value("開始時" + s), value("開始分" + s), value("結束時" + s),
+                                value("結束分" + s), value("加班工時" + s), minutes);
+            }
+            if (value("加班金額2") != QLatin1String("0"))
+                row += QStringLiteral(" %1%2=%3").arg(value("加班費2"), value("加班費2_1"), value("加班金額2"));
+            result << row;
+        }
+        return result;
+    }
+
+    bool exists(const QString &relative) const { return QFileInfo::exists(folder() + relative); }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TempDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        for (const char *sql : kSeed)
+            QVERIFY(m_db->exec(QString::fromUtf8(sql)));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("clock")));
+        m_entries.clear();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 16), QTime(2, 0, 1, 250)));
+    }
+
+    void cleanup() { Clock::reset(); }
+
+    void clockInLines_data()
+    {
+        QTest::addColumn<QStringList>("seedSql");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("clockIns");
+        QTest::addColumn<QStringList>("lateness");
+
+        const auto line = [](const QString &time, const QString &status, const QString &code = "E001") {
+            return QStringLiteral("20240315,%1,0009876543,%2,王小明(鐘),%3").arg(time, code, status);
+        };
+        const QString ci = QStringLiteral("Check-In");
+        const QString oi = QStringLiteral("Overtime: In");
+
+        QTest::newRow("late first check-in") << QStringList() << QStringList{line("08:45:10", ci)} << ""
+                                             << QStringList{"1130315001 1130315 08:45:10 E001 首刷 0"}
+                                             << QStringList{"1130315001 E001 王小明(鐘) 1130315 1130405 15"};
+        QTest::newRow("second check-in is 二刷, never late")
+            << QStringList() << QStringList{line("08:20:00", ci), line("09:10:00", ci)} << ""
+            << QStringList{"1130315001 1130315 08:20:00 E001 首刷 0", "1130315002 1130315 09:10:00 E001 二刷 0"}
+            << QStringList();
+        QTest::newRow("the station's row came first")
+            << QStringList{"INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '07:55:00', 'E001', NULL, '', '0')"}
+            << QStringList{line("08:45:10", ci)} << ""
+            << QStringList{"1130315002 1130315 08:45:10 E001 二刷 0"} << QStringList();
+        QTest::newRow("eleventh row of the day")
+            << QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                           "INSERT INTO 上班資料 SELECT printf('1130315%03d', i), '1130315', '07:00:00', 'E001', "
+                           "NULL, '', '0' FROM n"}
+            << QStringList{line("08:45:10", ci)} << ""
+            << QStringList{"1130315011 1130315 08:45:10 E001 十一刷 0"} << QStringList();
+        QTest::newRow("exactly at the start") << QStringList() << QStringList{line("08:30:00", ci)} << ""
+                                              << QStringList{"1130315001 1130315 08:30:00 E001 首刷 0"}
+                                              << QStringList();
+        QTest::newRow("seconds past the start") << QStringList() << QStringList{line("08:30:59", ci)} << ""
+                                                << QStringList{"1130315001 1130315 08:30:59 E001 首刷 0"}
+                                                << QStringList();
+        QTest::newRow("one minute late") << QStringList() << QStringList{line("08:31:00", ci)} << ""
+                                         << QStringList{"1130315001 1130315 08:31:00 E001 首刷 0"}
+                                         << QStringList{"1130315001 E001 王小明(鐘) 1130315 1130405 1"};
+        QTest::newRow("Overtime: In is never late") << QStringList() << QStringList{line("09:00:00", oi)} << ""
+                                                    << QStringList{"1130315001 1130315 09:00:00 E001 首刷 0"}
+                                                    << QStringList();
+        QTest::newRow("an existing lateness row is kept")
+            << QStringList{"INSERT INTO 遲到資料 VALUES ('1130315001', 'E001', '王小明', '1130315', '1130405', '5', "
+                           "'手動')"}
+            << QStringList{line("08:45:10", ci)} << "" << QStringList{"1130315001 1130315 08:45:10 E001 首刷 0"}
+            << QStringList{"1130315001 E001 王小明 1130315 1130405 5"};
+        QTest::newRow("on leave that day")
+            << QStringList{"INSERT INTO 請假資料 (員工代號, 請假日期) VALUES ('E001', '1130315')"}
+            << QStringList{line("08:45:10", ci)} << "" << QStringList{"1130315001 1130315 08:45:10 E001 首刷 0"}
+            << QStringList();
+        QTest::newRow("unknown employee") << QStringList() << QStringList{line("08:45:10", ci, "E404")} << ""
+                                          << QStringList() << QStringList();
+        QTest::newRow("former employee") << QStringList() << QStringList{line("08:45:10", ci, "E009")} << ""
+                                         << QStringList{"1130315001 1130315 08:45:10 E009 首刷 0"}
+                                         << QStringList{"1130315001 E009 王小明(鐘) 1130315 1130405 15"};
+        QTest::newRow("no lateness start") << QStringList() << QStringList{line("10:00:00", ci, "E002")} << ""
+                                           << QStringList{"1130315001 1130315 10:00:00 E002 首刷 0"}
+                                           << QStringList();
+        QTest::newRow("one-digit hour") << QStringList() << QStringList{line("8:45:10", ci)} << ""
+                                        << QStringList{"1130315001 1130315 08:45:10 E001 首刷 0"}
+                                        << QStringList{"1130315001 E001 王小明(鐘) 1130315 1130405 15"};
+        QTest::newRow("filter 1 leaves out Overtime: In")
+            << QStringList() << QStringList{line("07:00:00", oi), line("08:45:10", ci)} << "1"
+            << QStringList{"1130315001 1130315 08:45:10 E001 首刷 0"}
+            << QStringList{"1130315001 E001 王小明(鐘) 1130315 1130405 15"};
+        QTest::newRow("filter 2 leaves out Check-In")
+            << QStringList() << QStringList{line("08:45:10", ci), line("19:00:00", oi)} << "2"
+            << QStringList{"1130315001 1130315 19:00:00 E001 首刷 0"} << QStringList();
+        QTest::newRow("any other filter takes all")
+            << QStringList() << QStringList{line("07:00:00", oi), line("08:45:10", ci)} << "3"
+            << QStringList{"1130315001 1130315 07:00:00 E001 首刷 0", "1130315002 1130315 08:45:10 E001 二刷 0"}
+            << QStringList();
+    }
+
+    void clockInLines()
+    {
+        QFETCH(QStringList, seedSql);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, filter);
+        QVERIFY(seed(seedSql));
+        writeFile(QStringLiteral("20240315.txt"), lines);
+        QCOMPARE(run(filter), ImportRun::Result::Finished);
+        QTEST(clockIns(), "clockIns");
+        QTEST(latenessRows(), "lateness");
+        QVERIFY(audits().isEmpty());
+    }
+
+    void clockOutLines_data()
+    {
+        QTest::addColumn<QStringList>("seedSql");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("flex");
+        QTest::addColumn<QStringList>("clockOuts");
+        QTest::addColumn<QStringList>("overtime");
+        QTest::addColumn<QStringList>("auditNumbers");
+
+        const auto line = [](const QString &date, const QString &time, const QString &status,
+                             const QString &code = "E001") {
+            return QStringLiteral("%1,%2,0009876543,%3,王小明(鐘),%4").arg(date, time, code, status);
+        };
+        const auto out = [&](const QString &time, const QString &code = "E001") {
+            return line("20240315", time, "Overtime: Out", code);
+        };
+        const QString morning = "INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '08:00:00', 'E001', NULL, '', '0')";
+        const QString ot = "1130315001 王小明(鐘) 1130315 1130405 f0";
+
+        QTest::newRow("Check-Out: the row only")
+            << QStringList{morning} << QStringList{line("20240315", "17:45:00", "Check-Out")} << "1"
+            << QStringList{"1130315001 1130315 17:45:00 E001 首刷"} << QStringList() << QStringList();
+        QTest::newRow("Check-Out in overtime hours derives nothing")
+            << QStringList{morning} << QStringList{line("20240315", "21:00:00", "Check-Out")} << "1"
+            << QStringList{"1130315001 1130315 21:00:00 E001 首刷"} << QStringList() << QStringList();
+        QTest::newRow("the same line three times")
+            << QStringList() << QStringList(3, line("20240315", "17:45:00", "Check-Out")) << "1"
+            << QStringList{"1130315001 1130315 17:45:00 E001 首刷", "1130315002 1130315 17:45:00 E001 二刷",
+                           "1130315003 1130315 17:45:00 E001 三刷"}
+            << QStringList() << QStringList();
+        QTest::newRow("90 minutes") << QStringList{morning} << QStringList{out("19:30:25")} << "1"
+                                    << QStringList{"1130315001 1130315 19:30:25 E001 首刷"}
+                                    << QStringList{ot + " 加班費1 18:00-19:30 1.5h 90m"}
+                                    << QStringList{"1130315001"};
+        QTest::newRow("seconds only") << QStringList{morning} << QStringList{out("18:00:40")} << "1"
+                                      << QStringList{"1130315001 1130315 18:00:40 E001 首刷"} << QStringList()
+                                      << QStringList();
+        QTest::newRow("before the overtime start") << QStringList{morning} << QStringList{out("17:30:00")} << "1"
+                                                   << QStringList{"1130315001 1130315 17:30:00 E001 首刷"}
+                                                   << QStringList() << QStringList();
+        QTest::newRow("120 minutes") << QStringList{morning} << QStringList{out("20:00:59")} << "1"
+                                     << QStringList{"1130315001 1130315 20:00:59 E001 首刷"}
+                                     << QStringList{ot + " 加班費1 18:00-20:00 2h 120m"} << QStringList{"1130315001"};
+        QTest::newRow("121 minutes") << QStringList{morning} << QStringList{out("20:01:00")} << "1"
+                                     << QStringList{"1130315001 1130315 20:01:00 E001 首刷"}
+                                     << QStringList{ot + " 加班費1 18:00-20:00 2h 120m 加班費2 20:00-20:01 0.02h 1m"}
+                                     << QStringList{"1130315001"};
+        QTest::newRow("240 minutes, flexible overtime on")
+            << QStringList{morning} << QStringList{out("22:00:30")} << "1"
+            << QStringList{"1130315001 1130315 22:00:30 E001 首刷"}
+            << QStringList{ot + " 加班費1 18:00-20:00 2h 120m 加班費2 20:00-22:00 2h 120m"}
+            << QStringList{"1130315001"};
+        QTest::newRow("241 minutes, flexible overtime on")
+            << QStringList{morning} << QStringList{out("22:01:00")} << "1"
+            << QStringList{"1130315001 1130315 22:01:00 E001 首刷"}
+            << QStringList{ot + " 加班費1 18:00-20:00 2h 120m 加班費2 20:00-22:00 2h 120m",
+                           "1130315002 王小明(鐘) 1130315 1130405 f1 加班費2 22:00-22:01 0.02h 1m 150時=3"}
+            << QStringList{"1130315001", "1130315002"};
+        QTest::newRow("241 minutes, flexible overtime off")
+            << QStringList{morning} << QStringList{out("22:01:00")} << "0"
+            << QStringList{"1130315001 1130315 22:01:00 E001 首刷"}
+            << QStringList{ot + " 加班費1 18:00-20:00 2h 120m 加班費2 20:00-22:01 2.02h 121m"}
+            << QStringList{"1130315001"};
+        QTest::newRow("rate by the minute")
+            << QStringList{"INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '08:00:00', 'E003', NULL, '', '0')"}
+            << QStringList{out("21:31:00", "E003")} << "1" << QStringList{"1130315001 1130315 21:31:00 E003 首刷"}
+            << QStringList{ot + " 加班費1 17:30-19:30 2h 120m 加班費2 19:30-21:30 2h 120m",
+                           "1130315002 王小明(鐘) 1130315 1130405 f1 加班費2 21:30-21:31 0.02h 1m 3.5分=4"}
+            << QStringList{"1130315001", "1130315002"};
+        QTest::newRow("a second overtime line updates the row")
+            << QStringList{morning} << QStringList{out("21:20:00"), out("19:40:00")} << "1"
+            << QStringList{"1130315001 1130315 21:20:00 E001 首刷", "1130315002 1130315 19:40:00 E001 二刷"}
+            << QStringList{ot + " 加班費1 18:00-19:40 1.67h 100m 加班費2 20:00-21:20 1.33h 80m"}
+            << QStringList{"1130315001"};
+        QTest::newRow("no clock-in, no overtime")
+            << QStringList() << QStringList{out("19:30:00")} << "1"
+            << QStringList{"1130315001 1130315 19:30:00 E001 首刷"} << QStringList() << QStringList();
+        QTest::newRow("holiday shift across midnight, dated by the line")
+            << QStringList{"INSERT INTO 上班資料 VALUES ('1130316001', '1130316', '20:00:00', 'E001', NULL, '', '0')"}
+            << QStringList{line("20240317", "02:30:00", "Overtime: Out")} << "1"
+            << QStringList{"1130317001 1130317 02:30:00 E001 首刷"}
+            << QStringList{"1130317001 王小明(鐘) 1130317 1130405 f0 假日加班1 20:00-26:30 6.5h 390m"}
+            << QStringList{"1130317001"};
+        QTest::newRow("Sunday holiday")
+            << QStringList{"INSERT INTO 上班資料 VALUES ('1130317001', '1130317', '08:00:30', 'E001', NULL, '', '0')"}
+            << QStringList{line("20240317", "17:30:10", "Overtime: Out")} << "1"
+            << QStringList{"1130317001 1130317 17:30:10 E001 首刷"}
+            << QStringList{"1130317001 王小明(鐘) 1130317 1130405 f0 假日加班2 08:00-17:30 9.5h 570m"}
+            << QStringList{"1130317001"};
+        QTest::newRow("holiday without an overtime start")
+            << QStringList{"INSERT INTO 上班資料 VALUES ('1130316001', '1130316', '09:00:00', 'E002', NULL, '', '0')"}
+            << QStringList{line("20240316", "12:00:00", "Overtime: Out", "E002")} << "1"
+            << QStringList{"1130316001 1130316 12:00:00 E002 首刷"}
+            << QStringList{"1130316001 王小明(鐘) 1130316 1130405 f0 假日加班1 09:00-12:00 3h 180m"}
+            << QStringList{"1130316001"};
+        QTest::newRow("unknown employee") << QStringList{morning} << QStringList{out("19:30:00", "E404")} << "1"
+                                          << QStringList() << QStringList() << QStringList();
+    }
+
+    void clockOutLines()
+    {
+        QFETCH(QStringList, seedSql);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, flex);
+        QVERIFY(seed(seedSql));
+        writeFile(QStringLiteral("20240315.txt"), lines);
+        QCOMPARE(run(QString(), flex), ImportRun::Result::Finished);
+        QTEST(clockOuts(), "clockOuts");
+        QTEST(overtimeRows(), "overtime");
+        QFETCH(QStringList, auditNumbers);
+        QStringList expectedAudits;
+        for (const QString &number : auditNumbers)
+            expectedAudits << number + QStringLiteral(" IMPORT-PC\\clerk IMPORT-PC (刷卡自動產生) 加班");
+        QCOMPARE(audits(), expectedAudits);
+    }
+
+    void logFileByteForByte()
+    {
+        const QString logPath = folder() + QStringLiteral("log/20240316.txt");
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        QVERIFY(TextFile::writeLines(logPath, {QStringLiteral("[2024-03-16 01.00.00.000] 早先.txt-匯入完畢")}));
+        writeFile(QStringLiteral("20240315.txt"), {QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In")});
+        writeFile(QStringLiteral("打卡.txt"), {QStringLiteral("20240315,17:45:10,1,E001,王小明,Check-Out")});
+        QFile::setPermissions(folder() + QStringLiteral("打卡.txt"), QFile::ReadOwner);
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray finished = QByteArray::fromHex("b6d7a44aa7b9b2a6"); // 匯入完畢
+        const QByteArray expected = "[2024-03-16 01.00.00.000] " + QByteArray::fromHex("a6ada5fd") + ".txt-" + finished
+                                    + "\r\n[2024-03-16 02.00.01.250] 20240315.txt-" + finished
+                                    + "\r\n[2024-03-16 02.00.01.250] " + QByteArray::fromHex("a5b4a564") + ".txt-"
+                                    + finished + "\r\n";
+        QCOMPARE(log.readAll(), expected);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] 20240315.txt-匯入完畢",
+                                         "[2024-03-16 02.00.01.250] 打卡.txt-匯入完畢"}));
+        // Copied whole, then removed (the read-only one too), with no mark left.
+        QVERIFY(!exists(QStringLiteral("20240315.txt")) && !exists(QStringLiteral("打卡.txt")));
+        QString copy;
+        QVERIFY(TextFile::read(folder() + QStringLiteral("ok/打卡.txt"), &copy));
+        QCOMPARE(copy, QStringLiteral("20240315,17:45:10,1,E001,王小明,Check-Out\r\n"));
+        QCOMPARE(QDir(folder() + QStringLiteral("log")).entryList(QDir::Files), QStringList{"20240316.txt"});
+    }
+
+    void emptyFolder()
+    {
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        for (const char *sub : {"ok", "error", "log"})
+            QVERIFY2(QFileInfo(folder() + QLatin1String(sub)).isDir(), sub);
+        QFile log(folder() + QStringLiteral("log/20240316.txt"));
+        QVERIFY(log.exists());
+        QCOMPARE(log.size(), 0);
+        QVERIFY(m_entries.isEmpty());
+    }
+
+    void missingFolder()
+    {
+        QVERIFY(QDir(folder()).removeRecursively());
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (找不到資料夾 " + folder() + ")"});
+        QVERIFY(!QFileInfo::exists(folder()));
+    }
+
+    void malformedFileIsLeftWhole_data()
+    {
+        QTest::addColumn<QString>("badLine");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("five fields") << "20240315,18:00:00,1,E001,王小明" << "第3行欄位不足六個";
+        QTest::newRow("no such date") << "20240230,18:00:00,1,E001,王小明,Check-Out" << "第3行日期錯誤：20240230";
+        QTest::newRow("no such time") << "20240315,18:61:00,1,E001,王小明,Check-Out" << "第3行時間錯誤：18:61:00";
+    }
+
+    void malformedFileIsLeftWhole()
+    {
+        QFETCH(QString, badLine);
+        QFETCH(QString, problem);
+        const QString good = QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In");
+        writeFile(QStringLiteral("a.txt"), {good, good, badLine, good});
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,17:45:00,1,E003,林志強,Check-Out")});
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt " + problem + ")",
+                                         "[2024-03-16 02.00.01.250] b.txt-匯入完畢"}));
+        QVERIFY(clockIns().isEmpty());
+        QCOMPARE(clockOuts(), QStringList{"1130315001 1130315 17:45:00 E003 首刷"});
+        QVERIFY(exists(QStringLiteral("a.txt")));
+        QVERIFY(!exists(QStringLiteral("ok/a.txt")));
+    }
+
+    void blankLinesAreSkipped()
+    {
+        writeFile(QStringLiteral("a.txt"), {QString(), QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                                            QString(), QStringLiteral("   "),
+                                            QStringLiteral("20240315,17:45:00,1,E001,王小明,Check-Out"), QString()});
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QCOMPARE(clockOuts(), QStringList{"1130315001 1130315 17:45:00 E001 首刷"});
+        QVERIFY(exists(QStringLiteral("ok/a.txt")));
+    }
+
+    void unimportedLinesAreListed()
+    {
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E404,某甲,Check-In"),
+                                            QStringLiteral("20240315,08:21:00,1,E001,王小明,Checkin"),
+                                            QStringLiteral("20240315,08:22:00,1,,無名,Check-In"),
+                                            QStringLiteral("20240315,17:20:00,1,E404,某甲,Check-Out"),
+                                            QStringLiteral("20240315,08:25:00,1,E001,王小明,Check-In")});
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] a.txt 未匯入 4 行：員工代號不存在 E404（2 行）、"
+                                         "（空白）（1 行）；狀態無法辨識 Checkin（1 行）",
+                                         "[2024-03-16 02.00.01.250] a.txt-匯入完畢"}));
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:25:00 E001 首刷 0"});
+    }
+
+    // A statement failing on the third line: the run ends there, the first
+    // two lines stay, and the next run goes on from the third.
+    void failedRunResumesAfterItsLastCommittedLine()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER fail_third BEFORE INSERT ON 下班資料 "
+                                          "WHEN NEW.下班時間 = '19:00:00' BEGIN SELECT RAISE(ABORT, '寫入失敗'); END")));
+        QStringList lines;
+        for (const char *time : {"17:00:00", "18:00:00", "19:00:00", "20:00:00", "21:00:00"})
+            lines << QStringLiteral("20240315,%1,1,E002,陳美玲,Check-Out").arg(QLatin1String(time));
+        writeFile(QStringLiteral("a.txt"), lines);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (寫入失敗)"});
+        QCOMPARE(clockOuts(), (QStringList{"1130315001 1130315 17:00:00 E002 首刷",
+                                           "1130315002 1130315 18:00:00 E002 二刷"}));
+        QVERIFY(clockIns().isEmpty());
+        QVERIFY(exists(QStringLiteral("a.txt")) && exists(QStringLiteral("b.txt")));
+
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER fail_third")));
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(clockOuts(), (QStringList{"1130315001 1130315 17:00:00 E002 首刷",
+                                           "1130315002 1130315 18:00:00 E002 二刷",
+                                           "1130315003 1130315 19:00:00 E002 三刷",
+                                           "1130315004 1130315 20:00:00 E002 四刷",
+                                           "1130315005 1130315 21:00:00 E002 五刷"}));
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QVERIFY(!exists(QStringLiteral("a.txt")) && !exists(QStringLiteral("b.txt")));
+    }
+
+    // The mark of a line is written before its commit: a run killed in
+    // between leaves a mark whose row never arrived, and that line is
+    // imported again; a marked row that did arrive is not.
+    void markWithoutItsRowImportsTheLineAgain()
+    {
+        QStringList lines;
+        for (const char *time : {"08:20:00", "09:00:00", "10:00:00"})
+            lines << QStringLiteral("20240315,%1,1,E002,陳美玲,Check-In").arg(QLatin1String(time));
+        writeFile(QStringLiteral("a.txt"), lines);
+        int committed = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ++committed < 3; }), ImportRun::Result::Stopped); // at the start, then 2 lines
+        QCOMPARE(clockIns().size(), 2);
+
+        QFile progress(folder() + QStringLiteral("log/a.txt.progress"));
+        QVERIFY(progress.open(QIODevice::Append));
+        progress.write(formatProgressMark({3, chainOver(lines, 3), ProgressMark::ClockIn, "1130315003"}));
+        progress.close();
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(clockIns(), (QStringList{"1130315001 1130315 08:20:00 E002 首刷 0",
+                                          "1130315002 1130315 09:00:00 E002 二刷 0",
+                                          "1130315003 1130315 10:00:00 E002 三刷 0"}));
+        QVERIFY(!progress.exists());
+    }
+
+    void killedRunImportsEveryLineOnce()
+    {
+        QStringList lines;
+        for (int day = 18; day <= 27; ++day) {
+            const QString date = QStringLiteral("202403%1").arg(day);
+            lines << date + ",08:41:00,1,E001,王小明,Check-In" << date + ",07:55:00,1,E003,林志強,Check-In"
+                  << date + ",12:00:00,1,E002,陳美玲,Overtime: In" << date + ",17:45:00,1,E002,陳美玲,Check-Out"
+                  << QString() << date + ",22:41:00,1,E001,王小明,Overtime: Out"
+                  << date + ",19:10:00,1,E003,林志強,Overtime: Out" << date + ",08:00:00,1,E404,某甲,Check-In"
+                  << date + ",23:00:00,1,E001,王小明,Overtime: Out";
+        }
+        // The same file imported without interruption, for comparison.
+        TempDatabase clean;
+        QVERIFY(clean.isValid());
+        for (const char *sql : kSeed)
+            QVERIFY(clean.exec(QString::fromUtf8(sql)));
+        QTemporaryDir cleanDir;
+        QVERIFY(TextFile::writeLines(cleanDir.filePath(QStringLiteral("a.txt")), lines));
+        QCOMPARE(ImportRun(contextFor(clean.connectionString(), cleanDir.path() + "/", QString(), "1")).run(),
+                 ImportRun::Result::Finished);
+
+        writeFile(QStringLiteral("a.txt"), lines);
+        QRandomGenerator random(15);
+        int kills = 0;
+        for (int attempt = 0; attempt < 60 && exists(QStringLiteral("a.txt")); ++attempt) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--import-child"), m_db->connectionString(), folder()});
+            QVERIFY(child.waitForStarted());
+            QThread::msleep(random.bounded(40, 160));
+            if (child.state() == QProcess::Running) {
+                child.kill();
+                ++kills;
+            }
+            QVERIFY(child.waitForFinished());
+        }
+        QVERIFY2(kills > 1, "the child was never killed part-way");
+        if (exists(QStringLiteral("a.txt")))
+            QCOMPARE(run(), ImportRun::Result::Finished);
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+        QCOMPARE(allRows(*m_db), allRows(clean));
+    }
+
+    void finishedFileWhoseMoveFailedIsNotImportedAgain()
+    {
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("ok/a.txt")));
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries.size(), 1);
+        QVERIFY(m_entries.first().startsWith(QStringLiteral("[2024-03-16 02.00.01.250] 匯入發生錯誤 (")));
+        QVERIFY(exists(QStringLiteral("a.txt")));
+
+        QVERIFY(QDir(folder() + QStringLiteral("ok/a.txt")).removeRecursively());
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QVERIFY(!exists(QStringLiteral("a.txt")) && exists(QStringLiteral("ok/a.txt")));
+    }
+
+    void fileChangedAfterAPartialImportIsLeft()
+    {
+        QStringList lines{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                          QStringLiteral("20240315,09:20:00,1,E001,王小明,Check-In")};
+        writeFile(QStringLiteral("a.txt"), lines);
+        int calls = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ++calls < 2; }), ImportRun::Result::Stopped);
+        lines[0] = QStringLiteral("20240315,08:25:00,1,E001,王小明,Check-In");
+        writeFile(QStringLiteral("a.txt"), lines);
+
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries,
+                 QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 已匯入至第1行後內容遭變更，未再匯入)"});
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QVERIFY(exists(QStringLiteral("a.txt")));
+    }
+
+    // A time clock still writing the file: the line it adds during the run
+    // is neither lost with the file nor imported twice.
+    void lineAddedDuringTheRunIsImportedByTheNext()
+    {
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+        bool appended = false;
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (!appended && !clockIns().isEmpty()) {
+                             appended = TextFile::appendLines(folder() + QStringLiteral("a.txt"),
+                                                              {QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
+                         }
+                         return true;
+                     }),
+                 ImportRun::Result::Finished);
+        QVERIFY(appended);
+        QVERIFY(exists(QStringLiteral("a.txt")));
+        QVERIFY(m_entries.isEmpty());
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QCOMPARE(clockOuts(), QStringList{"1130315001 1130315 17:20:00 E001 首刷"});
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+        QString copy;
+        QVERIFY(TextFile::read(folder() + QStringLiteral("ok/a.txt"), &copy));
+        QCOMPARE(copy.count(QLatin1Char('\n')), 2);
+    }
+
+    // Ended after deleting a finished file but before logging it: the next
+    // run writes the missing log line.
+    void finishedButUnloggedFileIsLoggedByTheNextRun()
+    {
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        QFile progress(folder() + QStringLiteral("log/gone.txt.progress"));
+        QVERIFY(progress.open(QIODevice::WriteOnly));
+        progress.write(formatProgressMark({1, chainOver({QStringLiteral("x")}, 1), ProgressMark::End, QString()}));
+        progress.close();
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] gone.txt-匯入完畢"});
+        QString log;
+        QVERIFY(TextFile::read(folder() + QStringLiteral("log/20240316.txt"), &log));
+        QCOMPARE(log, QStringLiteral("[2024-03-16 02.00.01.250] gone.txt-匯入完畢\r\n"));
+        QVERIFY(!progress.exists());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--import-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return runImportChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    TestImportRun test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_importrun.moc"
