@@ -24,6 +24,7 @@
 #include "ImportRun.h"
 #include "MessageBox.h"
 #include "Screen.h"
+#include "Settings.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -309,6 +310,16 @@ void frmZandrel::RunImport()
     m_stopRequested = false;
     {
         WaitCursor wait;
+        // Rows derived from pay settings that failed to load at start-up
+        // would be wrong: they are read once more, or nothing is imported.
+        if (!SystemSettingsLoaded()) {
+            QString error;
+            if (!RetrySystemSettings(&error)) {
+                lstLOG->addItem(errorEntry(FormatLocalTimestamp(1), error));
+                m_importing = false;
+                return;
+            }
+        }
         ImportContext context;
         context.connectionString = ConnectionString;
         context.folder = importFolderPath(m_settings.folder);

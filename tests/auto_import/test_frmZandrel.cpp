@@ -274,6 +274,39 @@ private slots:
                                                          "[2024-03-15 10.00.00.000] b.txt-匯入完畢"}));
     }
 
+    // Pay settings that failed to load at start-up are read again before a
+    // run derives anything from them.
+    void runRereadsPaySettingsThatFailedToLoad_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("readable now") << true;
+        QTest::newRow("still unreadable") << false;
+    }
+
+    void runRereadsPaySettingsThatFailedToLoad()
+    {
+        QFETCH(bool, readable);
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 發薪日期設定 (發薪方式, 發薪日期) VALUES ('2', '10')")));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
+        showForm();
+        PayMethod = QStringLiteral("1");
+        SettingsAttemptCount = 10;
+        if (!readable)
+            QVERIFY(m_db->exec(QStringLiteral("DROP TABLE 發薪日期設定")));
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
+        m_form->Timer1_Timer();
+        if (readable) {
+            QCOMPARE(m_db->value(QStringLiteral("SELECT 發薪日期 FROM 遲到資料")), QStringLiteral("1130331"));
+            QCOMPARE(SettingsAttemptCount, 0);
+        } else {
+            QCOMPARE(importedRows(), 0);
+            QVERIFY(items(m_form->lstLOG).last().startsWith(QStringLiteral("[2024-03-15 09.00.00.000] 匯入發生錯誤 (")));
+            QVERIFY(QFileInfo::exists(folder() + QStringLiteral("a.txt")));
+        }
+        SettingsAttemptCount = 0;
+    }
+
     void closeBoxWithoutANotificationAreaMinimises()
     {
         setSettings(folder(), QString(), QStringLiteral("1"));
