@@ -33,8 +33,9 @@ RuleStatus lookUpEmployee(Database &db, const QString &code, std::optional<Impor
 {
     employee->reset();
     // Former employees count: the clock may still hold their last punches.
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT 遲到起算時, 遲到起算分, 加班起算時, 加班起算分, 加班費2, 加班費2_1 "
-                                                "FROM 人事資料 WHERE 員工代號 = ?"));
+    QSqlQuery query =
+        db.prepare(QStringLiteral("SELECT 遲到起算時, 遲到起算分, 加班起算時, 加班起算分, 加班費2, 加班費2_1 "
+                                  "FROM 人事資料 WHERE 員工代號 = ?"));
     if (!db.exec(query, {code}))
         return RuleStatus::fromDatabase(db);
     if (!query.next())
@@ -69,10 +70,9 @@ RuleStatus appendClockRow(Database &db, const ClockTable &target, const TimeCloc
                           QString *swipeState)
 {
     bool ok = false;
-    const QVariant count =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND 員工代號 = ?")
-                      .arg(name(target.table), name(target.date)),
-                  {line.date, line.employeeCode}, &ok);
+    const QVariant count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND 員工代號 = ?")
+                                         .arg(name(target.table), name(target.date)),
+                                     {line.date, line.employeeCode}, &ok);
     if (!ok)
         return RuleStatus::fromDatabase(db);
     *swipeState = SwipeState(count.toInt() + 1);
@@ -80,7 +80,8 @@ RuleStatus appendClockRow(Database &db, const ClockTable &target, const TimeCloc
     RuleStatus status = DailySerialNumber(db, target.serial, line.date, number);
     if (!status)
         return status;
-    QString columns = QStringLiteral("流水單號, %1, %2, 員工代號, 備註, 狀態").arg(name(target.date), name(target.time));
+    QString columns =
+        QStringLiteral("流水單號, %1, %2, 員工代號, 備註, 狀態").arg(name(target.date), name(target.time));
     QVariantList values{*number, line.date, line.time, line.employeeCode, noValue(), *swipeState};
     if (target.serial == SerialTable::ClockIn) {
         columns += QStringLiteral(", 請假");
@@ -101,7 +102,10 @@ class Unimported
 {
 public:
     void unknownCode(const QString &code) { add(m_codes, code.isEmpty() ? QStringLiteral("（空白）") : code); }
-    void unknownStatus(const QString &status) { add(m_statuses, status.isEmpty() ? QStringLiteral("（空白）") : status); }
+    void unknownStatus(const QString &status)
+    {
+        add(m_statuses, status.isEmpty() ? QStringLiteral("（空白）") : status);
+    }
     bool isEmpty() const { return m_codes.isEmpty() && m_statuses.isEmpty(); }
 
     // "20240315.txt 未匯入 3 行：員工代號不存在 A009（2 行）；狀態無法辨識 Checkin（1 行）"
@@ -219,7 +223,7 @@ RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const Im
     return {};
 }
 
-ImportRun::ImportRun(const ImportContext &context) : m_context(context) {}
+ImportRun::ImportRun(const ImportContext &context) : m_context(context) { }
 
 void ImportRun::entry(EntryKind kind, const QString &text)
 {
@@ -328,9 +332,9 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
         if (const std::optional<ProgressMark> mark = lastProgressMark(progress)) {
             if (!markMatches(*mark, lines)) {
                 entry(EntryKind::Error,
-                      errorEntry(FormatLocalTimestamp(1), QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入")
-                                                              .arg(fileName)
-                                                              .arg(mark->line)));
+                      errorEntry(
+                          FormatLocalTimestamp(1),
+                          QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入").arg(fileName).arg(mark->line)));
                 return FileResult::Left;
             }
             bool committed = false;
@@ -389,8 +393,8 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
         }
         if (written.isEmpty()) {
             unimported.unknownCode(line.employeeCode);
-        } else if (!writeMark({lineNumber, chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
-                               written})) {
+        } else if (!writeMark({lineNumber, chain,
+                               isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut, written})) {
             // Marked before the commit: after a kill in between, the next
             // run finds out from the row itself whether the line went in.
             db.rollback();
@@ -409,8 +413,8 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
     journal.close();
 
     if (!unimported.isEmpty())
-        entry(EntryKind::Unimported, QLatin1Char('[') + FormatLocalTimestamp(1) + QStringLiteral("] ")
-                                         + unimported.describe(fileName));
+        entry(EntryKind::Unimported,
+              QLatin1Char('[') + FormatLocalTimestamp(1) + QStringLiteral("] ") + unimported.describe(fileName));
     return finishFile(fileName, bytes);
 }
 

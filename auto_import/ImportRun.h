@@ -59,5 +59,4 @@ private:
 // One line of a checked file in the caller's open transaction: the clock-in
 // or clock-out row and what it derives. `written` gets the clock row's
 // number ("" when the employee is unknown and nothing was written).
-RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context,
-                               QString *written);
+RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context, QString *written);

@@ -10,8 +10,14 @@ enum class LineStatus { CheckIn, OvertimeIn, CheckOut, OvertimeOut, Unknown };
 // "Overtime: Out").
 LineStatus lineStatusOf(const QString &field);
 // Clock-in lines go to 上班資料, clock-out lines to 下班資料.
-inline bool isClockIn(LineStatus status) { return status == LineStatus::CheckIn || status == LineStatus::OvertimeIn; }
-inline bool isClockOut(LineStatus status) { return status == LineStatus::CheckOut || status == LineStatus::OvertimeOut; }
+inline bool isClockIn(LineStatus status)
+{
+    return status == LineStatus::CheckIn || status == LineStatus::OvertimeIn;
+}
+inline bool isClockOut(LineStatus status)
+{
+    return status == LineStatus::CheckOut || status == LineStatus::OvertimeOut;
+}
 
 // 設定4: "1" keeps the lines whose status begins with "C", "2" those that
 // begin with "O", anything else keeps every line.
@@ -24,8 +30,8 @@ QString clockDateToRoc(const QString &field);
 QString normaliseClockTime(const QString &field);
 
 struct TimeClockLine {
-    QString date;         // RocDate
-    QString time;         // HH:MM:SS
+    QString date; // RocDate
+    QString time; // HH:MM:SS
     QString card;
     QString employeeCode;
     QString employeeName; // as the time clock wrote it

@@ -447,7 +447,8 @@ StartupOptions ZandrelStartupOptions()
     StartupOptions options;
     options.requireLaunchSwitch = false;
     options.onSecondInstance = [] {
-        MessageBox::show(QStringLiteral("程式已開啟！"), QStringLiteral("警告"), MessageBox::Exclamation, MessageBox::OK);
+        MessageBox::show(QStringLiteral("程式已開啟！"), QStringLiteral("警告"), MessageBox::Exclamation,
+                         MessageBox::OK);
     };
     return options;
 }

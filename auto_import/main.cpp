@@ -5,5 +5,6 @@
 
 int main(int argc, char *argv[])
 {
-    return Main(argc, argv, QStringLiteral("Zandrel"), [] { return new frmZandrel; }, ZandrelStartupOptions());
+    return Main(
+        argc, argv, QStringLiteral("Zandrel"), [] { return new frmZandrel; }, ZandrelStartupOptions());
 }

@@ -42,6 +42,18 @@ if [ ! -f "$BIN/答對音效.wav" ]; then
   cp "$ROOT/database/答對音效.wav" "$BIN/答對音效.wav"
 fi
 
+# Zandrel's demo import folder lives beside the programs: the demo settings'
+# placeholder folder is pointed there, and a new folder gets the time clock's
+# sample log file (ANSI, CR LF). Delete the folder to get the sample back.
+IMPORT_DIR="$BIN/timeclock"
+sqlite3 "$BIN/Feldrin.db" \
+  "UPDATE 系統設定 SET 設定3 = '${IMPORT_DIR//\'/\'\'}/' WHERE 設定3 = '/tmp/timeclock/';"
+if [ "$PROGRAM" = Zandrel ] && [ ! -d "$IMPORT_DIR" ]; then
+  mkdir -p "$IMPORT_DIR"
+  iconv -f UTF-8 -t CP950 "$ROOT/database/demo_timeclock.txt" | sed 's/$/\r/' > "$IMPORT_DIR/20261217.txt"
+  echo "Demo import folder $IMPORT_DIR holds the sample log file 20261217.txt"
+fi
+
 if [ ! -x "$BIN/$PROGRAM" ]; then
   echo "$PROGRAM is not part of the suite yet: it has not been built. Nothing to start."
   exit 1
