@@ -175,13 +175,23 @@ QSqlQuery Database::prepare(const QString &sql)
 {
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    if (query.prepare(sql)) {
+        m_unprepared.remove(query.result());
+    } else {
         m_error = query.lastError();
+        m_unprepared.insert(query.result(), m_error);
+    }
     return query;
 }
 
 bool Database::exec(QSqlQuery &query, const QVariantList &values)
 {
+    // Running a statement that never prepared only says "No query" or
+    // "Parameter count mismatch"; the prepare's error is the one to show.
+    if (const auto failed = m_unprepared.constFind(query.result()); failed != m_unprepared.constEnd()) {
+        m_error = failed.value();
+        return false;
+    }
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec()) {

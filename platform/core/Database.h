@@ -2,6 +2,7 @@
 // Database access as every program does it: one operation opens its own named
 // connection from the process-wide connection string, runs bound statements
 // and removes the connection when it goes out of scope.
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -43,7 +44,8 @@ public:
 
     // A forward-only query on this connection, prepared with `sql`.
     QSqlQuery prepare(const QString &sql);
-    // Binds `values` by position and executes; false records lastError.
+    // Binds `values` by position and executes; false records lastError (the
+    // prepare's own error when the statement never prepared).
     bool exec(QSqlQuery &query, const QVariantList &values = {});
     // Prepares, binds and executes a statement that returns no rows.
     bool exec(const QString &sql, const QVariantList &values = {}, int *rowsAffected = nullptr);
@@ -78,5 +80,7 @@ private:
     QString m_connectionString;
     QString m_name;
     QSqlError m_error;
+    // Statements whose prepare failed, with that failure.
+    QHash<const QSqlResult *, QSqlError> m_unprepared;
     bool m_inTransaction = false;
 };

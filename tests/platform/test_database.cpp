@@ -149,6 +149,77 @@ private slots:
         QVERIFY(!bad.errorText().isEmpty());
     }
 
+    // The description shown is the first error of the statement, not what
+    // running a statement that never prepared says afterwards.
+    void firstErrorIsTheDescription_data()
+    {
+        QTest::addColumn<QString>("file"); // "" = the test database
+        QTest::addColumn<int>("path");     // 0 exec, 1 scalar, 2 prepare then exec
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("description");
+
+        const QVariantList none;
+        const QVariantList one{QStringLiteral("A001")};
+        const QString noTable = QStringLiteral("no such table: 沒有這表");
+        const QString notADatabase = QStringLiteral("file is not a database");
+        QTest::newRow("missing table, exec") << "" << 0 << one << noTable;
+        QTest::newRow("missing table, exec without values") << "" << 0 << none << noTable;
+        QTest::newRow("missing table, scalar") << "" << 1 << one << noTable;
+        QTest::newRow("missing table, prepared") << "" << 2 << one << noTable;
+        QTest::newRow("not a database, exec") << "junk.db" << 0 << one << notADatabase;
+        QTest::newRow("not a database, scalar") << "junk.db" << 1 << none << notADatabase;
+        QTest::newRow("not a database, prepared") << "junk.db" << 2 << one << notADatabase;
+    }
+    void firstErrorIsTheDescription()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, path);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, description);
+        QString cs = m_cs;
+        if (!file.isEmpty()) {
+            QFile junk(m_dir.filePath(file));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(8192, 'x'));
+            junk.close();
+            cs = QStringLiteral("Provider=SQLite;Data Source=") + junk.fileName();
+        }
+        const QString sql = values.isEmpty() ? QStringLiteral("SELECT 姓名 FROM 沒有這表")
+                                             : QStringLiteral("SELECT 姓名 FROM 沒有這表 WHERE 代號 = ?");
+        Database db(cs);
+        bool ok = true;
+        switch (path) {
+        case 0:
+            ok = db.exec(sql, values);
+            break;
+        case 1:
+            db.scalar(sql, values, &ok);
+            break;
+        default: {
+            if (db.open()) {
+                QSqlQuery query = db.prepare(sql);
+                ok = db.exec(query, values);
+            } else {
+                ok = false;
+            }
+        }
+        }
+        QVERIFY(!ok);
+        QCOMPARE(db.errorText(), description);
+    }
+
+    // A statement that failed once may run again with other values.
+    void failedStatementRunsAgain()
+    {
+        Database db(m_cs);
+        QVERIFY(db.open());
+        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO 人員 VALUES (?, ?, '')"));
+        QVERIFY(db.exec(insert, {QStringLiteral("R001"), QStringLiteral("甲")}));
+        QVERIFY(!db.exec(insert, {QStringLiteral("R001"), QStringLiteral("乙")}));
+        QVERIFY(Database::isDuplicateKey(db.lastError()));
+        QVERIFY(db.exec(insert, {QStringLiteral("R002"), QStringLiteral("丙")}));
+    }
+
     void translation_data()
     {
         QTest::addColumn<QString>("connectionString");
