@@ -8,6 +8,7 @@
 
 #include "Database.h"
 #include "Globals.h"
+#include "TextFile.h"
 
 namespace {
 // A value that could end its pair or start a quoted one is quoted, so no
@@ -57,14 +58,22 @@ void SetSqlServerConnector(SqlServerConnector *connector) { g_connector = connec
 
 void ReadInstallationSettings()
 {
-    const QSettings settings(ProgramFolder() + QLatin1Char('/') + InstallationFileName, QSettings::IniFormat);
-    Installation.engine = settingText(settings, QStringLiteral("Database/Engine")).trimmed().toLower();
+    // A pipe or a device in the file's place would stall or flood the read:
+    // such a file counts as missing, and the defaults apply.
+    const QString path = ProgramFolder() + QLatin1Char('/') + InstallationFileName;
+    std::unique_ptr<QSettings> settings;
+    if (TextFile::isReadableFile(path, TextFile::ConfigMaxBytes))
+        settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    const auto setting = [&settings](const char *key) {
+        return settings ? settingText(*settings, QLatin1String("Database/") + QLatin1String(key)) : QString();
+    };
+    Installation.engine = setting("Engine").trimmed().toLower();
     if (Installation.engine.isEmpty())
         Installation.engine = QStringLiteral("sqlite");
-    Installation.databaseFile = settingText(settings, QStringLiteral("Database/File")).trimmed();
-    Installation.sqlLoginName = settingText(settings, QStringLiteral("Database/SqlLoginName"));
-    Installation.sqlLoginPassword = settingText(settings, QStringLiteral("Database/SqlLoginPassword"));
-    Installation.odbcDriver = settingText(settings, QStringLiteral("Database/OdbcDriver")).trimmed();
+    Installation.databaseFile = setting("File").trimmed();
+    Installation.sqlLoginName = setting("SqlLoginName");
+    Installation.sqlLoginPassword = setting("SqlLoginPassword");
+    Installation.odbcDriver = setting("OdbcDriver").trimmed();
     if (Installation.odbcDriver.isEmpty())
         Installation.odbcDriver = QStringLiteral("FreeTDS");
     Database::setOdbcDriver(Installation.odbcDriver);

@@ -103,7 +103,7 @@ void ReadDsnFile()
     TempFolder = withSlash(privateTemp);
 
     QString text;
-    if (!TextFile::read(programFolder + DsnFileName, &text))
+    if (!TextFile::read(programFolder + DsnFileName, &text, TextFile::ConfigMaxBytes))
         return fallBack();
 
     std::optional<QString> dbq;
@@ -132,7 +132,7 @@ void ReadDsnFile()
             return fallBack();
         DataFolder = dbq->isEmpty() ? programFolder : *dbq;
         QString shared;
-        if (!TextFile::read(DataFolder + DsnFileName, &shared))
+        if (!TextFile::read(DataFolder + DsnFileName, &shared, TextFile::ConfigMaxBytes))
             return fallBack();
         const DsnEntries entries = ParseDsnText(shared);
         if (entries.connect && *entries.connect != ConnectMode) {

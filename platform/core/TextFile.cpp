@@ -10,17 +10,57 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-QByteArray TextFile::encodeAnsi(const QString &text)
+namespace {
+const char *g_ansi = TextFile::AnsiCodec;
+
+// The characters of `text` that code page 950 has no code for.
+QString unencodable(const QString &text)
 {
-    QStringEncoder encoder(AnsiCodec);
-    if (!encoder.isValid())
-        return text.toUtf8();
-    return encoder.encode(text);
+    QString missing;
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QStringEncoder encoder(g_ansi);
+        const QByteArray bytes = encoder.encode(character);
+        if (encoder.hasError() && !missing.contains(character))
+            missing += character;
+        i += length - 1;
+    }
+    return missing;
 }
 
-QString TextFile::decode(const QByteArray &bytes)
+QString missingCodecText()
 {
+    return QStringLiteral("系統沒有代碼頁 950 (%1) 的編碼").arg(QString::fromLatin1(g_ansi));
+}
+} // namespace
+
+const char *TextFile::ansiCodecName() { return g_ansi; }
+
+void TextFile::setAnsiCodecName(const char *name) { g_ansi = name; }
+
+QByteArray TextFile::encodeAnsi(const QString &text, bool *ok)
+{
+    QStringEncoder encoder(g_ansi);
+    if (!encoder.isValid()) {
+        if (ok)
+            *ok = false;
+        return QByteArray();
+    }
+    QByteArray bytes = encoder.encode(text);
+    if (ok)
+        *ok = !encoder.hasError();
+    return bytes;
+}
+
+QString TextFile::decode(const QByteArray &bytes, bool *ok)
+{
+    if (ok)
+        *ok = true;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError()) {
@@ -28,22 +68,76 @@ QString TextFile::decode(const QByteArray &bytes)
             text.remove(0, 1);
         return text;
     }
-    QStringDecoder ansi(AnsiCodec);
-    if (!ansi.isValid())
-        return QString::fromLocal8Bit(bytes);
+    QStringDecoder ansi(g_ansi);
+    if (!ansi.isValid()) {
+        if (ok)
+            *ok = false;
+        return QString();
+    }
     return ansi.decode(bytes);
 }
 
-bool TextFile::read(const QString &path, QString *text)
+bool TextFile::isReadableFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+           && info.st_size <= maxBytes;
+}
+
+bool TextFile::readBytes(const QString &path, QByteArray *bytes, qint64 maxBytes)
+{
+    // Non-blocking, so a pipe in the file's place cannot stall the open; its
+    // kind is checked on the opened file, not on the name.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray data;
+    bool ok = false;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) {
+        // Read to the end, never past the limit, whatever the size said.
+        data.resize(qsizetype(qMin<qint64>(maxBytes + 1, qMax<qint64>(info.st_size + 1, 4096))));
+        qint64 used = 0;
+        ok = true;
+        for (;;) {
+            if (used == data.size()) {
+                if (used > maxBytes) {
+                    ok = false;
+                    break;
+                }
+                data.resize(qsizetype(qMin<qint64>(maxBytes + 1, used * 2)));
+            }
+            const ssize_t n = ::read(fd, data.data() + used, size_t(data.size() - used));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            used += n;
+        }
+        ok = ok && used <= maxBytes;
+        data.resize(qsizetype(used));
+    }
+    ::close(fd);
+    if (ok && bytes)
+        *bytes = data;
+    return ok;
+}
+
+bool TextFile::read(const QString &path, QString *text, qint64 maxBytes)
+{
+    QByteArray bytes;
+    if (!readBytes(path, &bytes, maxBytes))
+        return false;
+    bool ok = false;
+    const QString decoded = decode(bytes, &ok);
+    if (!ok)
         return false;
     if (text)
-        *text = decode(bytes);
+        *text = decoded;
     return true;
 }
 
@@ -56,12 +150,18 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString 
             *error = message;
         return false;
     };
+    // A file already there keeps its permissions (a client site may keep its
+    // file private); a link in its place gives none of its own.
+    mode_t mode = 0644;
+    struct stat existing;
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 0777;
     if (!temp.open())
         return fail(temp.errorString());
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         return fail(temp.errorString());
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
+    if (::fchmod(temp.handle(), mode) != 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
     temp.close();
     // rename(2) replaces a link at `path` rather than writing through it.
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
@@ -72,9 +172,22 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString 
 
 bool TextFile::writeLines(const QString &path, const QStringList &lines, QString *error)
 {
+    if (!QStringEncoder(g_ansi).isValid()) {
+        if (error)
+            *error = missingCodecText();
+        return false;
+    }
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += encodeAnsi(line);
+        bool ok = false;
+        bytes += encodeAnsi(line, &ok);
+        // A "?" in place of the character would be read back as a
+        // different value; the old file is better than a damaged one.
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("代碼頁 950 無法表示的字元: %1").arg(unencodable(line));
+            return false;
+        }
         bytes += "\r\n";
     }
     return writeBytes(path, bytes, error);
@@ -82,6 +195,11 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines, QString
 
 bool TextFile::appendLines(const QString &path, const QStringList &lines, QString *error)
 {
+    if (!QStringEncoder(g_ansi).isValid()) {
+        if (error)
+            *error = missingCodecText();
+        return false;
+    }
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += encodeAnsi(line);

@@ -10,18 +10,40 @@ namespace TextFile {
 // The ICU name of code page 950 as Windows has it; ICU's "cp950" is another table.
 inline constexpr char AnsiCodec[] = "windows-950";
 
-QByteArray encodeAnsi(const QString &text);
-QString decode(const QByteArray &bytes);
+// What read() accepts unless told otherwise, and what a configuration file
+// may hold: anything larger is not a file the suite wrote.
+inline constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
+inline constexpr qint64 ConfigMaxBytes = 64 * 1024;
 
-// Reads the whole file; false when it is missing or unreadable.
-bool read(const QString &path, QString *text);
-// Writes `lines`, each ended by CR LF, in code page 950. The file is written
+// Code page 950 bytes of `text`. `ok` is false when a character has no code
+// there (it is then written as "?") or the code page is not available.
+QByteArray encodeAnsi(const QString &text, bool *ok = nullptr);
+// `ok` is false when the bytes are not UTF-8 and code page 950 is not available.
+QString decode(const QByteArray &bytes, bool *ok = nullptr);
+
+// Reads the whole file; false when it is missing, unreadable, not a regular
+// file (a pipe or a device would block or never end) or larger than
+// `maxBytes`.
+bool read(const QString &path, QString *text, qint64 maxBytes = DefaultMaxBytes);
+// Same, the bytes as they are.
+bool readBytes(const QString &path, QByteArray *bytes, qint64 maxBytes = DefaultMaxBytes);
+// True when `path` is a regular file (after links) of at most `maxBytes`.
+bool isReadableFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
+
+// Writes `lines`, each ended by CR LF, in code page 950. Nothing is written
+// when a character cannot be stored in code page 950. The file is written
 // under a temporary name and renamed into place, so a failure leaves the old
-// file intact and a link at `path` is replaced, never followed.
+// file intact and a link at `path` is replaced, never followed; a file that
+// was there keeps its permissions.
 bool writeLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 // Same, for bytes already encoded.
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // Appends `lines`, each ended by CR LF, in code page 950, creating the file
 // when it is missing (a log, which is only ever added to).
 bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+// The code page the files are read and written in (AnsiCodec); tests point
+// it at a missing one.
+const char *ansiCodecName();
+void setAnsiCodecName(const char *name);
 } // namespace TextFile

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 #include "Connection.h"
 #include "Database.h"
@@ -29,6 +30,22 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Puts something that is not a regular file of sane size at `path`.
+bool makeOddFile(const QString &path, const QString &kind)
+{
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("endless"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    return writeFile(path, QByteArray("SERVER=h\r\n") + QByteArray(1024 * 1024, ' '));
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 QByteArray readFile(const QString &path)
@@ -168,6 +185,78 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
         if (exists)
             QCOMPARE(readFile(programFolder() + DsnFileName), content);
+    }
+
+    void oddFilesCountAsMissing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to an endless device") << "endless";
+        QTest::newRow("absurdly large") << "large";
+    }
+    void oddFilesCountAsMissing()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(makeOddFile(programFolder() + DsnFileName, kind));
+        QVERIFY(makeOddFile(programFolder() + InstallationFileName, kind));
+
+        ReadDsnFile();
+        ConnectDatabase();
+
+        QCOMPARE(DbServer, QString());
+        QCOMPARE(DataFolder, programFolder());
+        QCOMPARE(TempFolder, programFolder());
+        QCOMPARE(Installation.engine, QStringLiteral("sqlite"));
+        QCOMPARE(Installation.odbcDriver, QStringLiteral("FreeTDS"));
+        QCOMPARE(ConnectionString, SqliteConnectionString(programFolder() + QStringLiteral("Feldrin.db")));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void oddSharedFileCountsAsMissing()
+    {
+        QVERIFY(writeFile(programFolder() + DsnFileName,
+                          dsnText(QStringLiteral("Pay"), QStringLiteral("0"), QStringLiteral("db01"), sharedFolder(),
+                                  QStringLiteral("C"))));
+        QVERIFY(makeOddFile(sharedFolder() + DsnFileName, QStringLiteral("pipe")));
+        ReadDsnFile();
+        QCOMPARE(DbName, QStringLiteral("Pay"));
+        QCOMPARE(DataFolder, programFolder());
+    }
+
+    void rewriteKeepsTheFileMode()
+    {
+        const QString path = programFolder() + DsnFileName;
+        QVERIFY(writeFile(path, dsnText(QStringLiteral("Pay"), QStringLiteral("0"), QStringLiteral("db01"),
+                                        sharedFolder(), QStringLiteral("C"))));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        QVERIFY(writeFile(sharedFolder() + DsnFileName,
+                          dsnText(QStringLiteral("NEWPAY"), QStringLiteral("0"), QStringLiteral("x"),
+                                  QStringLiteral("/x/"), QStringLiteral("X"))));
+        ReadDsnFile();
+        QVERIFY(readFile(path).contains("Database=NEWPAY\r\n"));
+        QCOMPARE(modeOf(path), 0640);
+    }
+
+    // A name the code page cannot hold would be written as "?" and differ
+    // at every start: the file stays as it is, and the failure is shown.
+    void valueOutsideCodePage950LeavesTheFile()
+    {
+        const QString path = programFolder() + DsnFileName;
+        const QByteArray local = dsnText(QStringLiteral("Pay"), QStringLiteral("0"), QStringLiteral("db01"),
+                                         sharedFolder(), QStringLiteral("C"));
+        QVERIFY(writeFile(path, local));
+        QString shared = QString::fromLatin1(dsnText(QStringLiteral("X"), QStringLiteral("0"), QStringLiteral("x"),
+                                                     QStringLiteral("/x/"), QStringLiteral("X")));
+        shared.replace(QStringLiteral("Database=X"), QStringLiteral("Database=薪資😀"));
+        QVERIFY(writeFile(sharedFolder() + DsnFileName, shared.toUtf8()));
+
+        ReadDsnFile();
+
+        QCOMPARE(DbName, QStringLiteral("薪資😀"));
+        QCOMPARE(readFile(path), local);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().title, QStringLiteral("儲存資料庫路徑錯誤"));
+        QVERIFY2(MessageBox::last().text.contains(QStringLiteral("😀")), qPrintable(MessageBox::last().text));
     }
 
     void clientSite_data()

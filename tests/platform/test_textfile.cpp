@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "Screen.h"
 #include "TextFile.h"
 
@@ -85,6 +87,119 @@ private slots:
             QSKIP("running with rights that ignore folder permissions");
         QVERIFY(!error.isEmpty());
         QCOMPARE(bytesOf(path), QByteArray("old\r\n"));
+    }
+
+    // A pipe would block the read and a device never end it: only regular
+    // files of a sane size are read, anything else is like a missing file.
+    void onlyRegularFilesOfSaneSizeAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("link to an endless device") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("larger than the limit") << "large";
+    }
+    void onlyRegularFilesOfSaneSizeAreRead()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(QStringLiteral("odd-") + kind);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("odd-folder")));
+        else
+            QVERIFY(TextFile::writeBytes(path, QByteArray(TextFile::ConfigMaxBytes + 1, 'A')));
+        QString text = QStringLiteral("unchanged");
+        QVERIFY(!TextFile::read(path, &text, TextFile::ConfigMaxBytes));
+        QCOMPARE(text, QStringLiteral("unchanged"));
+        QVERIFY(!TextFile::isReadableFile(path, TextFile::ConfigMaxBytes));
+    }
+
+    void fileOfExactlyTheLimitIsRead()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("limit.txt"));
+        QVERIFY(TextFile::writeBytes(path, QByteArray(TextFile::ConfigMaxBytes, 'A')));
+        QString text;
+        QVERIFY(TextFile::read(path, &text, TextFile::ConfigMaxBytes));
+        QCOMPARE(text.size(), TextFile::ConfigMaxBytes);
+        QVERIFY(TextFile::isReadableFile(path, TextFile::ConfigMaxBytes));
+    }
+
+    void rewriteKeepsThePermissions_data()
+    {
+        QTest::addColumn<int>("mode"); // -1: no file before
+        QTest::addColumn<int>("expected");
+        QTest::newRow("private") << 0600 << 0600;
+        QTest::newRow("group readable") << 0640 << 0640;
+        QTest::newRow("group writable") << 0664 << 0664;
+        QTest::newRow("new file") << -1 << 0644;
+    }
+    void rewriteKeepsThePermissions()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        const QString path = m_dir.filePath(QStringLiteral("mode-%1.txt").arg(mode));
+        if (mode >= 0) {
+            QVERIFY(TextFile::writeLines(path, {QStringLiteral("old")}));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        }
+        QVERIFY(TextFile::writeLines(path, {QStringLiteral("new")}));
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), expected);
+        QCOMPARE(bytesOf(path), QByteArray("new\r\n"));
+    }
+
+    // A "?" in place of a character would be read back as another value.
+    void textOutsideCodePage950IsNotWritten_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("emoji") << QStringLiteral("Database=薪資😀") << QStringLiteral("😀");
+        QTest::newRow("hangul") << QStringLiteral("SERVER=한국") << QStringLiteral("한국");
+    }
+    void textOutsideCodePage950IsNotWritten()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, missing);
+        const QString path = m_dir.filePath(QStringLiteral("keep.txt"));
+        QVERIFY(TextFile::writeLines(path, {QStringLiteral("old")}));
+        QString error;
+        QVERIFY(!TextFile::writeLines(path, {QStringLiteral("[ODBC]"), line}, &error));
+        QVERIFY2(error.endsWith(missing), qPrintable(error));
+        QCOMPARE(bytesOf(path), QByteArray("old\r\n"));
+        bool ok = true;
+        TextFile::encodeAnsi(line, &ok);
+        QVERIFY(!ok);
+    }
+
+    void missingCodePageIsAnError()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("codec.txt"));
+        QVERIFY(TextFile::writeBytes(path, QByteArray("\xA4\xA4\xA4\xE5\r\n")));
+        const char *codec = TextFile::ansiCodecName();
+        TextFile::setAnsiCodecName("no-such-code-page");
+        QString error;
+        const bool written = TextFile::writeLines(path, {QStringLiteral("ascii only")}, &error);
+        QString text;
+        const bool readAnsi = TextFile::read(path, &text);
+        bool encoded = true;
+        TextFile::encodeAnsi(QStringLiteral("A"), &encoded);
+        const QString utf8 = m_dir.filePath(QStringLiteral("utf8.txt"));
+        QVERIFY(TextFile::writeBytes(utf8, QByteArray("\xE4\xB8\xAD")));
+        QString utf8Text;
+        const bool readUtf8 = TextFile::read(utf8, &utf8Text);
+        TextFile::setAnsiCodecName(codec);
+
+        QVERIFY(!written);
+        QVERIFY(error.contains(QLatin1String("no-such-code-page")));
+        QCOMPARE(bytesOf(path), QByteArray("\xA4\xA4\xA4\xE5\r\n"));
+        QVERIFY(!readAnsi);
+        QVERIFY(!encoded);
+        QVERIFY(readUtf8);
+        QCOMPARE(utf8Text, QStringLiteral("中"));
     }
 
     void twips_data()
