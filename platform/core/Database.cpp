@@ -5,11 +5,19 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 QAtomicInteger<quint64> g_counter;
 QString g_odbcDriver = QStringLiteral("FreeTDS");
 int g_busyTimeoutMs = 10000;
+int g_connectTimeoutMs = Database::DefaultConnectTimeoutMs;
 
 // Splits "k=v;k=v" honouring values quoted with " or ' (a doubled quote is a quote).
 QList<QPair<QString, QString>> parsePairs(const QString &text)
@@ -84,28 +92,113 @@ ConnectionTarget translateConnectionString(const QString &connectionString, cons
         return target;
 
     QStringList parts;
-    parts << QStringLiteral("DRIVER=") + odbcQuote(odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : odbcDriver);
-    parts << QStringLiteral("SERVER=") + odbcQuote(connectionStringValue(connectionString, QStringLiteral("Data Source")));
+    QString tooLong;
+    const auto add = [&](const char *key, const QString &value) {
+        // The driver manager aborts the program on some overlong values.
+        if (value.size() > MaxOdbcValueLength && tooLong.isEmpty())
+            tooLong = QString::fromLatin1(key);
+        parts << QString::fromLatin1(key) + QLatin1Char('=') + odbcQuote(value);
+    };
+    add("DRIVER", odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : odbcDriver);
+    // FreeTDS needs the port: SQL Server's own unless "host,port" names
+    // another; a named instance ("host\name") is looked up by FreeTDS.
+    const QString source = connectionStringValue(connectionString, QStringLiteral("Data Source"));
+    const int comma = int(source.indexOf(QLatin1Char(',')));
+    if (source.contains(QLatin1Char('\\'))) {
+        add("SERVER", source);
+    } else if (comma >= 0) {
+        add("SERVER", source.left(comma).trimmed());
+        add("PORT", source.mid(comma + 1).trimmed());
+    } else {
+        add("SERVER", source);
+        add("PORT", QStringLiteral("1433"));
+    }
     const QString catalog = connectionStringValue(connectionString, QStringLiteral("Initial Catalog"));
     if (!catalog.isEmpty())
-        parts << QStringLiteral("DATABASE=") + odbcQuote(catalog);
+        add("DATABASE", catalog);
     const QString integrated = connectionStringValue(connectionString, QStringLiteral("Integrated Security"));
     if (!integrated.isEmpty()) {
-        parts << QStringLiteral("Trusted_Connection=") + odbcQuote(QStringLiteral("Yes"));
+        add("Trusted_Connection", QStringLiteral("Yes"));
     } else {
-        parts << QStringLiteral("UID=") + odbcQuote(connectionStringValue(connectionString, QStringLiteral("User ID")));
+        add("UID", connectionStringValue(connectionString, QStringLiteral("User ID")));
         QString password = connectionStringValue(connectionString, QStringLiteral("pwd"));
         if (password.isEmpty())
             password = connectionStringValue(connectionString, QStringLiteral("Password"));
-        parts << QStringLiteral("PWD=") + odbcQuote(password);
+        add("PWD", password);
     }
-    parts << QStringLiteral("ClientCharset=") + odbcQuote(QStringLiteral("UTF-8"));
+    add("ClientCharset", QStringLiteral("UTF-8"));
     target.driver = QStringLiteral("QODBC");
+    if (!tooLong.isEmpty()) {
+        // Never the value itself: it may be the password.
+        target.error = QStringLiteral("連線設定的 %1 過長 (最多 %2 字)").arg(tooLong).arg(MaxOdbcValueLength);
+        return target;
+    }
     target.databaseName = parts.join(QLatin1Char(';')) + QLatin1Char(';');
-    target.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15");
+    target.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax(1, g_connectTimeoutMs / 1000));
     target.valid = true;
     return target;
 }
+
+namespace {
+// One connection attempt on a thread of its own, so that the caller can
+// give up on a server that takes the connection and never answers. The
+// connection is handed to the caller's thread once it is open; an attempt
+// given up closes and removes its connection whenever it ends.
+struct Attempt {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    bool opened = false;
+    QSqlError error;
+};
+
+bool openWithDeadline(const ConnectionTarget &target, const QString &name, QSqlError *error)
+{
+    auto attempt = std::make_shared<Attempt>();
+    QThread *owner = QThread::currentThread();
+    std::thread([attempt, target, name, owner] {
+        bool kept = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, name);
+            db.setDatabaseName(target.databaseName);
+            db.setConnectOptions(target.connectOptions);
+            const bool opened = db.open();
+            std::lock_guard<std::mutex> lock(attempt->mutex);
+            if (!attempt->abandoned && opened) {
+                db.driver()->moveToThread(owner);
+                kept = true;
+            }
+            if (!kept)
+                db.close();
+            attempt->opened = opened;
+            attempt->error = db.lastError();
+        }
+        if (!kept)
+            QSqlDatabase::removeDatabase(name);
+        std::lock_guard<std::mutex> lock(attempt->mutex);
+        attempt->done = true;
+        attempt->finished.notify_all();
+    }).detach();
+
+    std::unique_lock<std::mutex> lock(attempt->mutex);
+    const auto deadline = std::chrono::milliseconds(g_connectTimeoutMs);
+    if (!attempt->finished.wait_for(lock, deadline, [&] { return attempt->done || attempt->opened; })) {
+        attempt->abandoned = true;
+        *error = QSqlError(QStringLiteral("無法連接資料庫"),
+                           QStringLiteral("連接資料庫逾時 (%1 秒)").arg(g_connectTimeoutMs / 1000.0),
+                           QSqlError::ConnectionError);
+        return false;
+    }
+    if (!attempt->opened) {
+        // Failed: the thread removes the connection before it reports done.
+        attempt->finished.wait(lock, [&] { return attempt->done; });
+        *error = attempt->error;
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 Database::Database(const QString &connectionString)
     : m_connectionString(connectionString)
@@ -115,7 +208,7 @@ Database::Database(const QString &connectionString)
 
 Database::~Database()
 {
-    if (QSqlDatabase::contains(m_name)) {
+    if (m_added) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             if (m_inTransaction && db.isOpen())
@@ -132,7 +225,8 @@ bool Database::open()
         return true;
     const ConnectionTarget target = translateConnectionString(m_connectionString, g_odbcDriver);
     if (!target.valid) {
-        m_error = QSqlError(QStringLiteral("無法連接資料庫"), QStringLiteral("無法辨識的連線字串"),
+        m_error = QSqlError(QStringLiteral("無法連接資料庫"),
+                            target.error.isEmpty() ? QStringLiteral("無法辨識的連線字串") : target.error,
                             QSqlError::ConnectionError);
         return false;
     }
@@ -145,7 +239,18 @@ bool Database::open()
                             QSqlError::ConnectionError);
         return false;
     }
+    if (target.driver == QLatin1String("QODBC")) {
+        QSqlError error;
+        if (!openWithDeadline(target, m_name, &error)) {
+            m_error = error;
+            return false;
+        }
+        m_added = true;
+        m_error = QSqlError();
+        return true;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, m_name);
+    m_added = true;
     db.setDatabaseName(target.databaseName);
     db.setConnectOptions(target.connectOptions);
     if (!db.open()) {
@@ -163,12 +268,12 @@ bool Database::open()
 
 bool Database::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    return m_added && QSqlDatabase::database(m_name, false).isOpen();
 }
 
 QString Database::driverName() const
 {
-    return QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false).driverName() : QString();
+    return m_added ? QSqlDatabase::database(m_name, false).driverName() : QString();
 }
 
 QSqlQuery Database::prepare(const QString &sql)
@@ -282,6 +387,8 @@ void Database::setOdbcDriver(const QString &driver)
 QString Database::odbcDriver() { return g_odbcDriver; }
 
 void Database::setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
+
+void Database::setConnectTimeout(int milliseconds) { g_connectTimeoutMs = milliseconds; }
 
 QString Database::describe(const QSqlError &error)
 {

@@ -15,7 +15,12 @@ struct ConnectionTarget {
     QString databaseName;   // the SQLite file, or the ODBC connection string
     QString connectOptions; // driver options
     bool valid = false;
+    QString error;          // why it is not valid, when the reason is known
 };
+
+// The longest value passed to the ODBC driver: longer than any SQL Server
+// name or password can be.
+inline constexpr int MaxOdbcValueLength = 255;
 
 // The key/value pairs of an ADO-style connection string ("k=v;k=v"). Keys are
 // matched without regard to case; a value may be quoted with " or '.
@@ -23,7 +28,9 @@ QString connectionStringValue(const QString &connectionString, const QString &ke
 
 // "Provider=SQLite;Data Source=<file>" opens SQLite (WAL, busy time-out).
 // "Provider=SQLOLEDB..." becomes an ODBC string for `odbcDriver` (FreeTDS by
-// default) with every value brace-quoted, so no value can add a key.
+// default) with every value brace-quoted, so no value can add a key; the
+// server's port is 1433 unless "Data Source=host,port" names another. Not
+// valid when a value is longer than MaxOdbcValueLength.
 ConnectionTarget translateConnectionString(const QString &connectionString,
                                            const QString &odbcDriver = QStringLiteral("FreeTDS"));
 
@@ -68,6 +75,9 @@ public:
     static QString odbcDriver();
     // How long an SQLite connection waits for another program's lock.
     static void setBusyTimeout(int milliseconds);
+    // How long opening a SQL Server connection may take before it fails.
+    static constexpr int DefaultConnectTimeoutMs = 15000;
+    static void setConnectTimeout(int milliseconds);
 
     // The text shown to users for a database error.
     static QString describe(const QSqlError &error);
@@ -83,4 +93,5 @@ private:
     // Statements whose prepare failed, with that failure.
     QHash<const QSqlResult *, QSqlError> m_unprepared;
     bool m_inTransaction = false;
+    bool m_added = false; // the named connection is this object's, on this thread
 };

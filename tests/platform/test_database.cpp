@@ -4,6 +4,42 @@
 
 #include "Database.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// A server that takes connections (the system accepts them for a listening
+// socket) and never says a word.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_fd, 8) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+} // namespace
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -230,27 +266,33 @@ private slots:
         QTest::newRow("login default network")
             << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={DBHOST};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
         QTest::newRow("login named pipes")
             << "Provider=SQLOLEDB.1;Network Library=DBNMPNTW;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={DBHOST};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
         QTest::newRow("integrated security")
             << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=PAYROLL;Data Source=DBHOST"
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={DBHOST};DATABASE={PAYROLL};Trusted_Connection={Yes};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};Trusted_Connection={Yes};ClientCharset={UTF-8};";
         QTest::newRow("empty catalog and server")
             << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=p;Initial Catalog=;Data Source="
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={};UID={att};PWD={p};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS};SERVER={};PORT={1433};UID={att};PWD={p};ClientCharset={UTF-8};";
         // A password with ";" and "}" must not end its value or add a key.
         QTest::newRow("quoted password with ; and }")
             << "Provider=SQLOLEDB.1;User ID=att;pwd=\"a;b}c;DRIVER=evil\";Initial Catalog=P;Data Source=H"
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={H};DATABASE={P};UID={att};PWD={a;b}}c;DRIVER=evil};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS};SERVER={H};PORT={1433};DATABASE={P};UID={att};PWD={a;b}}c;DRIVER=evil};ClientCharset={UTF-8};";
         QTest::newRow("server with } ") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H}x"
                                         << "QODBC"
-                                        << "DRIVER={FreeTDS};SERVER={H}}x};UID={u};PWD={p};ClientCharset={UTF-8};";
+                                        << "DRIVER={FreeTDS};SERVER={H}}x};PORT={1433};UID={u};PWD={p};ClientCharset={UTF-8};";
+        QTest::newRow("server with its port")
+            << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01,14330"
+            << "QODBC" << "DRIVER={FreeTDS};SERVER={db01};PORT={14330};UID={u};PWD={p};ClientCharset={UTF-8};";
+        QTest::newRow("named instance finds its own port")
+            << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01\\HR"
+            << "QODBC" << "DRIVER={FreeTDS};SERVER={db01\\HR};UID={u};PWD={p};ClientCharset={UTF-8};";
         QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb" << "" << "";
     }
     void translation()
@@ -262,6 +304,58 @@ private slots:
         QCOMPARE(target.driver, driver);
         QCOMPARE(target.databaseName, databaseName);
         QCOMPARE(target.valid, !driver.isEmpty());
+    }
+
+    // FreeTDS ignores the login time-out: a server that takes the
+    // connection and never answers must not hold the program for good.
+    void silentServerEndsTheAttempt()
+    {
+        SilentServer silent;
+        QVERIFY(silent.port() > 0);
+        Database::setConnectTimeout(300);
+        Database db(QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Initial Catalog=PAY;Data Source=127.0.0.1,%1")
+                        .arg(silent.port()));
+        const bool opened = db.open();
+        Database::setConnectTimeout(Database::DefaultConnectTimeoutMs);
+        QVERIFY(!opened);
+        QVERIFY(!db.isOpen());
+        QVERIFY2(db.errorText().contains(QStringLiteral("逾時")), qPrintable(db.errorText()));
+    }
+
+    // The driver manager aborts the program on some overlong values; no
+    // value reaches it longer than any SQL Server name or password can be.
+    void overlongValuesNeverReachTheDriver_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("connectionString");
+        QTest::addColumn<QString>("key"); // named in the refusal; "" = not refused here
+        const QString plain = QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Initial Catalog=PAY;Data Source=127.0.0.1,1");
+        QTest::newRow("driver of 1001") << QString(1001, QLatin1Char('d')) << plain << "DRIVER";
+        QTest::newRow("driver of 256") << QString(256, QLatin1Char('d')) << plain << "DRIVER";
+        QTest::newRow("driver of 255") << QString(255, QLatin1Char('d')) << plain << "";
+        QTest::newRow("password of 1001")
+            << "FreeTDS"
+            << QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=%1;Data Source=127.0.0.1,1").arg(QString(1001, QLatin1Char('p')))
+            << "PWD";
+        QTest::newRow("server of 1001")
+            << "FreeTDS" << QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=%1").arg(QString(1001, QLatin1Char('h')))
+            << "SERVER";
+    }
+    void overlongValuesNeverReachTheDriver()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, connectionString);
+        QFETCH(QString, key);
+        Database::setOdbcDriver(driver);
+        Database db(connectionString);
+        const bool opened = db.open();
+        Database::setOdbcDriver(QString());
+        QVERIFY(!opened);
+        QVERIFY(!db.errorText().isEmpty());
+        QCOMPARE(db.errorText().contains(QStringLiteral("過長")), !key.isEmpty());
+        if (!key.isEmpty())
+            QVERIFY2(db.errorText().contains(key), qPrintable(db.errorText()));
+        QVERIFY(!db.errorText().contains(QStringLiteral("ppppp")));
     }
 
     void otherOdbcDriver()
