@@ -42,11 +42,16 @@ RuleStatus DailySerialNumber(Database &db, SerialTable table, const QString &dat
     const QString column = QString::fromUtf8(target.column);
     // Every number of the day is read: the greatest in text order may be one a
     // clerk typed, and fixed-width text columns may pad values with blanks.
+    // The key range from the date up to the date's successor (1130315 up to
+    // 1130316, 1130319 up to 1130320) holds every number that starts with the
+    // date, and uses the key's index on every engine; a bound LIKE pattern
+    // makes SQLite scan the whole index.
     if (!db.open())
         return RuleStatus::fromDatabase(db);
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ?")
+    const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?")
                                      .arg(column, QString::fromUtf8(target.table)));
-    if (!db.exec(query, {date + QLatin1Char('%')}))
+    if (!db.exec(query, {date, successor}))
         return RuleStatus::fromDatabase(db);
     QStringList existing;
     while (query.next())
