@@ -1,6 +1,9 @@
 #include "Database.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -11,7 +14,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 QAtomicInteger<quint64> g_counter;
@@ -200,29 +207,161 @@ bool openWithDeadline(const ConnectionTarget &target, const QString &name, QSqlE
 }
 } // namespace
 
+namespace {
+constexpr qint64 IdleLimitMs = 60000;
+
+struct IdleConnection {
+    QString name;
+    QString key;
+    quint64 fileId[2];
+    QElapsedTimer idleSince;
+};
+
+// Device and inode of an SQLite file: a file replaced under the same name
+// (a restored copy) must not be served by a connection to the old one.
+bool fileIdentity(const QString &path, quint64 *id)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    id[0] = quint64(info.st_dev);
+    id[1] = quint64(info.st_ino);
+    return true;
+}
+
+// Removing the last handle deletes the driver, which closes the connection.
+void closeConnection(const QString &name) { QSqlDatabase::removeDatabase(name); }
+
+class IdlePool
+{
+public:
+    ~IdlePool() { clear(); }
+
+    // The most recently used idle connection for `key` on the file `fileId`.
+    std::optional<QString> take(const QString &key, const quint64 *fileId)
+    {
+        expire();
+        for (auto it = m_idle.end(); it != m_idle.begin();) {
+            --it;
+            if (it->key != key)
+                continue;
+            const IdleConnection idle = *it;
+            m_idle.erase(it);
+            if (idle.fileId[0] != fileId[0] || idle.fileId[1] != fileId[1]
+                || !QSqlDatabase::database(idle.name, false).isOpen()) {
+                closeConnection(idle.name);
+                continue;
+            }
+            return idle.name;
+        }
+        return std::nullopt;
+    }
+
+    void put(const QString &name, const QString &key, const quint64 *fileId)
+    {
+        registerCleanup();
+        expire();
+        IdleConnection idle{name, key, {fileId[0], fileId[1]}, {}};
+        idle.idleSince.start();
+        m_idle.push_back(idle);
+        while (int(m_idle.size()) > Database::MaxIdleConnections) {
+            closeConnection(m_idle.front().name);
+            m_idle.erase(m_idle.begin());
+        }
+    }
+
+    void clear()
+    {
+        while (!m_idle.empty()) {
+            closeConnection(m_idle.back().name);
+            m_idle.pop_back();
+        }
+    }
+
+private:
+    void expire()
+    {
+        for (auto it = m_idle.begin(); it != m_idle.end();) {
+            if (it->idleSince.elapsed() < IdleLimitMs) {
+                ++it;
+                continue;
+            }
+            closeConnection(it->name);
+            it = m_idle.erase(it);
+        }
+    }
+
+    // The main thread's connections are closed when the application object
+    // goes (so SQLite checkpoints and removes its log on a clean exit); other
+    // threads' when the thread ends.
+    static void registerCleanup()
+    {
+        static QCoreApplication *registered = nullptr;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || app == registered || app->thread() != QThread::currentThread())
+            return;
+        registered = app;
+        qAddPostRoutine(&Database::closeIdleConnections);
+    }
+
+    std::vector<IdleConnection> m_idle; // oldest first
+};
+
+IdlePool &threadPool()
+{
+    thread_local IdlePool pool;
+    return pool;
+}
+
+// What a connection was opened with: an idle one serves only the same.
+QString poolKey(const ConnectionTarget &target)
+{
+    return target.driver + QLatin1Char('\n') + target.databaseName + QLatin1Char('\n') + target.connectOptions;
+}
+} // namespace
+
 Database::Database(const QString &connectionString)
     : m_connectionString(connectionString)
-    , m_name(QStringLiteral("op%1").arg(++g_counter))
 {
 }
 
 Database::~Database()
 {
-    if (m_added) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (m_inTransaction && db.isOpen())
-                db.rollback();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
+    if (m_name.isEmpty())
+        return;
+    bool reusable = !m_failed;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.isOpen())
+            reusable = false;
+        else if (m_inTransaction && !db.rollback())
+            reusable = false;
     }
+    if (reusable)
+        threadPool().put(m_name, m_poolKey, m_fileId);
+    else
+        closeConnection(m_name);
+}
+
+void Database::closeIdleConnections() { threadPool().clear(); }
+
+void Database::fail(const QSqlError &error)
+{
+    m_error = error;
+    m_failed = true;
 }
 
 bool Database::open()
 {
     if (isOpen())
         return true;
+    if (!m_name.isEmpty()) {
+        // Held but closed under us: never handed on.
+        closeConnection(m_name);
+        m_name.clear();
+        m_inTransaction = false;
+    }
+    m_failed = false;
     const ConnectionTarget target = translateConnectionString(m_connectionString, g_odbcDriver);
     if (!target.valid) {
         m_error = QSqlError(QStringLiteral("無法連接資料庫"),
@@ -230,37 +369,50 @@ bool Database::open()
                             QSqlError::ConnectionError);
         return false;
     }
+    const bool sqlite = target.driver == QLatin1String("QSQLITE");
     // SQLite would make an empty database of a missing file, and every
     // program would then fail on missing tables; the file is made by the
     // installation, never by a program.
-    if (target.driver == QLatin1String("QSQLITE") && !QFileInfo(target.databaseName).isFile()) {
+    m_fileId[0] = m_fileId[1] = 0;
+    if (sqlite && (!QFileInfo(target.databaseName).isFile() || !fileIdentity(target.databaseName, m_fileId))) {
         m_error = QSqlError(QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
                             QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
                             QSqlError::ConnectionError);
         return false;
     }
-    if (target.driver == QLatin1String("QODBC")) {
-        QSqlError error;
-        if (!openWithDeadline(target, m_name, &error)) {
-            m_error = error;
-            return false;
-        }
-        m_added = true;
+    m_poolKey = poolKey(target);
+    if (const std::optional<QString> idle = threadPool().take(m_poolKey, m_fileId)) {
+        m_name = *idle;
         m_error = QSqlError();
         return true;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, m_name);
-    m_added = true;
-    db.setDatabaseName(target.databaseName);
-    db.setConnectOptions(target.connectOptions);
-    if (!db.open()) {
-        m_error = db.lastError();
-        return false;
+
+    const QString name = QStringLiteral("db%1").arg(++g_counter);
+    if (!sqlite) {
+        QSqlError error;
+        if (!openWithDeadline(target, name, &error)) {
+            m_error = error;
+            return false;
+        }
+        m_name = name;
+        m_error = QSqlError();
+        return true;
     }
-    if (target.driver == QLatin1String("QSQLITE")) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, name);
+        db.setDatabaseName(target.databaseName);
+        db.setConnectOptions(target.connectOptions);
+        m_name = name;
+        if (!db.open()) {
+            fail(db.lastError());
+            return false;
+        }
         QSqlQuery pragma(db);
-        // WAL lets several programs on one machine write at once.
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // WAL lets several programs on one machine write at once. A file
+        // that refuses it (not a database, read-only) says why at the
+        // first statement; its connection is not kept.
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            m_failed = true;
     }
     m_error = QSqlError();
     return true;
@@ -268,12 +420,12 @@ bool Database::open()
 
 bool Database::isOpen() const
 {
-    return m_added && QSqlDatabase::database(m_name, false).isOpen();
+    return !m_name.isEmpty() && QSqlDatabase::database(m_name, false).isOpen();
 }
 
 QString Database::driverName() const
 {
-    return m_added ? QSqlDatabase::database(m_name, false).driverName() : QString();
+    return m_name.isEmpty() ? QString() : QSqlDatabase::database(m_name, false).driverName();
 }
 
 QSqlQuery Database::prepare(const QString &sql)
@@ -283,7 +435,7 @@ QSqlQuery Database::prepare(const QString &sql)
     if (query.prepare(sql)) {
         m_unprepared.remove(query.result());
     } else {
-        m_error = query.lastError();
+        fail(query.lastError());
         m_unprepared.insert(query.result(), m_error);
     }
     return query;
@@ -300,7 +452,7 @@ bool Database::exec(QSqlQuery &query, const QVariantList &values)
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec()) {
-        m_error = query.lastError();
+        fail(query.lastError());
         return false;
     }
     return true;
@@ -344,11 +496,11 @@ bool Database::transaction()
         // instead of waiting for it.
         QSqlQuery begin(db);
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            m_error = begin.lastError();
+            fail(begin.lastError());
             return false;
         }
     } else if (!db.transaction()) {
-        m_error = db.lastError();
+        fail(db.lastError());
         return false;
     }
     m_inTransaction = true;
@@ -359,7 +511,7 @@ bool Database::commit()
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (!db.commit()) {
-        m_error = db.lastError();
+        fail(db.lastError());
         return false;
     }
     m_inTransaction = false;
@@ -373,7 +525,7 @@ bool Database::rollback()
     m_inTransaction = false;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (!db.rollback()) {
-        m_error = db.lastError();
+        fail(db.lastError());
         return false;
     }
     return true;

@@ -1,7 +1,14 @@
 #pragma once
-// Database access as every program does it: one operation opens its own named
-// connection from the process-wide connection string, runs bound statements
-// and removes the connection when it goes out of scope.
+// Database access as every program does it: one operation takes a connection
+// for the process-wide connection string, runs bound statements and gives the
+// connection back when it goes out of scope.
+//
+// Connections are pooled per thread: a Database takes an idle connection of
+// the same connection string from its thread's small pool, or opens one, and
+// at its end gives it back (a transaction still open is rolled back first).
+// Two Database objects alive at once never share a connection. A connection
+// on which anything failed is closed instead of given back, and so is one
+// idle for a minute. A Database is used on the thread that made it.
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,7 +52,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens the connection; false (with lastError) when it cannot.
+    // Takes an idle connection or opens one; false (with lastError) when
+    // it cannot.
     bool open();
     bool isOpen() const;
 
@@ -66,6 +74,7 @@ public:
 
     QSqlError lastError() const { return m_error; }
     QString errorText() const { return describe(m_error); }
+    // The connection's name while this object holds one, else "".
     QString connectionName() const { return m_name; }
     QString driverName() const;
 
@@ -79,6 +88,13 @@ public:
     static constexpr int DefaultConnectTimeoutMs = 15000;
     static void setConnectTimeout(int milliseconds);
 
+    // Closes this thread's idle connections: at the end of a program (done
+    // by itself when the application object goes), or before a database file
+    // is replaced. SQLite removes its write-ahead log with the last close.
+    static void closeIdleConnections();
+    // How many idle connections a thread keeps at most.
+    static constexpr int MaxIdleConnections = 4;
+
     // The text shown to users for a database error.
     static QString describe(const QSqlError &error);
     // Unique or primary key violation on any engine the suite runs on.
@@ -87,11 +103,15 @@ public:
     static QString text(const QVariant &value);
 
 private:
+    void fail(const QSqlError &error);
+
     QString m_connectionString;
-    QString m_name;
+    QString m_name;     // the connection held, "" before open
+    QString m_poolKey;  // what an idle connection must match to be reused
+    quint64 m_fileId[2] = {0, 0}; // SQLite: device and inode of the file opened
     QSqlError m_error;
     // Statements whose prepare failed, with that failure.
     QHash<const QSqlResult *, QSqlError> m_unprepared;
     bool m_inTransaction = false;
-    bool m_added = false; // the named connection is this object's, on this thread
+    bool m_failed = false; // something failed on the connection: not reused
 };

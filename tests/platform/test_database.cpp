@@ -4,8 +4,13 @@
 
 #include "Database.h"
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -148,16 +153,183 @@ private slots:
         QCOMPARE(Database::isDuplicateKey(QSqlError(QString(), QString(), QSqlError::StatementError, code)), duplicate);
     }
 
-    void connectionsAreRemovedAfterUse()
+    // The pool: what is given back is taken again, and only as the rules say.
+    void idleConnectionIsTakenAgain()
     {
+        QString first;
+        {
+            Database db(m_cs);
+            QVERIFY(db.open());
+            first = db.connectionName();
+        }
+        QVERIFY(QSqlDatabase::contains(first));
+        Database again(m_cs);
+        QVERIFY(again.open());
+        QCOMPARE(again.connectionName(), first);
+    }
+
+    void liveObjectsNeverShareAConnection()
+    {
+        Database first(m_cs);
+        Database second(m_cs);
+        QVERIFY(first.open());
+        QVERIFY(second.open());
+        QVERIFY(first.connectionName() != second.connectionName());
+        // So neither sees the other's transaction.
+        QVERIFY(first.transaction());
+        QVERIFY(first.exec(QStringLiteral("INSERT INTO 人員 VALUES ('S001', '共用', '')")));
+        QCOMPARE(second.scalar(QStringLiteral("SELECT COUNT(*) FROM 人員 WHERE 代號 = 'S001'")).toInt(), 0);
+        QVERIFY(first.rollback());
+    }
+
+    void transactionLeftOpenIsRolledBackBeforeReuse()
+    {
+        QString name;
+        {
+            Database db(m_cs);
+            QVERIFY(db.transaction());
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 人員 VALUES ('T001', '未完', '')")));
+            name = db.connectionName();
+        }
+        Database again(m_cs);
+        QVERIFY(again.open());
+        QCOMPARE(again.connectionName(), name);
+        QCOMPARE(again.scalar(QStringLiteral("SELECT COUNT(*) FROM 人員 WHERE 代號 = 'T001'")).toInt(), 0);
+        // A transaction can start: the old one is gone, not merely hidden.
+        QVERIFY(again.transaction());
+        QVERIFY(again.rollback());
+    }
+
+    void failedConnectionIsDropped_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("statement that does not prepare") << "SELECT * FROM 沒有這表";
+        QTest::newRow("error while running") << "SELECT abs(-9223372036854775808)";
+        QTest::newRow("duplicate key") << "INSERT INTO 編號 VALUES ('D', 'D'), ('D', 'D')";
+    }
+    void failedConnectionIsDropped()
+    {
+        QFETCH(QString, sql);
         QString name;
         {
             Database db(m_cs);
             QVERIFY(db.open());
             name = db.connectionName();
-            QVERIFY(QSqlDatabase::contains(name));
+            QVERIFY(!db.exec(sql));
         }
         QVERIFY(!QSqlDatabase::contains(name));
+        Database again(m_cs);
+        QVERIFY(again.open());
+        QVERIFY(again.connectionName() != name);
+    }
+
+    void eachConnectionStringHasItsOwn()
+    {
+        QFile(m_dir.filePath(QStringLiteral("other.db"))).open(QIODevice::WriteOnly);
+        const QString other = QStringLiteral("Provider=SQLite;Data Source=") + m_dir.filePath(QStringLiteral("other.db"));
+        QString name;
+        {
+            Database db(m_cs);
+            QVERIFY(db.open());
+            name = db.connectionName();
+        }
+        Database elsewhere(other);
+        QVERIFY(elsewhere.open());
+        QVERIFY(elsewhere.connectionName() != name);
+        QVERIFY(elsewhere.exec(QStringLiteral("CREATE TABLE 只在這 (a TEXT)")));
+        Database here(m_cs);
+        QVERIFY(!here.exec(QStringLiteral("INSERT INTO 只在這 VALUES ('x')")));
+    }
+
+    // A restored copy put in place of the file is what the next operation
+    // sees, and a removed file is missing, whatever is idle in the pool.
+    void replacedFileIsNotServedByAnOldConnection()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("swap.db"));
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + path;
+        QFile(path).open(QIODevice::WriteOnly);
+        {
+            Database db(cs);
+            QVERIFY(db.exec(QStringLiteral("CREATE TABLE 版本 (v TEXT)")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 版本 VALUES ('old')")));
+        }
+        const QString copy = m_dir.filePath(QStringLiteral("swap-new.db"));
+        QFile(copy).open(QIODevice::WriteOnly);
+        {
+            Database db(QStringLiteral("Provider=SQLite;Data Source=") + copy);
+            QVERIFY(db.exec(QStringLiteral("CREATE TABLE 版本 (v TEXT)")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 版本 VALUES ('new')")));
+        }
+        Database::closeIdleConnections(); // the copy is complete on disk
+        {
+            Database db(cs); // one idle connection on the old file
+            QVERIFY(db.open());
+        }
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+        {
+            Database db(cs);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT v FROM 版本")).toString(), QStringLiteral("new"));
+        }
+        QVERIFY(QFile::remove(path));
+        Database db(cs);
+        QVERIFY(!db.open());
+        QVERIFY(db.errorText().contains(path));
+    }
+
+    void poolKeepsFewIdleConnections()
+    {
+        Database::closeIdleConnections();
+        const QStringList before = QSqlDatabase::connectionNames();
+        {
+            std::vector<std::unique_ptr<Database>> live;
+            for (int i = 0; i < Database::MaxIdleConnections + 3; ++i) {
+                live.push_back(std::make_unique<Database>(m_cs));
+                QVERIFY(live.back()->open());
+            }
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + Database::MaxIdleConnections);
+        Database::closeIdleConnections();
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+    }
+
+    // Connections belong to their thread: another thread opens its own and
+    // closes it when it ends.
+    void eachThreadHasItsOwnPool()
+    {
+        QString mine;
+        {
+            Database db(m_cs);
+            QVERIFY(db.open());
+            mine = db.connectionName();
+        }
+        QString theirs;
+        int count = -1;
+        std::thread worker([&] {
+            {
+                Database db(m_cs);
+                if (db.open())
+                    theirs = db.connectionName();
+                count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 人員")).toInt();
+            }
+        });
+        worker.join();
+        QVERIFY(!theirs.isEmpty());
+        QVERIFY(theirs != mine);
+        QVERIFY(count >= 0);
+        QVERIFY(!QSqlDatabase::contains(theirs));
+        QVERIFY(QSqlDatabase::contains(mine));
+    }
+
+    // SQLite removes its write-ahead log when the last connection closes.
+    void closingTheIdleConnectionsRemovesTheLog()
+    {
+        {
+            Database db(m_cs);
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 編號 VALUES ('W', 'W')")));
+        }
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("t.db-wal"))));
+        Database::closeIdleConnections();
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("t.db-wal"))));
     }
 
     void sqliteRunsInWal()
