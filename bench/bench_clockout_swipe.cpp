@@ -135,7 +135,7 @@ public:
             || q.next())
             return false;
         const QString clockOutNumber =
-            next(q, QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 流水單號 LIKE ?"), date);
+            next(q, QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 流水單號 >= ? AND 流水單號 < ?"), date);
         if (!run(q,
                  QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, "
                                 "?, ?, ?, ?, ?)"),
@@ -158,7 +158,7 @@ public:
             || q.next())
             return false;
         const QString overtimeNumber =
-            next(q, QStringLiteral("SELECT 加班單號 FROM 加班資料 WHERE 加班單號 LIKE ?"), clockInDate);
+            next(q, QStringLiteral("SELECT 加班單號 FROM 加班資料 WHERE 加班單號 >= ? AND 加班單號 < ?"), clockInDate);
         QVariantList values{overtimeNumber, code, name, clockInDate, QStringLiteral("1150405")};
         while (values.size() < m_overtimeColumns)
             values << QStringLiteral("0");
@@ -187,7 +187,8 @@ private:
     static QString next(QSqlQuery &q, const QString &sql, const QString &date)
     {
         int highest = 0;
-        if (run(q, sql, {date + QLatin1Char('%')}))
+        const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
+        if (run(q, sql, {date, successor}))
             while (q.next())
                 highest = qMax(highest, q.value(0).toString().mid(7).toInt());
         return numberOf(date, highest + 1);
