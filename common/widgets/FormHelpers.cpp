@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -300,9 +301,16 @@ void keepWholeCharactersIn(QWidget *form)
 
 void ShellSendKeys(const QString &keys, bool wait)
 {
-    const int tabs = int(keys.count(QLatin1String("{TAB}"), Qt::CaseInsensitive));
-    for (int i = 0; i < tabs; ++i)
-        Host::postTabKey(QApplication::activeWindow());
-    if (wait && tabs > 0)
+    static const QRegularExpression notation(QStringLiteral("\\{(TAB|ENTER)\\}"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    bool sent = false;
+    for (const QRegularExpressionMatch &match : notation.globalMatch(keys)) {
+        if (match.captured(1).compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)
+            Host::postTabKey(QApplication::activeWindow());
+        else
+            Host::postKey(QApplication::activeWindow(), Qt::Key_Return, QStringLiteral("\r"));
+        sent = true;
+    }
+    if (wait && sent)
         QCoreApplication::sendPostedEvents();
 }

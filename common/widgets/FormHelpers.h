@@ -46,9 +46,10 @@ void SelectAllText(QLineEdit *box);
 void CenterForm(QWidget *form);
 // Where CenterForm puts a form whose outer size is `frame` on `screen`.
 QPoint centeredFormPosition(const QRect &screen, const QSize &frame);
-// Delivers "{TAB}" keys to the focused widget of the active window; with
-// `wait` the call returns after they have been handled. Other key notations
-// are not used by the suite and are ignored.
+// Delivers "{TAB}" and "{ENTER}" keys (any letter case), in their order, to
+// the focused widget of the active window; with `wait` the call returns after
+// they have been handled. Other key notations are not used by the suite and
+// are ignored.
 void ShellSendKeys(const QString &keys, bool wait = false);
 
 // A box's maximum length counts UTF-16 units, as the columns do; this keeps a

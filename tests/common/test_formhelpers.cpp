@@ -247,6 +247,25 @@ private slots:
             QTRY_VERIFY(second.hasFocus());
     }
 
+    // Each key reaches the control the key before it left the focus in.
+    void shellSendKeysInOrder()
+    {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        QLineEdit first, second;
+        layout->addWidget(&first);
+        layout->addWidget(&second);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QStringList entered;
+        connect(&first, &QLineEdit::returnPressed, [&] { entered << QStringLiteral("first"); });
+        connect(&second, &QLineEdit::returnPressed, [&] { entered << QStringLiteral("second"); });
+        first.setFocus();
+        ShellSendKeys(QStringLiteral("{enter}{TAB}{Enter}"));
+        QTRY_COMPARE(entered, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+        QVERIFY(second.hasFocus());
+    }
+
     void maxLengthKeepsWholeCharacters_data()
     {
         QTest::addColumn<QString>("way"); // set, type, paste
