@@ -655,14 +655,15 @@ bool SheetDelegate::editorKey(QLineEdit *editor, QKeyEvent *event)
         return false;
     const int typed = code;
     emit m_grid->keyPress(code);
+    // Esc drops the edit whatever a character filter made of it.
+    if (typed == 27) {
+        m_grid->cancelEdit();
+        return true;
+    }
     if (code == 0)
         return true;
     if (code == 13) {
         m_grid->finishEdit();
-        return true;
-    }
-    if (code == 27) {
-        m_grid->cancelEdit();
         return true;
     }
     if (code != typed) {

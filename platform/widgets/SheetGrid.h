@@ -237,7 +237,8 @@ signals:
     void keyDown(int &key, Qt::KeyboardModifiers modifiers);
     // A character was typed into the grid or into its in-cell edit: the
     // Unicode value, or 8 (Backspace), 13 (Enter), 27 (Esc). Setting it to 0
-    // discards the character; another value is taken instead.
+    // discards the character; another value is taken instead. Esc drops an
+    // open edit all the same.
     void keyPress(int &character);
     void editStarting(SheetEdit &edit);
     void editEnding(SheetEdit &edit);

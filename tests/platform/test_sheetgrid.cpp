@@ -458,6 +458,8 @@ private slots:
             << QStringList{"start:1,1:xy", "press:z", "press:13", "end:1,1:xyz current 1,1"} << "xyz" << "1,1";
         QTest::newRow("Esc drops the edit") << "old" << "" << "n{Esc}"
             << QStringList{"press:n", "start:1,1:", "press:27"} << "old" << "1,1";
+        QTest::newRow("Esc drops the edit even when discarded") << "old" << "discard \x1b" << "n{Esc}"
+            << QStringList{"press:n", "start:1,1:", "press:27"} << "old" << "1,1";
         QTest::newRow("Tab ends the edit and moves") << "" << "" << "a{Tab}"
             << QStringList{"press:a", "start:1,1:", "end:1,1:a current 1,1", "sel:1,2"} << "a" << "1,2";
         QTest::newRow("an arrow ends the edit and moves") << "" << "" << "a{Down}"

@@ -42,6 +42,9 @@ void send(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
         target = now;
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
+    // What the key set going (keys a window sends itself) runs before the next key.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 Qt::Key keyOf(QChar c)

@@ -1,0 +1,122 @@
+#include "FixedHolidays.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "Database.h"
+#include "TextHelpers.h"
+
+namespace {
+// A leap year: every month-and-day pair a festival can fall on.
+constexpr int LeapYear = 2000;
+
+// Never a null QString, which would be bound as NULL.
+QString stored(const QString &text)
+{
+    const QString trimmed = trimBlanks(text);
+    return trimmed.isNull() ? QStringLiteral("") : trimmed;
+}
+} // namespace
+
+FestivalColumn festivalColumn(const QString &heading)
+{
+    if (heading == QStringLiteral("月"))
+        return FestivalColumn::Month;
+    if (heading == QStringLiteral("日"))
+        return FestivalColumn::Day;
+    if (heading == QStringLiteral("類別"))
+        return FestivalColumn::Category;
+    if (heading == QStringLiteral("備註"))
+        return FestivalColumn::Remark;
+    return FestivalColumn::Other;
+}
+
+QString twoDigits(const QString &text)
+{
+    if (!allDigits(text))
+        return text;
+    qsizetype first = 0;
+    while (first < text.size() - 1 && text.at(first) == QLatin1Char('0'))
+        ++first;
+    return text.mid(first).rightJustified(2, QLatin1Char('0'));
+}
+
+FestivalCell festivalCellText(FestivalColumn column, const QString &typed)
+{
+    int limit = 0;
+    bool digits = false;
+    switch (column) {
+    case FestivalColumn::Month:
+        limit = 2;
+        digits = true;
+        break;
+    case FestivalColumn::Day:
+        // A day of three digits is kept here and refused by the save's row check.
+        limit = 100;
+        digits = true;
+        break;
+    case FestivalColumn::Category:
+    case FestivalColumn::Remark:
+        limit = 10;
+        break;
+    case FestivalColumn::Other:
+        return FestivalCell{typed, QString()};
+    }
+    if (AnsiByteLength(typed) > limit)
+        return FestivalCell{LeftBytes(typed, limit), QStringLiteral("最多只可輸入%1個字!").arg(limit)};
+    return FestivalCell{digits ? twoDigits(typed) : typed, QString()};
+}
+
+bool isFestivalDate(const QString &month, const QString &day)
+{
+    if (month.size() != 2 || day.size() != 2 || !allDigits(month) || !allDigits(day))
+        return false;
+    return QDate(LeapYear, month.toInt(), day.toInt()).isValid();
+}
+
+bool readPhraseRows(Database &db, RecordArray *rows, int *count)
+{
+    if (!db.open())
+        return false;
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 代號, 類別, 內容 FROM 片語資料 ORDER BY 代號"));
+    // A statement that failed to prepare leaves its reason (a missing table) in db.
+    if (query.lastError().isValid() || !db.exec(query))
+        return false;
+    *count = readRecordArray(query, rows);
+    return true;
+}
+
+bool readFestivalRows(Database &db, RecordArray *rows, int *count)
+{
+    if (!db.open())
+        return false;
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 月, 日, 類別, 備註 FROM 固定假日資料 ORDER BY 月, 日"));
+    // A statement that failed to prepare leaves its reason (a missing table) in db.
+    if (query.lastError().isValid() || !db.exec(query))
+        return false;
+    *count = readRecordArray(query, rows);
+    return true;
+}
+
+bool saveFestivalRows(Database &db, const SheetArray &rows, int count)
+{
+    if (!db.transaction())
+        return false;
+    if (!db.exec(QStringLiteral("DELETE FROM 固定假日資料")))
+        return false;
+    for (int i = 0; i < count && i < rows.size(); ++i) {
+        const QStringList &cells = rows.at(i);
+        if (!db.exec(QStringLiteral("INSERT INTO 固定假日資料 (月, 日, 類別, 備註) VALUES (?, ?, ?, ?)"),
+                     {stored(cells.value(0)), stored(cells.value(1)), stored(cells.value(2)), stored(cells.value(3))}))
+            return false;
+    }
+    if (!db.commit())
+        return false;
+    if (!db.transaction())
+        return false;
+    if (!db.exec(QStringLiteral("DELETE FROM 固定假日資料 WHERE 月 = ? AND 日 = ? AND 類別 = ? AND 備註 = ?"),
+                 {QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}))
+        return false;
+    return db.commit();
+}
