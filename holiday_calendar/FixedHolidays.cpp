@@ -1,7 +1,6 @@
 #include "FixedHolidays.h"
 
 #include <QDate>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "Database.h"
@@ -16,6 +15,17 @@ QString stored(const QString &text)
 {
     const QString trimmed = trimBlanks(text);
     return trimmed.isNull() ? QStringLiteral("") : trimmed;
+}
+
+bool readAllRows(Database &db, const QString &sql, RecordArray *rows, int *count)
+{
+    if (!db.open())
+        return false;
+    QSqlQuery query = db.prepare(sql);
+    if (!db.exec(query))
+        return false;
+    *count = readRecordArray(query, rows);
+    return true;
 }
 } // namespace
 
@@ -77,26 +87,12 @@ bool isFestivalDate(const QString &month, const QString &day)
 
 bool readPhraseRows(Database &db, RecordArray *rows, int *count)
 {
-    if (!db.open())
-        return false;
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT 代號, 類別, 內容 FROM 片語資料 ORDER BY 代號"));
-    // A statement that failed to prepare leaves its reason (a missing table) in db.
-    if (query.lastError().isValid() || !db.exec(query))
-        return false;
-    *count = readRecordArray(query, rows);
-    return true;
+    return readAllRows(db, QStringLiteral("SELECT 代號, 類別, 內容 FROM 片語資料 ORDER BY 代號"), rows, count);
 }
 
 bool readFestivalRows(Database &db, RecordArray *rows, int *count)
 {
-    if (!db.open())
-        return false;
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT 月, 日, 類別, 備註 FROM 固定假日資料 ORDER BY 月, 日"));
-    // A statement that failed to prepare leaves its reason (a missing table) in db.
-    if (query.lastError().isValid() || !db.exec(query))
-        return false;
-    *count = readRecordArray(query, rows);
-    return true;
+    return readAllRows(db, QStringLiteral("SELECT 月, 日, 類別, 備註 FROM 固定假日資料 ORDER BY 月, 日"), rows, count);
 }
 
 bool saveFestivalRows(Database &db, const SheetArray &rows, int count)

@@ -70,30 +70,19 @@ QString characterText(int code)
 
 void SheetFormat::merge(const SheetFormat &over)
 {
-    if (over.background)
-        background = over.background;
-    if (over.foreground)
-        foreground = over.foreground;
-    if (over.font)
-        font = over.font;
-    if (over.alignment)
-        alignment = over.alignment;
-    if (over.locked)
-        locked = over.locked;
-    if (over.leftBorder)
-        leftBorder = over.leftBorder;
-    if (over.rightBorder)
-        rightBorder = over.rightBorder;
-    if (over.topBorder)
-        topBorder = over.topBorder;
-    if (over.bottomBorder)
-        bottomBorder = over.bottomBorder;
-}
-
-bool SheetFormat::isEmpty() const
-{
-    return !background && !foreground && !font && !alignment && !locked && !leftBorder && !rightBorder
-           && !topBorder && !bottomBorder;
+    auto take = [](auto &field, const auto &value) {
+        if (value)
+            field = value;
+    };
+    take(background, over.background);
+    take(foreground, over.foreground);
+    take(font, over.font);
+    take(alignment, over.alignment);
+    take(locked, over.locked);
+    take(leftBorder, over.leftBorder);
+    take(rightBorder, over.rightBorder);
+    take(topBorder, over.topBorder);
+    take(bottomBorder, over.bottomBorder);
 }
 
 // ---------------------------------------------------------------------------

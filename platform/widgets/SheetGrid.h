@@ -74,7 +74,6 @@ struct SheetFormat {
 
     // The fields set in `over` replace those of this format.
     void merge(const SheetFormat &over);
-    bool isEmpty() const;
 };
 
 // An in-cell edit as it starts or ends. At the start `text` is what the edit
