@@ -1,0 +1,344 @@
+// Cost of the clerk's clock-out save (the window's own save routine, F8 in
+// add mode: the checks, the transaction with the clock-out row, its overtime
+// and audit rows, the message and the form made ready for the next record)
+// beside the bare SQL of the same statements in one transaction on a
+// connection kept open, on identical copies of a database holding 1,000,
+// 100,000 and 1,000,000 clock-outs (with as many clock-ins and half as many
+// overtime rows). The two take turns; the medians and their ratio are printed
+// at each size, then how the save's cost grows with the table.
+//
+// Goals: the save at 1,000,000 rows within 1.5 times the save at 1,000, and
+// the save within 3 times the bare transaction.
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Clock.h"
+#include "Database.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "RocDate.h"
+#include "TestSupport.h"
+#include "frmVelmora.h"
+
+namespace {
+constexpr int Employees = 300;
+constexpr int PerDay = 274; // a few hundred clock-outs a day: 1,000,000 is ten years
+constexpr int Saves = 200;
+const QDate FirstDay(2015, 1, 1);
+const QString SaveTime = QStringLiteral("20:30:00");
+
+QString employeeOf(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
+
+QString numberOf(const QString &date, int counter)
+{
+    return date + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
+}
+
+int historyDays(int rows) { return (rows + PerDay - 1) / PerDay; }
+
+// The day of save `k`, after the history.
+QString saveDate(int rows, int k) { return dateToRoc(FirstDay.addDays(historyDays(rows) + k)); }
+
+// `rows` clock-outs with their clock-ins, an overtime row and its audit row
+// for every second one; then, for each save to come, the clock-in it pairs with.
+bool fill(const QString &connection, int rows)
+{
+    Database db(connection);
+    if (!db.transaction())
+        return false;
+    QSqlQuery person = db.prepare(QStringLiteral(
+        "INSERT INTO 人事資料 (員工代號, 員工姓名, 性別, 部門, 卡號, 加班費1, 加班費1_1, 加班費2, 加班費2_1, "
+        "加班起算時, 加班起算分) VALUES (?, ?, '男', '生產部', ?, '150', '時', '180', '時', '18', '00')"));
+    for (int e = 0; e < Employees; ++e)
+        if (!db.exec(person, {employeeOf(e), QStringLiteral("員工%1").arg(e), QStringLiteral("C%1").arg(e)}))
+            return false;
+    QSqlQuery in = db.prepare(
+        QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, '08:00:00', ?)"));
+    QSqlQuery out = db.prepare(QStringLiteral(
+        "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, '19:00:00', ?, '', '')"));
+    QSqlQuery overtime = db.prepare(QStringLiteral(
+        "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, 開始分, 結束時, 結束分, "
+        "加班工時, 加班時間, 彈性加班) VALUES (?, ?, ?, ?, ?, '加班費1', '18', '00', '19', '00', '1', '60', '0')"));
+    QSqlQuery audit = db.prepare(QStringLiteral(
+        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, 'PC01\\clerk', 'PC01', '', '加班', ?)"));
+    for (int i = 0; i < rows; ++i) {
+        const QString date = dateToRoc(FirstDay.addDays(i / PerDay));
+        const int slot = i % PerDay;
+        const QString number = numberOf(date, slot + 1);
+        const QString employee = employeeOf(slot % Employees);
+        if (!db.exec(in, {number, date, employee}) || !db.exec(out, {number, date, employee}))
+            return false;
+        if (slot % 2 == 0
+            && (!db.exec(overtime, {number, employee, QStringLiteral("員工%1").arg(slot % Employees), date, date})
+                || !db.exec(audit, {number, date + QStringLiteral("-19:00:00")})))
+            return false;
+    }
+    for (int k = 0; k < Saves; ++k)
+        if (!db.exec(in, {numberOf(saveDate(rows, k), 1), saveDate(rows, k), employeeOf(k % Employees)}))
+            return false;
+    return db.commit();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The save's statements by hand on one open connection, in one transaction:
+// the day's duplicate check, the clock-out's number and row, the matching
+// clock-in, the holiday test, the day's overtime rows, the overtime row's
+// number, the row and its audit row.
+class BareSave
+{
+public:
+    explicit BareSave(const QString &file)
+        : m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare")))
+    {
+        m_db.setDatabaseName(file);
+        m_db.open();
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        QStringList columns{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
+                            QStringLiteral("加班日期"), QStringLiteral("發薪日期")};
+        for (int n = 1; n <= 5; ++n) {
+            const QString s = n == 1 ? QString() : QString::number(n);
+            for (const char *base : {"類別", "開始時", "開始分", "結束時", "結束分", "加班工時", "加班時間"})
+                columns << QString::fromUtf8(base) + s;
+            columns << QStringLiteral("加班費%1").arg(n) << QStringLiteral("加班費%1_1").arg(n)
+                    << QStringLiteral("加班金額%1").arg(n);
+        }
+        columns << QStringLiteral("備註") << QStringLiteral("彈性加班");
+        m_overtimeColumns = int(columns.size());
+        m_insertOvertime = QStringLiteral("INSERT INTO 加班資料 (%1) VALUES (%2)")
+                               .arg(columns.join(QStringLiteral(", ")),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    }
+    ~BareSave()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    }
+
+    bool save(const QString &code, const QString &name, const QString &date)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return false;
+        if (!run(q, QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
+            || !q.next() || q.value(0).toInt() != 0)
+            return false;
+        const QString clockOut = next(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
+        if (!run(q,
+                 QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) "
+                                "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {clockOut, date, SaveTime, code, QString(""), QString("")}))
+            return false;
+        if (!run(q,
+                 QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
+                                "(上班日期 = ? AND 上班時間 <= ?)) ORDER BY 上班日期 DESC, 上班時間 DESC"),
+                 {code, date, date, SaveTime})
+            || !q.next())
+            return false;
+        const QString clockInDate = q.value(0).toString();
+        if (!run(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
+            return false;
+        if (!run(q,
+                 QStringLiteral(
+                     "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
+                 {code, clockInDate})
+            || q.next())
+            return false;
+        const QString overtime = next(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
+        QVariantList values{overtime, code, name, clockInDate, clockInDate};
+        while (values.size() < m_overtimeColumns)
+            values << QStringLiteral("0");
+        if (!run(q, m_insertOvertime, values))
+            return false;
+        if (!run(q,
+                 QStringLiteral(
+                     "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
+                 {overtime, StationUser, QStringLiteral("PC01"), CurrentUser, QStringLiteral("加班"),
+                  date + QStringLiteral("-20:31:00")}))
+            return false;
+        q.finish();
+        return m_db.commit();
+    }
+
+private:
+    static bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
+    {
+        q.finish();
+        q.prepare(sql);
+        for (const QVariant &value : values)
+            q.addBindValue(value);
+        return q.exec();
+    }
+
+    static QString next(QSqlQuery &q, const QString &table, const QString &column, const QString &date)
+    {
+        int highest = 0;
+        const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
+        if (run(q, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
+            while (q.next())
+                highest = qMax(highest, q.value(0).toString().mid(7).toInt());
+        return numberOf(date, highest + 1);
+    }
+
+    QSqlDatabase m_db;
+    QString m_insertOvertime;
+    int m_overtimeColumns = 0;
+};
+
+// The window made ready as the clerk does before F8: the employee looked up
+// by Enter, the day and the time typed.
+bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
+{
+    form.txt員工代號->setFocus();
+    form.txt員工代號->setText(code);
+    QTest::keyClick(form.txt員工代號, Qt::Key_Return);
+    if (!QTest::qWaitFor([&form] { return QApplication::focusWidget() == form.txt備註; }))
+        return false;
+    form.txt下班日期->setText(date);
+    form.txt下班時間->setText(SaveTime);
+    return form.lbl員工姓名->text() == QStringLiteral("員工%1").arg(code.mid(1).toInt());
+}
+
+struct SizeResult {
+    double window = 0;
+    double bare = 0;
+};
+
+bool measure(int rows, SizeResult *result)
+{
+    TempDatabase temp;
+    if (!temp.isValid() || !fill(temp.connectionString(), rows)) {
+        std::fprintf(stderr, "cannot build the database of %d rows: %s\n", rows, qPrintable(temp.error()));
+        return false;
+    }
+    {
+        Database db(temp.connectionString());
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    Database::closeIdleConnections();
+    const QString bareFile = temp.folder() + QStringLiteral("/bare.db");
+    if (!QFile::copy(temp.file(), bareFile)) {
+        std::fprintf(stderr, "cannot copy the database\n");
+        return false;
+    }
+    ConnectionString = temp.connectionString();
+
+    std::vector<double> window, bare;
+    {
+        frmVelmora form;
+        form.show();
+        if (!QTest::qWaitForWindowActive(&form) || !QTest::qWaitFor([&form] { return !form.FirstActivation; })) {
+            std::fprintf(stderr, "the window did not open\n");
+            return false;
+        }
+        BareSave bareSave(bareFile);
+        for (int k = 0; k < Saves; ++k) {
+            const QString code = employeeOf(k % Employees);
+            const QString date = saveDate(rows, k);
+            if (!prepareWindow(form, code, date)) {
+                std::fprintf(stderr, "the employee lookup failed\n");
+                return false;
+            }
+            MessageBox::clear();
+            QElapsedTimer timer;
+            timer.start();
+            form.SaveRecord();
+            window.push_back(timer.nsecsElapsed() / 1e6);
+            if (MessageBox::shown().size() != 1 || MessageBox::last().text != QStringLiteral("資料儲存完畢!")) {
+                std::fprintf(stderr, "window save failed: %s\n",
+                             MessageBox::shown().isEmpty() ? "no message" : qPrintable(MessageBox::last().text));
+                return false;
+            }
+            timer.restart();
+            if (!bareSave.save(code, QStringLiteral("員工%1").arg(k % Employees), date)) {
+                std::fprintf(stderr, "bare save failed\n");
+                return false;
+            }
+            bare.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    // Both copies took the same rows.
+    Database::closeIdleConnections();
+    for (const char *table : {"下班資料", "加班資料", "SYSEDIT"}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(table));
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        check.setDatabaseName(bareFile);
+        check.open();
+        QSqlQuery count(check);
+        count.exec(sql);
+        count.next();
+        const int bareRows = count.value(0).toInt();
+        count = QSqlQuery();
+        check.close();
+        check = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        if (temp.value(sql).toInt() != bareRows) {
+            std::fprintf(stderr, "the copies differ in %s\n", table);
+            return false;
+        }
+    }
+    Database::closeIdleConnections();
+    result->window = median(window);
+    result->bare = median(bare);
+    return true;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setScripted(true);
+    Clock::setFixed(QDateTime(QDate(2026, 5, 6), QTime(20, 31, 0)));
+    CurrentUser = QStringLiteral("陳主任");
+    StationUser = QStringLiteral("PC01\\clerk");
+    PayMethod = QStringLiteral("2");
+    PayDay = QStringLiteral("05");
+    FlexOvertime = QStringLiteral("1");
+
+    std::printf("clerk's clock-out save (window routine) against the bare SQL of its statements, medians of %d "
+                "saves each, taking turns:\n",
+                Saves);
+    // Other sizes may be named on the command line, for a quicker look.
+    std::vector<int> sizes{1000, 100000, 1000000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.push_back(QByteArray(argv[i]).toInt());
+    }
+    std::vector<SizeResult> results;
+    for (const int rows : sizes) {
+        SizeResult result;
+        if (!measure(rows, &result))
+            return 1;
+        std::printf("  %9d rows  window save %.3f ms, bare transaction %.3f ms, ratio %.2f\n", rows, result.window,
+                    result.bare, result.window / result.bare);
+        std::fflush(stdout);
+        results.push_back(result);
+    }
+    const double growth = results.back().window / results.front().window;
+    double worst = 0;
+    for (const SizeResult &r : results)
+        worst = std::max(worst, r.window / r.bare);
+    std::printf("save at %d rows / at %d rows: %.2f (goal at most 1.5); worst save / bare: %.2f (goal at most 3)\n",
+                sizes.back(), sizes.front(), growth, worst);
+    return growth <= 1.5 && worst <= 3 ? 0 : 1;
+}
