@@ -209,8 +209,10 @@ void InitFormControls(QWidget *form)
                 break;
             }
         }
-        pumpEvents();
     }
+    // Pending messages run once the pass is over: one repaint of the form,
+    // not one for every control.
+    pumpEvents();
 }
 
 void LockAllInputs(QWidget *form)
@@ -218,8 +220,8 @@ void LockAllInputs(QWidget *form)
     for (const QPointer<QWidget> &w : controlsOf(form)) {
         if (w && kindOf(w) != Kind::None)
             setLocked(w, true);
-        pumpEvents();
     }
+    pumpEvents();
 }
 
 void UnlockInputs(QWidget *form)
@@ -227,8 +229,8 @@ void UnlockInputs(QWidget *form)
     for (const QPointer<QWidget> &w : controlsOf(form)) {
         if (w && kindOf(w) != Kind::None && !keeps(w))
             setLocked(w, false);
-        pumpEvents();
     }
+    pumpEvents();
 }
 
 void EnableField(QWidget *control)

@@ -26,7 +26,7 @@ QColor highlightedFieldColor();
 QColor unlockedFieldColor();
 
 // Clears every text box and combo box of `form` whose tag is not "-1",
-// letting pending events run after each control.
+// then letting pending events run.
 void InitFormControls(QWidget *form);
 // Locks every text box and combo box of `form`, whatever its tag.
 void LockAllInputs(QWidget *form);

@@ -696,7 +696,7 @@ void RecordWindow::SaveRecord()
     if (!editing) {
         MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
                          MessageBox::OK, this);
-        GetLatestSerial();
+        // No refresh of the newest record: AddRecord clears it at once.
         AddRecord();
         return;
     }
