@@ -84,11 +84,11 @@ bool dataSteps(const QString &start, std::vector<double> *ms)
         BrowseResult result;
         {
             Database db(ConnectionString);
-            result = browseStep(db, ClockOut::browseOrder(), BrowseNext, current);
+            result = browseStep(db, ClockOut::browseOrder(), BrowseDirection::Next, current);
         }
         ms->push_back(timer.nsecsElapsed() / 1e6);
-        if (result.status != 0)
-            return result.status == 1 && i > 0;
+        if (result.status != RecordStatus::Done)
+            return result.status == RecordStatus::NotFound && i > 0;
         current = result.serial;
     }
     return true;

@@ -8,7 +8,9 @@
 
 #include "AttendanceRules.h"
 #include "ClockInData.h"
+#include "DataRoutine.h"
 #include "Database.h"
+#include "EmployeeRecord.h"
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "MessageBox.h"
@@ -17,7 +19,6 @@
 #include "Screen.h"
 #include "Startup.h"
 #include "TextHelpers.h"
-#include "WaitCursor.h"
 #include "Widgets.h"
 
 namespace {
@@ -31,7 +32,7 @@ struct Field {
 };
 } // namespace
 
-frmBrastin::frmBrastin(QWidget *parent) : RecordWindow(QStringLiteral("Brastin"), parent)
+frmBrastin::frmBrastin(QWidget *parent) : ClockRecordWindow(QStringLiteral("Brastin"), parent)
 {
     setObjectName(QStringLiteral("frmBrastin"));
     buildFrame(15270, 10470);
@@ -95,7 +96,7 @@ void frmBrastin::buildRecordPanel()
     chk請假->setObjectName(QStringLiteral("chk請假"));
     chk請假->setFont(fieldFont());
     chk請假->setGeometry(twipsRect(2280, 4860, 1200, 360));
-    setTextColour(chk請假, 0xFF0000);
+    setCaptionColour(chk請假, 0xFF0000);
 
     lbl狀態 = buildStatusLabel(p);
 
@@ -112,25 +113,23 @@ QVector<int> frmBrastin::queryColumnWidths() const { return ClockIn::queryColumn
 
 QString frmBrastin::printView() const { return ClockIn::printView(); }
 
-int frmBrastin::ShowRecord(QString serial)
+RecordStatus frmBrastin::ShowRecord(const QString &key)
 {
-    serial = serial.trimmed();
-    bool ok = false;
+    const QString serial = key.trimmed();
     bool found = false;
-    {
-        WaitCursor wait;
-        pumpEvents();
+    DataRoutine routine; // a failure is the caller's to report
+    const RuleStatus read = runDataRoutine(routine, [&](Database &db) {
         PrepareShowRecord();
-        Database db(ConnectionString);
         QStringList employee;
         bool employeeFound = false;
-        ok = readRecordEmployee(db, browseOrder(), serial,
+        if (!readRecordEmployee(db, browseOrder(), serial,
                                 {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("性別"),
                                  QStringLiteral("部門"), QStringLiteral("卡號"), QStringLiteral("行動電話"),
                                  QStringLiteral("發送"), QStringLiteral("遲到起算時"), QStringLiteral("遲到起算分"),
                                  QStringLiteral("遲到發送時間")},
-                                &employee, &employeeFound);
-        if (ok && employeeFound) {
+                                &employee, &employeeFound))
+            return RuleStatus::fromDatabase(db);
+        if (employeeFound) {
             // The code first: its change empties the other employee fields.
             txt員工代號->setText(employee[0]);
             lbl員工姓名->setText(employee[1]);
@@ -143,34 +142,35 @@ int frmBrastin::ShowRecord(QString serial)
             txt遲到發送時間->setText(employee[9]);
         }
         QStringList row;
-        ok = ok
-             && readRecordColumns(db, browseOrder(), serial,
-                                  {QStringLiteral("流水單號"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
-                                   QStringLiteral("備註"), QStringLiteral("狀態"), QStringLiteral("請假")},
-                                  &row, &found);
-        if (ok && found) {
-            txt流水單號->setText(row[0]);
-            txt上班日期->setText(row[1]);
-            txt上班時間->setText(row[2]);
-            txt備註->setText(row[3]);
-            txt狀態->setText(row[4]);
-            chk請假->setChecked(leadingNumber(row[5]) != 0);
-            QString minutes;
-            ok = ClockIn::readLatenessMinutes(db, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(),
-                                              &minutes);
-            txt遲到時間->setText(minutes);
-        }
-    }
-    if (!ok || !found)
-        return 9;
+        if (!readRecordColumns(db, browseOrder(), serial,
+                               {QStringLiteral("流水單號"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
+                                QStringLiteral("備註"), QStringLiteral("狀態"), QStringLiteral("請假")},
+                               &row, &found))
+            return RuleStatus::fromDatabase(db);
+        if (!found)
+            return RuleStatus();
+        txt流水單號->setText(row[0]);
+        txt上班日期->setText(row[1]);
+        txt上班時間->setText(row[2]);
+        txt備註->setText(row[3]);
+        txt狀態->setText(row[4]);
+        chk請假->setChecked(leadingNumber(row[5]) != 0);
+        QString minutes;
+        const bool ok = ClockIn::readLatenessMinutes(db, txt上班日期->text().trimmed(),
+                                                     txt員工代號->text().trimmed(), &minutes);
+        txt遲到時間->setText(minutes);
+        return RuleStatus::fromDatabase(db, ok);
+    });
+    if (!read || !found)
+        return RecordStatus::Failed;
     txt上班星期->setText(WeekdayNameROC(txt上班日期->text().trimmed()));
     FinishShowRecord();
-    return 0;
+    return RecordStatus::Done;
 }
 
 void frmBrastin::AddRecordDefaults()
 {
-    RecordForm::AddRecordDefaults();
+    ClockRecordWindow::AddRecordDefaults();
     txt上班星期->setText(WeekdayNameROC(txt上班日期->text()));
     chk請假->setChecked(false);
 }
@@ -180,24 +180,29 @@ QString frmBrastin::DeleteQuestion() const
     return QStringLiteral("若當天有遲到資料,將一併刪除, \n確定要刪除此筆資料?");
 }
 
-bool frmBrastin::DeleteRows(Database &db, const QString &serial, bool *deleted)
+RuleStatus frmBrastin::DeleteRows(Database &db, const QString &serial)
 {
     // The lateness row of the date and employee on the panel goes with it.
-    return ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(), deleted);
+    bool deleted = false;
+    if (!ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(), &deleted))
+        return RuleStatus::fromDatabase(db);
+    return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
 }
 
 void frmBrastin::FillEmployee()
 {
-    auto element = [](int i) { return EmployeeRecord[size_t(i)].trimmed(); };
+    const auto field = [](const char *column) { return employeeField(QString::fromUtf8(column)); };
     // The code first: its change empties the other employee fields.
-    txt員工代號->setText(element(0));
-    lbl員工姓名->setText(element(1));
-    const std::pair<QLineEdit *, int> boxes[] = {{txt性別, 51},    {txt部門, 52}, {txt卡號, 53},
-                                                 {txt行動電話, 55}, {txt發送, 56}, {txt遲到發送時間, 59}};
-    for (const auto &[box, index] : boxes)
-        box->setText(element(index));
-    if (!element(57).isEmpty() && !element(58).isEmpty())
-        txt遲到起算時間->setText(startTimeText(element(57), element(58)));
+    txt員工代號->setText(field("員工代號"));
+    lbl員工姓名->setText(field("員工姓名"));
+    const std::pair<QLineEdit *, const char *> boxes[] = {{txt性別, "性別"},       {txt部門, "部門"},
+                                                          {txt卡號, "卡號"},       {txt行動電話, "行動電話"},
+                                                          {txt發送, "發送"},       {txt遲到發送時間, "遲到發送時間"}};
+    for (const auto &[box, column] : boxes)
+        box->setText(field(column));
+    const QString hour = field("遲到起算時"), minute = field("遲到起算分");
+    if (!hour.isEmpty() && !minute.isEmpty())
+        txt遲到起算時間->setText(startTimeText(hour, minute));
 }
 
 void frmBrastin::EmployeeKeyChanged()

@@ -1,21 +1,21 @@
 #pragma once
 // The clock-in operations window: clock-in records of 上班資料 added, browsed,
 // edited and deleted by the clerks, with the lateness row derived when a late
-// clock-in is added; the query and print pages come with RecordWindow.
-#include "RecordWindow.h"
+// clock-in is added; the query and print pages come with ClockRecordWindow.
+#include "ClockRecordWindow.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmBrastin : public RecordWindow
+class frmBrastin : public ClockRecordWindow
 {
     Q_OBJECT
 public:
     explicit frmBrastin(QWidget *parent = nullptr);
 
-    int ShowRecord(QString serial) override;
+    RecordStatus ShowRecord(const QString &key) override;
 
     // --- Record panel ------------------------------------------------------
     QLineEdit *txt流水單號;
@@ -51,7 +51,7 @@ protected:
     // The lateness of a late new clock-in (LatenessRule).
     RuleStatus DeriveOnAdd(Database &db) override;
     QString DeleteQuestion() const override;
-    bool DeleteRows(Database &db, const QString &serial, bool *deleted) override;
+    RuleStatus DeleteRows(Database &db, const QString &serial) override;
     void FillEmployee() override;
     void EmployeeKeyChanged() override;
 

@@ -8,6 +8,7 @@
 
 #include "AttendanceRules.h"
 #include "ClockOutData.h"
+#include "DataRoutine.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
@@ -15,10 +16,9 @@
 #include "Screen.h"
 #include "Startup.h"
 #include "TextHelpers.h"
-#include "WaitCursor.h"
 #include "Widgets.h"
 
-frmVelmora::frmVelmora(QWidget *parent) : RecordWindow(QStringLiteral("Velmora"), parent)
+frmVelmora::frmVelmora(QWidget *parent) : ClockRecordWindow(QStringLiteral("Velmora"), parent)
 {
     setObjectName(QStringLiteral("frmVelmora"));
     buildFrame(15270, 10470);
@@ -114,76 +114,78 @@ QVector<int> frmVelmora::queryColumnWidths() const { return ClockOut::queryColum
 
 QString frmVelmora::printView() const { return ClockOut::printView(); }
 
-int frmVelmora::ShowRecord(QString serial)
+RecordStatus frmVelmora::ShowRecord(const QString &key)
 {
-    serial = serial.trimmed();
+    const QString serial = key.trimmed();
     QStringList row;
-    bool ok = false;
     bool found = false;
-    {
-        WaitCursor wait;
-        pumpEvents();
+    DataRoutine routine; // a failure is the caller's to report
+    const RuleStatus read = runDataRoutine(routine, [&](Database &db) {
         PrepareShowRecord();
-        Database db(ConnectionString);
         QStringList employee;
         bool employeeFound = false;
-        ok = readRecordEmployee(db, browseOrder(), serial,
+        if (!readRecordEmployee(db, browseOrder(), serial,
                                 {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("性別"),
                                  QStringLiteral("部門"), QStringLiteral("卡號")},
-                                &employee, &employeeFound);
-        if (ok && employeeFound) {
+                                &employee, &employeeFound))
+            return RuleStatus::fromDatabase(db);
+        if (employeeFound) {
             txt員工代號->setText(employee[0]);
             lbl員工姓名->setText(employee[1]);
             txt性別->setText(employee[2]);
             txt部門->setText(employee[3]);
             txt卡號->setText(employee[4]);
         }
-        ok = ok
-             && readRecordColumns(db, browseOrder(), serial,
+        return RuleStatus::fromDatabase(
+            db, readRecordColumns(db, browseOrder(), serial,
                                   {QStringLiteral("流水單號"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),
                                    QStringLiteral("備註"), QStringLiteral("狀態")},
-                                  &row, &found);
-    }
-    if (!ok || !found)
-        return 9;
+                                  &row, &found));
+    });
+    if (!read || !found)
+        return RecordStatus::Failed;
     txt流水單號->setText(row[0]);
     txt下班日期->setText(row[1]);
     txt下班時間->setText(row[2]);
     txt備註->setText(row[3]);
     txt狀態->setText(row[4]);
     FinishShowRecord();
-    return 0;
+    return RecordStatus::Done;
 }
 
-bool frmVelmora::DeleteRows(Database &db, const QString &serial, bool *deleted)
+RuleStatus frmVelmora::DeleteRows(Database &db, const QString &serial)
 {
     // Overtime rows derived from it stay.
-    return deleteRecordRow(db, browseOrder(), serial, deleted);
+    bool deleted = false;
+    if (!deleteRecordRow(db, browseOrder(), serial, &deleted))
+        return RuleStatus::fromDatabase(db);
+    return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
 }
 
 void frmVelmora::FillEmployee()
 {
-    auto element = [](int i) { return EmployeeRecord[size_t(i)].trimmed(); };
-    txt員工代號->setText(element(0));
-    lbl員工姓名->setText(element(1));
-    txt性別->setText(element(51));
-    txt部門->setText(element(52));
-    txt卡號->setText(element(53));
-    txt行動電話->setText(element(55));
-    txt發送->setText(element(56));
-    txt加班費1->setText(element(8));
-    txt加班1->setText(element(9));
-    txt加班費2->setText(element(10));
-    txt加班2->setText(element(11));
-    txt加班費3->setText(element(29));
-    txt加班3->setText(element(30));
-    txt加班費4->setText(element(35));
-    txt加班4->setText(element(36));
-    txt加班費5->setText(element(37));
-    txt加班5->setText(element(38));
+    const auto field = [](const char *column) { return employeeField(QString::fromUtf8(column)); };
+    txt員工代號->setText(field("員工代號"));
+    lbl員工姓名->setText(field("員工姓名"));
+    txt性別->setText(field("性別"));
+    txt部門->setText(field("部門"));
+    txt卡號->setText(field("卡號"));
+    txt行動電話->setText(field("行動電話"));
+    txt發送->setText(field("發送"));
+    txt加班費1->setText(field("加班費1"));
+    txt加班1->setText(field("加班費1_1"));
+    txt加班費2->setText(field("加班費2"));
+    txt加班2->setText(field("加班費2_1"));
+    txt加班費3->setText(field("加班費3"));
+    txt加班3->setText(field("加班費3_1"));
+    txt加班費4->setText(field("加班費4"));
+    txt加班4->setText(field("加班費4_1"));
+    txt加班費5->setText(field("加班費5"));
+    txt加班5->setText(field("加班費5_1"));
     // Hour and minute as stored, no zero added: 18 and 0 give 18:0:00.
-    if (!element(60).isEmpty() && !element(61).isEmpty())
-        txt加班起算時間->setText(startTimeText(element(60), element(61)));
+    const QString hour = field("加班起算時"), minute = field("加班起算分");
+    if (!hour.isEmpty() && !minute.isEmpty())
+        txt加班起算時間->setText(startTimeText(hour, minute));
 }
 
 void frmVelmora::EmployeeKeyChanged()

@@ -1,21 +1,21 @@
 #pragma once
 // The clock-out operations window: clock-out records of 下班資料 added,
 // browsed, edited, deleted and queried by the clerks; adding one derives the
-// employee's overtime rows. The query and print pages come with RecordWindow.
-#include "RecordWindow.h"
+// employee's overtime rows. The query and print pages come with ClockRecordWindow.
+#include "ClockRecordWindow.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmVelmora : public RecordWindow
+class frmVelmora : public ClockRecordWindow
 {
     Q_OBJECT
 public:
     explicit frmVelmora(QWidget *parent = nullptr);
 
-    int ShowRecord(QString serial) override;
+    RecordStatus ShowRecord(const QString &key) override;
 
     // Record panel.
     QLineEdit *txt下班日期;
@@ -49,7 +49,7 @@ protected:
     RuleStatus DeriveOnAdd(Database &db) override;
     QVector<int> queryColumnWidths() const override;
     QString printView() const override;
-    bool DeleteRows(Database &db, const QString &serial, bool *deleted) override;
+    RuleStatus DeleteRows(Database &db, const QString &serial) override;
     void FillEmployee() override;
     void EmployeeKeyChanged() override;
 

@@ -67,6 +67,12 @@ void FillEmployeeRecord(const QSqlRecord &row)
         EmployeeRecord[size_t(i)] = Database::text(row.value(i));
 }
 
+QString employeeField(const QString &column, const QStringList &layout)
+{
+    const qsizetype index = layout.indexOf(column);
+    return index >= 0 && index < EmployeeRecordSize ? EmployeeRecord[size_t(index)].trimmed() : QString();
+}
+
 QString employeeSelectList(const QStringList &layout)
 {
     QStringList quoted;

@@ -30,6 +30,9 @@ void FillEmployeeRecord(const QStringList &values);
 // Erases the record, then stores the row's fields in order, each trimmed and
 // a NULL as "".
 void FillEmployeeRecord(const QSqlRecord &row);
+// The trimmed element of EmployeeRecord that holds `column` when the record
+// was filled in `layout`'s order; "" when the layout has no such column.
+QString employeeField(const QString &column, const QStringList &layout = FullEmployeeColumns);
 // The layout's columns for a select list, each quoted: "員工代號", "員工姓名", ...
 QString employeeSelectList(const QStringList &layout);
 

@@ -1,11 +1,39 @@
 #include "RecordBrowser.h"
 
 #include <QSqlQuery>
-#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
 #include "Database.h"
+
+BrowseOrder BrowseOrder::byDate(const QString &table, const QString &dateColumn)
+{
+    return BrowseOrder{table, dateColumn, QString(), dateColumn, QString()};
+}
+
+QStringList BrowseOrder::orderColumns() const
+{
+    QStringList columns;
+    for (const QString &column : {dateColumn, timeColumn, serialColumn})
+        if (!column.isEmpty() && !columns.contains(column))
+            columns << column;
+    return columns;
+}
+
+QString browseDirectionText(BrowseDirection direction)
+{
+    switch (direction) {
+    case BrowseDirection::First:
+        return QStringLiteral("第一筆");
+    case BrowseDirection::Previous:
+        return QStringLiteral("上一筆");
+    case BrowseDirection::Next:
+        return QStringLiteral("下一筆");
+    case BrowseDirection::Last:
+        return QStringLiteral("最末筆");
+    }
+    return QString();
+}
 
 namespace {
 // One seek: conditions, their values and the order of the rows it reads.
@@ -17,23 +45,21 @@ struct Seek {
 
 QString column(const QString &name) { return QStringLiteral("o.") + name; }
 
-QString ascending(const BrowseOrder &order)
+// Columns from `from` on, each ascending or descending.
+QString sortFrom(const QStringList &columns, qsizetype from, bool descending)
 {
-    return QStringLiteral("%1, %2, %3")
-        .arg(column(order.dateColumn), column(order.timeColumn), column(order.serialColumn));
-}
-
-QString descending(const BrowseOrder &order)
-{
-    return QStringLiteral("%1 DESC, %2 DESC, %3 DESC")
-        .arg(column(order.dateColumn), column(order.timeColumn), column(order.serialColumn));
+    QStringList sort;
+    for (qsizetype i = from; i < columns.size(); ++i)
+        sort << column(columns.at(i)) + (descending ? QStringLiteral(" DESC") : QString());
+    return sort.join(QStringLiteral(", "));
 }
 
 // Rows of employees missing from 人事資料 are outside the order.
 QString browsable(const BrowseOrder &order)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM 人事資料 p WHERE p.員工代號 = %1)")
-        .arg(column(order.employeeColumn));
+    if (order.employeeColumn.isEmpty())
+        return QString();
+    return QStringLiteral("EXISTS (SELECT 1 FROM 人事資料 p WHERE p.員工代號 = %1)").arg(column(order.employeeColumn));
 }
 
 // "column = value", NULL-aware.
@@ -47,13 +73,15 @@ void addEqual(Seek &seek, const QString &col, const QVariant &value)
     }
 }
 
-// The first row's number of one seek; `found` false when it reads no row.
+// The first row's key of one seek; `found` false when it reads no row.
 bool firstOf(Database &db, const BrowseOrder &order, Seek seek, QString *serial, bool *found)
 {
-    seek.where << browsable(order);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 o WHERE %3 ORDER BY %4")
-                            .arg(column(order.serialColumn), order.table,
-                                 seek.where.join(QStringLiteral(" AND ")), seek.orderBy);
+    if (const QString condition = browsable(order); !condition.isEmpty())
+        seek.where << condition;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 o").arg(column(order.serialColumn), order.table);
+    if (!seek.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + seek.where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + seek.orderBy;
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, seek.values))
         return false;
@@ -64,8 +92,7 @@ bool firstOf(Database &db, const BrowseOrder &order, Seek seek, QString *serial,
 }
 
 // Runs seeks in turn until one reads a row.
-bool firstOfSeeks(Database &db, const BrowseOrder &order, const QList<Seek> &seeks, QString *serial,
-                  bool *found)
+bool firstOfSeeks(Database &db, const BrowseOrder &order, const QList<Seek> &seeks, QString *serial, bool *found)
 {
     *found = false;
     for (const Seek &seek : seeks) {
@@ -77,89 +104,51 @@ bool firstOfSeeks(Database &db, const BrowseOrder &order, const QList<Seek> &see
     return true;
 }
 
-// The rows of the same date and time whose number comes after `serial`
-// (before it when `after` is false), nearest first.
-Seek sameMoment(const BrowseOrder &order, const QVariant &date, const QVariant &time, const QString &serial,
-                bool after)
+// The rows after `values` (one per order column) in ascending order, nearest
+// first: for each column from the last, the rows equal on the columns before
+// it and greater on it. NULL sorts before every value.
+QList<Seek> seeksAfter(const QStringList &columns, const QVariantList &values)
 {
-    const QString s = column(order.serialColumn);
-    Seek seek;
-    addEqual(seek, column(order.dateColumn), date);
-    addEqual(seek, column(order.timeColumn), time);
-    seek.where << s + (after ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-    seek.values << serial;
-    seek.orderBy = after ? s : s + QStringLiteral(" DESC");
-    return seek;
-}
-
-// The rows after (date, time, serial) in ascending order, nearest first:
-// same date and time with a higher number, same date with a later time, a
-// later date. NULL sorts before every value.
-QList<Seek> seeksAfter(const BrowseOrder &order, const QVariant &date, const QVariant &time,
-                       const QString &serial)
-{
-    const QString d = column(order.dateColumn), t = column(order.timeColumn),
-                  s = column(order.serialColumn);
-    QList<Seek> seeks{sameMoment(order, date, time, serial, true)};
-
-    Seek laterTime;
-    addEqual(laterTime, d, date);
-    if (time.isNull()) {
-        laterTime.where << t + QStringLiteral(" IS NOT NULL");
-    } else {
-        laterTime.where << t + QStringLiteral(" > ?");
-        laterTime.values << time;
+    QList<Seek> seeks;
+    for (qsizetype i = columns.size() - 1; i >= 0; --i) {
+        Seek seek;
+        for (qsizetype j = 0; j < i; ++j)
+            addEqual(seek, column(columns.at(j)), values.at(j));
+        if (values.at(i).isNull()) {
+            seek.where << column(columns.at(i)) + QStringLiteral(" IS NOT NULL");
+        } else {
+            seek.where << column(columns.at(i)) + QStringLiteral(" > ?");
+            seek.values << values.at(i);
+        }
+        seek.orderBy = sortFrom(columns, i, false);
+        seeks << seek;
     }
-    laterTime.orderBy = t + QStringLiteral(", ") + s;
-    seeks << laterTime;
-
-    Seek laterDate;
-    if (date.isNull()) {
-        laterDate.where << d + QStringLiteral(" IS NOT NULL");
-    } else {
-        laterDate.where << d + QStringLiteral(" > ?");
-        laterDate.values << date;
-    }
-    laterDate.orderBy = ascending(order);
-    seeks << laterDate;
     return seeks;
 }
 
-// The rows before (date, time, serial), nearest first; the NULL ranges get
-// seeks of their own so every seek stays an index range.
-QList<Seek> seeksBefore(const BrowseOrder &order, const QVariant &date, const QVariant &time,
-                        const QString &serial)
+// The rows before `values`, nearest first; the NULL ranges get seeks of their
+// own so every seek stays an index range.
+QList<Seek> seeksBefore(const QStringList &columns, const QVariantList &values)
 {
-    const QString d = column(order.dateColumn), t = column(order.timeColumn),
-                  s = column(order.serialColumn);
-    QList<Seek> seeks{sameMoment(order, date, time, serial, false)};
-
-    if (!time.isNull()) {
-        Seek earlierTime;
-        addEqual(earlierTime, d, date);
-        earlierTime.where << t + QStringLiteral(" < ?");
-        earlierTime.values << time;
-        earlierTime.orderBy = t + QStringLiteral(" DESC, ") + s + QStringLiteral(" DESC");
-        seeks << earlierTime;
-
-        Seek noTime;
-        addEqual(noTime, d, date);
-        noTime.where << t + QStringLiteral(" IS NULL");
-        noTime.orderBy = s + QStringLiteral(" DESC");
-        seeks << noTime;
-    }
-
-    if (!date.isNull()) {
-        Seek earlierDate;
-        earlierDate.where << d + QStringLiteral(" < ?");
-        earlierDate.values << date;
-        earlierDate.orderBy = descending(order);
-        seeks << earlierDate;
-
-        Seek noDate;
-        noDate.where << d + QStringLiteral(" IS NULL");
-        noDate.orderBy = descending(order);
-        seeks << noDate;
+    QList<Seek> seeks;
+    for (qsizetype i = columns.size() - 1; i >= 0; --i) {
+        if (values.at(i).isNull())
+            continue; // nothing sorts before NULL
+        Seek smaller;
+        for (qsizetype j = 0; j < i; ++j)
+            addEqual(smaller, column(columns.at(j)), values.at(j));
+        smaller.where << column(columns.at(i)) + QStringLiteral(" < ?");
+        smaller.values << values.at(i);
+        smaller.orderBy = sortFrom(columns, i, true);
+        seeks << smaller;
+        if (i == columns.size() - 1)
+            continue; // the key is never NULL
+        Seek none;
+        for (qsizetype j = 0; j < i; ++j)
+            addEqual(none, column(columns.at(j)), values.at(j));
+        none.where << column(columns.at(i)) + QStringLiteral(" IS NULL");
+        none.orderBy = sortFrom(columns, i + 1, true);
+        seeks << none;
     }
     return seeks;
 }
@@ -167,23 +156,20 @@ QList<Seek> seeksBefore(const BrowseOrder &order, const QVariant &date, const QV
 Seek wholeOrder(const BrowseOrder &order, bool newestFirst)
 {
     Seek seek;
-    seek.orderBy = newestFirst ? descending(order) : ascending(order);
+    seek.orderBy = sortFrom(order.orderColumns(), 0, newestFirst);
     return seek;
 }
 
 BrowseResult failed(const Database &db)
 {
     BrowseResult result;
-    result.status = 9;
+    result.status = RecordStatus::Failed;
     result.error = db.errorText();
     return result;
 }
 } // namespace
 
-QString browseLostRecordMessage()
-{
-    return QStringLiteral("目前的資料錄已不存在, 無法移到下一筆。");
-}
+QString browseLostRecordMessage() { return QStringLiteral("目前的資料錄已不存在, 無法移到下一筆。"); }
 
 BrowseResult latestRecord(Database &db, const BrowseOrder &order)
 {
@@ -193,12 +179,11 @@ BrowseResult latestRecord(Database &db, const BrowseOrder &order)
     bool found = false;
     if (!firstOf(db, order, wholeOrder(order, true), &result.serial, &found))
         return failed(db);
-    result.status = found ? 0 : 1;
+    result.status = found ? RecordStatus::Done : RecordStatus::NotFound;
     return result;
 }
 
-BrowseResult browseStep(Database &db, const BrowseOrder &order, const QString &direction,
-                        const QString &current)
+BrowseResult browseStep(Database &db, const BrowseOrder &order, BrowseDirection direction, const QString &current)
 {
     BrowseResult result;
     result.serial = current;
@@ -207,20 +192,24 @@ BrowseResult browseStep(Database &db, const BrowseOrder &order, const QString &d
 
     bool found = false;
     QString serial;
-    if (direction == BrowseFirst || direction == BrowseLast) {
-        if (!firstOf(db, order, wholeOrder(order, direction == BrowseLast), &serial, &found))
+    if (direction == BrowseDirection::First || direction == BrowseDirection::Last) {
+        if (!firstOf(db, order, wholeOrder(order, direction == BrowseDirection::Last), &serial, &found))
             return failed(db);
         if (found)
             result.serial = serial;
         return result;
     }
-    if (direction != BrowsePrevious && direction != BrowseNext)
-        return result;
 
     // Where the current record stands in the order, if it is in it at all.
-    QSqlQuery key = db.prepare(QStringLiteral("SELECT %1, %2, %4 FROM %3 o WHERE %4 = ? AND %5")
-                                   .arg(column(order.dateColumn), column(order.timeColumn), order.table,
-                                        column(order.serialColumn), browsable(order)));
+    const QStringList columns = order.orderColumns();
+    QStringList selected;
+    for (const QString &name : columns)
+        selected << column(name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 o WHERE %3 = ?")
+                      .arg(selected.join(QStringLiteral(", ")), order.table, column(order.serialColumn));
+    if (const QString condition = browsable(order); !condition.isEmpty())
+        sql += QStringLiteral(" AND ") + condition;
+    QSqlQuery key = db.prepare(sql);
     if (!db.exec(key, {current}))
         return failed(db);
     if (!key.next()) {
@@ -229,27 +218,27 @@ BrowseResult browseStep(Database &db, const BrowseOrder &order, const QString &d
             return failed(db);
         if (!found)
             return result; // nothing to move through
-        if (direction == BrowsePrevious) {
+        if (direction == BrowseDirection::Previous) {
             result.serial = serial;
             return result;
         }
-        result.status = 9;
+        result.status = RecordStatus::Failed;
         result.error = browseLostRecordMessage();
         return result;
     }
     // The stored values, untrimmed, so the seeks compare exactly as the order does.
-    const QVariant date = key.value(0);
-    const QVariant time = key.value(1);
-    const QString stored = key.value(2).toString();
+    QVariantList values;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        values << key.value(int(i));
     key.finish();
 
-    const QList<Seek> seeks = direction == BrowseNext ? seeksAfter(order, date, time, stored)
-                                                      : seeksBefore(order, date, time, stored);
+    const QList<Seek> seeks =
+        direction == BrowseDirection::Next ? seeksAfter(columns, values) : seeksBefore(columns, values);
     if (!firstOfSeeks(db, order, seeks, &serial, &found))
         return failed(db);
     if (found)
         result.serial = serial;
     else
-        result.status = 1;
+        result.status = RecordStatus::NotFound;
     return result;
 }

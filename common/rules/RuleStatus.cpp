@@ -16,6 +16,16 @@ RuleStatus RuleStatus::fromDatabase(const Database &db)
     return status;
 }
 
+RuleStatus RuleStatus::fromDatabase(const Database &db, bool ok) { return ok ? RuleStatus() : fromDatabase(db); }
+
+RuleStatus RuleStatus::failed(const QString &message)
+{
+    RuleStatus status;
+    status.kind = Failed;
+    status.message = message;
+    return status;
+}
+
 RuleStatus RuleStatus::invalid(const QString &message)
 {
     RuleStatus status;

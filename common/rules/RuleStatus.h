@@ -1,6 +1,6 @@
 #pragma once
 // The outcome type of the attendance rules, whether they only compute or work
-// inside a caller's transaction.
+// inside a caller's transaction, and of the data routines of the windows.
 #include <QSqlError>
 #include <QString>
 
@@ -10,7 +10,7 @@ class Database;
 // `message` under its own error title and rolls back unless ok().
 struct RuleStatus
 {
-    enum Kind { Ok, DatabaseError, SerialExhausted, InvalidValue };
+    enum Kind { Ok, DatabaseError, SerialExhausted, InvalidValue, Failed };
     Kind kind = Ok;
     QString message;
     QSqlError sqlError; // the driver's error, for DatabaseError
@@ -21,5 +21,9 @@ struct RuleStatus
     bool isDuplicateKey() const;
 
     static RuleStatus fromDatabase(const Database &db);
+    // Ok when `ok`, else the connection's error.
+    static RuleStatus fromDatabase(const Database &db, bool ok);
     static RuleStatus invalid(const QString &message);
+    // Any other failure, shown as `message` ("此筆資料已不存在!").
+    static RuleStatus failed(const QString &message);
 };

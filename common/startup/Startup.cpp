@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "Connection.h"
+#include "DataRoutine.h"
 #include "Database.h"
 #include "DsnFile.h"
 #include "Globals.h"
@@ -124,38 +125,25 @@ void LoadAdministrator()
     AdminUser.clear();
     CurrentEmployeeId.clear();
 
-    bool failed = false;
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        const auto work = [&] {
-            if (!db.open())
-                return false;
-            {
-                QSqlQuery query = db.prepare(QStringLiteral("SELECT 使用者 FROM 使用者資料 WHERE 管理者 = ?"));
-                if (!db.exec(query, {QStringLiteral("Y")}))
-                    return false;
-                if (query.next()) {
-                    CurrentUser = Database::text(query.value(0));
-                    AdminUser = CurrentUser;
-                }
+    runDataRoutine({QStringLiteral("取得管理者名稱錯誤")}, [](Database &db) {
+        if (!db.open())
+            return RuleStatus::fromDatabase(db);
+        {
+            QSqlQuery query = db.prepare(QStringLiteral("SELECT 使用者 FROM 使用者資料 WHERE 管理者 = ?"));
+            if (!db.exec(query, {QStringLiteral("Y")}))
+                return RuleStatus::fromDatabase(db);
+            if (query.next()) {
+                CurrentUser = Database::text(query.value(0));
+                AdminUser = CurrentUser;
             }
-            QSqlQuery query = db.prepare(QStringLiteral("SELECT 員工代號 FROM 人事資料 WHERE 員工姓名 = ?"));
-            if (!db.exec(query, {CurrentUser}))
-                return false;
-            if (query.next())
-                CurrentEmployeeId = Database::text(query.value(0));
-            return true;
-        };
-        if (!work()) {
-            failed = true;
-            error = db.errorText();
         }
-    }
-    if (failed)
-        MessageBox::show(error, QStringLiteral("取得管理者名稱錯誤"), MessageBox::Critical, MessageBox::OK);
+        QSqlQuery query = db.prepare(QStringLiteral("SELECT 員工代號 FROM 人事資料 WHERE 員工姓名 = ?"));
+        if (!db.exec(query, {CurrentUser}))
+            return RuleStatus::fromDatabase(db);
+        if (query.next())
+            CurrentEmployeeId = Database::text(query.value(0));
+        return RuleStatus();
+    });
 }
 
 void InitGridColours()

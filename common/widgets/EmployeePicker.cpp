@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "DataRoutine.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "FormHelpers.h"
@@ -244,21 +245,14 @@ void frm人事輔助視窗::Form_Activate()
 void frm人事輔助視窗::LoadEmployeeList(const QString &filter)
 {
     QVector<QStringList> rows;
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
+    const RuleStatus read = runDataRoutine({QStringLiteral("取得所有人事資料錯誤"), this}, [&](Database &db) {
         bool ok = db.open() && readEmployees(db, filter, true, &rows);
         if (ok && rows.isEmpty())
             ok = readEmployees(db, filter, false, &rows);
-        if (!ok)
-            error = db.errorText();
-    }
-    if (!error.isNull()) {
-        MessageBox::show(error, QStringLiteral("取得所有人事資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        return RuleStatus::fromDatabase(db, ok);
+    });
+    if (!read)
         return;
-    }
 
     // The grid's rows count the header as row 0; the tag keeps that number.
     const QModelIndex current = MSHFlexGrid1->currentIndex();

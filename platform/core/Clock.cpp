@@ -8,4 +8,5 @@ QDateTime Clock::now() { return g_fixed.isValid() ? g_fixed : QDateTime::current
 QDate Clock::today() { return now().date(); }
 QTime Clock::time() { return now().time(); }
 void Clock::setFixed(const QDateTime &at) { g_fixed = at; }
+void Clock::advance(qint64 msecs) { g_fixed = now().addMSecs(msecs); }
 void Clock::reset() { g_fixed = QDateTime(); }

@@ -9,7 +9,10 @@ namespace Clock {
 QDateTime now();
 QDate today();
 QTime time();
-// Tests: freeze the clock at `at` (it does not advance), or return to the system clock.
+// Tests: freeze the clock at `at` (it does not advance by itself), move a
+// frozen clock on by `msecs` (a running one is frozen at now + msecs first),
+// or return to the system clock.
 void setFixed(const QDateTime &at);
+void advance(qint64 msecs);
 void reset();
 } // namespace Clock

@@ -9,13 +9,17 @@ bool g_scripted = false;
 QList<MessageBox::Answer> g_answers;
 QList<MessageBox::Shown> g_shown;
 
-MessageBox::Answer firstAnswer(MessageBox::Buttons buttons)
+MessageBox::UnansweredHandler g_unanswered;
+
+// The button Escape picks: Cancel, or the last one.
+MessageBox::Answer lastAnswer(MessageBox::Buttons buttons)
 {
     switch (buttons) {
     case MessageBox::YesNo:
+        return MessageBox::AnswerNo;
     case MessageBox::YesNoCancel:
-        return MessageBox::AnswerYes;
     case MessageBox::OKCancel:
+        return MessageBox::AnswerCancel;
     case MessageBox::OK:
         break;
     }
@@ -27,10 +31,16 @@ MessageBox::Answer MessageBox::show(const QString &text, const QString &title, I
                                     Buttons buttons, QWidget *parent, int defaultButton)
 {
     if (g_scripted) {
-        g_shown.append({text, title, icon, buttons});
+        const Shown box{text, title, icon, buttons};
+        g_shown.append(box);
         if (!g_answers.isEmpty())
             return g_answers.takeFirst();
-        return firstAnswer(buttons);
+        if (buttons == OK)
+            return AnswerOK;
+        if (g_unanswered)
+            return g_unanswered(box);
+        qWarning("MessageBox: unanswered scripted question: %s", qPrintable(text));
+        return lastAnswer(buttons);
     }
 
     QMessageBox box(parent ? parent : QApplication::activeWindow());
@@ -85,6 +95,8 @@ void MessageBox::setScripted(bool on)
 }
 
 bool MessageBox::scripted() { return g_scripted; }
+
+void MessageBox::setUnansweredHandler(UnansweredHandler handler) { g_unanswered = std::move(handler); }
 
 void MessageBox::setNextAnswer(Answer answer) { g_answers.append(answer); }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 class MessageBox
@@ -30,6 +32,12 @@ public:
     static void setScripted(bool on);
     static bool scripted();
     static void setNextAnswer(Answer answer);
+    // A box with a choice (two or more buttons) shown while no answer is
+    // queued: `handler` decides, and the tests make it a failure. Without a
+    // handler the box warns and takes its last button (No, or Cancel):
+    // never a silent Yes.
+    using UnansweredHandler = std::function<Answer(const Shown &box)>;
+    static void setUnansweredHandler(UnansweredHandler handler);
     static QList<Shown> &shown();
     static Shown last();
     static void clear();

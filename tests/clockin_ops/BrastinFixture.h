@@ -47,19 +47,18 @@ inline bool seedCompany(TempDatabase &temp, bool withClockIns)
 }
 
 using record_window_test::press;
-using record_window_test::shownTexts;
 
 // Scripted boxes, a fixed clock and the pay settings of the demo company.
 inline void resetProcess()
 {
-    record_window_test::resetProcess(QDateTime(QDate(2024, 5, 6), QTime(8, 45, 30)));
+    resetProcessState(QDateTime(QDate(2024, 5, 6), QTime(8, 45, 30)));
     PayMethod = QStringLiteral("1");
     PayDay = QStringLiteral("05");
 }
 
 struct Window : record_window_test::WindowFixture<frmBrastin> {
     explicit Window(bool withClockIns = true)
-        : WindowFixture([withClockIns](TempDatabase &temp) { seedCompany(temp, withClockIns); })
+        : WindowFixture([withClockIns](TempDatabase &temp) { return seedCompany(temp, withClockIns); })
     {
     }
 };

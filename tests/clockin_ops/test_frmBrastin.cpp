@@ -41,7 +41,7 @@ void TestBrastin::opensInAddMode()
     QVERIFY(w.open());
     frmBrastin &form = *w;
     QCOMPARE(form.windowTitle(), QStringLiteral("Brastin"));
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
     QVERIFY(form.pic基本資料->isVisible());
     QCOMPARE(form.txt上班日期->text(), QStringLiteral("1130506"));
     QCOMPARE(form.txt上班星期->text(), QStringLiteral("一"));
@@ -53,7 +53,7 @@ void TestBrastin::opensInAddMode()
     QVERIFY(form.Toolbar1->button(QStringLiteral("print"))->isVisible());
     QVERIFY(form.Toolbar1->button(QStringLiteral("print"))->isEnabled());
     QVERIFY(form.Toolbar1->button(QStringLiteral("reload"))->isVisible());
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QCOMPARE(form.Toolbar1->button(key)->isEnabled(), key == QLatin1String("save"));
     for (int panel = 1; panel <= 4; ++panel)
         QCOMPARE(form.StatusBar1->panelText(panel), QString());
@@ -185,6 +185,7 @@ void TestBrastin::deleteTakesTheDaysLateness()
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("edit"));
     QCOMPARE(form.CurrentSerial, NewestSerial);
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
     press(form, Qt::Key_F3);
     QCOMPARE(shownTexts(), (QStringList{QStringLiteral("若當天有遲到資料,將一併刪除, \n確定要刪除此筆資料?"),
                                         QStringLiteral("資料刪除完畢!")}));
@@ -196,7 +197,7 @@ void TestBrastin::deleteTakesTheDaysLateness()
         numbers << row.first();
     QCOMPARE(numbers, left);
     // The newest remaining record follows.
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(form.CurrentSerial, QStringLiteral("1130506003"));
 }
 
@@ -207,6 +208,7 @@ void TestBrastin::deleteOfRecordGoneMeanwhile()
     frmBrastin &form = *w;
     form.OpenRecordForEdit(NewestSerial);
     QVERIFY(w.temp.exec(QStringLiteral("DELETE FROM 上班資料 WHERE 流水單號 = ?"), {NewestSerial}));
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
     form.Toolbar1->click(QStringLiteral("del"));
     QCOMPARE(shownTexts().last(), QStringLiteral("此筆資料已不存在!"));
     QCOMPARE(MessageBox::last().title, QStringLiteral("刪除錯誤"));

@@ -77,7 +77,7 @@ void TestBrastinPages::queryWithDefaults()
     QVERIFY(w.open());
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("search"));
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(form.pic查詢明細表->isVisible() && !form.pic基本資料->isVisible());
     QVERIFY(form.sopt查詢條件[0]->isChecked());
     QCOMPARE(form.lbl查詢名稱[0]->text(), QStringLiteral("流水單號:"));
@@ -96,7 +96,7 @@ void TestBrastinPages::queryWithDefaults()
     QCOMPARE(form.MSHFlexGrid1->columnWidth(3), twipsToPixels(2600));
     QCOMPARE(form.MSHFlexGrid1->currentIndex().row(), 0);
     QVERIFY(form.scmd看此資料->isEnabled());
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QVERIFY2(!form.Toolbar1->button(key)->isEnabled(), qPrintable(key));
     QCOMPARE(QApplication::focusWidget(), form.MSHFlexGrid1);
     QVERIFY(MessageBox::shown().isEmpty());
@@ -159,7 +159,7 @@ void TestBrastinPages::emptyResult()
     form.MSHFlexGrid1->setFocus();
     press(form, Qt::Key_Return);
     QTest::mouseClick(form.MSHFlexGrid1->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
@@ -189,11 +189,11 @@ void TestBrastinPages::openRow()
     } else {
         form.scmd看此資料->click();
     }
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(form.CurrentSerial, QStringLiteral("1130506002"));
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
     QVERIFY(form.pic基本資料->isVisible());
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QVERIFY2(form.Toolbar1->button(key)->isEnabled(), qPrintable(key));
     QCOMPARE(QApplication::focusWidget(), form.txt備註);
 }
@@ -293,7 +293,7 @@ void TestBrastinPages::backFromQuery_data()
     QTest::addColumn<QStringList>("enabled"); // record buttons enabled afterwards
     QTest::addColumn<QString>("focus");
     QTest::newRow("add mode") << "add" << QStringList{"save"} << "txt員工代號";
-    QTest::newRow("edit mode") << "edit" << RecordForm::RecordButtonKeys << "txt備註";
+    QTest::newRow("edit mode") << "edit" << WindowShell::RecordButtonKeys << "txt備註";
 }
 
 void TestBrastinPages::backFromQuery()
@@ -308,10 +308,10 @@ void TestBrastinPages::backFromQuery()
     form.txt備註->setText(QStringLiteral("留著"));
     form.Toolbar1->click(QStringLiteral("search"));
     form.scmd回前畫面_查詢->click();
-    QCOMPARE(form.CurrentMode, from == QLatin1String("add") ? QStringLiteral("新增") : QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, from == QLatin1String("add") ? WindowShell::Mode::Add : WindowShell::Mode::Edit);
     QVERIFY(form.pic基本資料->isVisible());
     QVERIFY(form.Toolbar1->button(from)->isChecked());
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QCOMPARE(form.Toolbar1->button(key)->isEnabled(), enabled.contains(key));
     QCOMPARE(form.focusWidget()->objectName(), focus);
     QCOMPARE(form.txt備註->text(), QStringLiteral("留著"));
@@ -324,7 +324,7 @@ void TestBrastinPages::backWithoutPreviousMode()
     frmBrastin &form = *w;
     press(form, Qt::Key_F2);
     form.scmd回前畫面_查詢->click();
-    QCOMPARE(form.CurrentMode, QString());
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::None);
     QVERIFY(form.pic查詢明細表->isVisible());
 }
 
@@ -341,7 +341,7 @@ void TestBrastinPages::backAndForthBetweenPages()
 
     // Print, back: the query page as it was left, without a new query.
     form.ssc回前畫面_列印->click();
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(form.pic查詢明細表->isVisible());
     QCOMPARE(listed(form), (QStringList{NewestSerial, FirstSerial}));
     QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("查詢筆數"));
@@ -349,11 +349,11 @@ void TestBrastinPages::backAndForthBetweenPages()
 
     // Query, back: the print page as it was left.
     form.scmd回前畫面_查詢->click();
-    QCOMPARE(form.CurrentMode, QStringLiteral("列印"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Print);
     QVERIFY(form.pic列印->isVisible());
     QCOMPARE(form.txt列印範圍[2]->text(), QStringLiteral("A0"));
     form.ssc回前畫面_列印->click();
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
 }
 
 void TestBrastinPages::printDefaults()
@@ -366,13 +366,13 @@ void TestBrastinPages::printDefaults()
     form.Toolbar1->click(QStringLiteral("edit"));
     form.txt列印範圍[0]->setText(QStringLiteral("1"));
     form.Toolbar1->click(QStringLiteral("print"));
-    QCOMPARE(form.CurrentMode, QStringLiteral("列印"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Print);
     QVERIFY(form.pic列印->isVisible() && !form.pic基本資料->isVisible());
     QVERIFY(form.Toolbar1->button(QStringLiteral("print"))->isChecked());
     QCOMPARE(form.lbl列印單筆->text(), NewestSerial);
     QCOMPARE(form.txt列印範圍[0]->text(), QStringLiteral("1130301"));
     QCOMPARE(form.txt列印範圍[1]->text(), QStringLiteral("1130531"));
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QVERIFY2(!form.Toolbar1->button(key)->isEnabled(), qPrintable(key));
     for (QLineEdit *box : form.txt列印範圍)
         QVERIFY(!box->isReadOnly());

@@ -193,7 +193,7 @@ void TestBrastinSave::newRecordSaved()
              QStringList{QStringLiteral("1130510001|王小明|1130510|1130605|30|")});
 
     // A fresh record follows, with today's date and the time now.
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
     QCOMPARE(form.txt流水單號->text(), QString());
     QCOMPARE(form.txt員工代號->text(), QString());
     QCOMPARE(form.lbl員工姓名->text(), QString());
@@ -289,7 +289,7 @@ void TestBrastinSave::secondClockInOfTheDay()
     QCOMPARE(w.temp.count(QStringLiteral("上班資料")), 5);
     QCOMPARE(latenessRows(w.temp, QStringLiteral("A01"), QStringLiteral("1130506")),
              QStringList{QStringLiteral("1130506001|王小明|1130506|1130605|15|")});
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
 }
 
@@ -370,7 +370,7 @@ void TestBrastinSave::editSaved()
              (QVector<QStringList>{{"1130506001", "1130506", "08:45:00", "A01", "改過", "二刷", "0"}}));
     QCOMPARE(latenessRows(w.temp, QStringLiteral("A01"), QStringLiteral("1130506")),
              QStringList{QStringLiteral("1130506001|王小明|1130506|1130605|15|")});
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(form.CurrentSerial, NewestSerial);
     QCOMPARE(form.txt備註->text(), QStringLiteral("改過"));
     QCOMPARE(form.txt遲到時間->text(), QStringLiteral("15"));
@@ -419,6 +419,7 @@ void TestBrastinSave::editRenumbers()
     QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
     QVERIFY(form.SerialEditing);
     MessageBox::clear();
+    MessageBox::setNextAnswer(MessageBox::AnswerYes); // 確定更新此筆資料?, when asked
     form.txt流水單號->setText(number);
     press(form, Qt::Key_F8);
     QCOMPARE(shownTexts(), messages);
@@ -440,6 +441,7 @@ void TestBrastinSave::editOfRecordGoneMeanwhile()
     frmBrastin &form = *w;
     form.OpenRecordForEdit(NewestSerial);
     QVERIFY(w.temp.exec(QStringLiteral("DELETE FROM 上班資料 WHERE 流水單號 = ?"), {NewestSerial}));
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
     press(form, Qt::Key_F8);
     QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("此筆資料已不存在!")}));
     QCOMPARE(MessageBox::last().title, QStringLiteral("更新錯誤"));
@@ -455,6 +457,7 @@ void TestBrastinSave::editToSecondClockInOfTheDay()
     frmBrastin &form = *w;
     form.OpenRecordForEdit(NewestSerial);
     form.txt備註->setText(QStringLiteral("改過"));
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
     press(form, Qt::Key_F8);
     QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("資料重複!")}));
     QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));

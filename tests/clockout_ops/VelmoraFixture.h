@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "ModalDialogDriver.h"
 #include "RecordWindowFixture.h"
 #include "TestSupport.h"
 #include "Widgets.h"
@@ -58,94 +58,54 @@ inline bool seed(TempDatabase &temp, bool withClockOuts)
         "('1130507001', '1130507', '18:00:00', 'GONE', '', '')"));
 }
 
-// The window as the tests drive it: its close box, and a hook that runs a
-// test's action while a routine of the window runs.
-class TestForm : public frmVelmora
-{
-public:
-    std::function<void()> during;
-    void ModeChangedHook(const QString &mode) override
-    {
-        frmVelmora::ModeChangedHook(mode);
-        if (auto action = std::exchange(during, nullptr))
-            action();
-    }
-    // The window manager's close: a spontaneous close event (sendEvent
-    // would make it look like the program's own).
-    void clickCloseBox()
-    {
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        closeEvent(&close);
-    }
-};
-
-struct Fixture : record_window_test::WindowFixture<TestForm> {
+struct Fixture : record_window_test::WindowFixture<frmVelmora> {
     explicit Fixture(bool withClockOuts = true)
-        : WindowFixture([withClockOuts](TempDatabase &temp) { seed(temp, withClockOuts); })
+        : WindowFixture([withClockOuts](TempDatabase &temp) { return seed(temp, withClockOuts); })
     {
     }
 };
 
 using record_window_test::press;
-using record_window_test::shownTexts;
 
-// Scripted boxes and the clock fixed at 6 May 2024, 17:05:09.
-inline void resetProcess()
-{
-    record_window_test::resetProcess(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9)));
-}
+// The process as a test starts it: the clock fixed at 6 May 2024, 17:05:09.
+inline void resetProcess() { resetProcessState(QDateTime(QDate(2024, 5, 6), QTime(17, 5, 9))); }
 
 // The record buttons; "reload" stays hidden, and a hidden button never
 // reads as enabled.
 inline bool recordButtonsEnabled(frmVelmora &form, bool enabled)
 {
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         if (key != QLatin1String("reload") && form.Toolbar1->button(key)->isEnabled() != enabled)
             return false;
     return true;
 }
 
-inline bool allInputsLocked(frmVelmora &form)
-{
-    for (QLineEdit *box : form.findChildren<QLineEdit *>())
-        if (!box->isReadOnly())
-            return false;
-    return true;
-}
 
-// Runs `action` on the employee picker once it is open with its list loaded.
-// `opened` reports whether a picker opened at all.
-class PickerDriver : public QObject
+// Runs `action` on the employee picker once it is open with its list loaded
+// (by default it is closed). `opened` reports whether a picker opened at all.
+class PickerDriver
 {
 public:
     std::function<void(frm人事輔助視窗 *)> action;
     bool opened = false;
     QString searchText;
 
-    PickerDriver()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-        m_timer.start();
-    }
-
 private:
-    void poll()
-    {
-        auto *picker = dynamic_cast<frm人事輔助視窗 *>(QApplication::activeModalWidget());
-        if (!picker || !picker->isEnabled() || ++m_polls < 3)
-            return;
-        m_timer.stop();
-        opened = true;
-        searchText = PickerSearchText;
-        if (action)
-            action(picker);
-        else
-            picker->reject();
-    }
-    QTimer m_timer;
     int m_polls = 0;
+    ModalDialogDriver m_driver{[this](QWidget *dialog) {
+                                   opened = true;
+                                   searchText = PickerSearchText;
+                                   auto *picker = static_cast<frm人事輔助視窗 *>(dialog);
+                                   if (action)
+                                       action(picker);
+                                   else
+                                       picker->reject();
+                               },
+                               // Its list loaded: enabled again, and a few polls later.
+                               [this](QWidget *dialog) {
+                                   auto *picker = dynamic_cast<frm人事輔助視窗 *>(dialog);
+                                   return picker && picker->isEnabled() && ++m_polls >= 3;
+                               }};
 };
 
 // Picks the row of `code` in the picker's list.

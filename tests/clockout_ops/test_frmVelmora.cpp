@@ -1,6 +1,8 @@
-// The clock-out window driven as a clerk drives it: keys, toolbar clicks and
-// the record-number box, against a temporary database; questions answered
-// through the scripted message boxes.
+// The clock-out window's own parts, driven as a clerk drives it against a
+// temporary database: its add-mode defaults and fields, its toolbar, its
+// table's browse order and record display, the employee entry that fills
+// its overtime fields, and its record numbers. What every window does alike
+// is tested on bare windows (test_windowshell, test_keyedrecordwindow).
 #include "VelmoraFixture.h"
 
 using namespace VelmoraTest;
@@ -14,36 +16,20 @@ private slots:
 
     void firstActivationOpensAddMode_data();
     void firstActivationOpensAddMode();
-    void firstActivationFailureLeavesWindowUsable();
-    void laterActivationChangesNothing();
-    void keysOfRecordButtonsDoNothingInAddMode();
-    void movementKeys_data();
-    void movementKeys();
     void functionKeysSwitchModes();
     void printAndReloadNeverShown();
     void captionsLetClicksThroughToTheirBoxes();
-    void closing_data();
-    void closing();
     void enterMovesToNextField();
 
     void browsingOrderAndBounds();
     void shownRecordFillsPanel();
     void recordOfMissingEmployeeOpensByNumber();
-    void unknownNumberFailsToShow();
-    void stepFromDeletedRecord();
 
-    void editOpensNewest();
-    void editOnEmptyTable();
-    void deleteRecord_data();
-    void deleteRecord();
-    void deleteLastRemainingRecord();
-    void deleteRecordGoneMeanwhile();
-    void serialUnlock();
+    void deleteLeavesDerivedOvertime();
     void statusLabel_data();
     void statusLabel();
     void newSerialNumber_data();
     void newSerialNumber();
-    void noReentryWhileRoutineRuns();
 
     void enterFindsExactKey_data();
     void enterFindsExactKey();
@@ -85,7 +71,7 @@ void TestVelmora::firstActivationOpensAddMode()
     QVERIFY(f.open());
     frmVelmora &form = *f;
     QCOMPARE(form.windowTitle(), QStringLiteral("Velmora"));
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
     QVERIFY(form.Toolbar1->button(QStringLiteral("add"))->isChecked());
     QVERIFY(form.pic基本資料->isVisible());
     QVERIFY(!form.pic查詢明細表->isVisible());
@@ -98,7 +84,7 @@ void TestVelmora::firstActivationOpensAddMode()
     QVERIFY(form.txt性別->isReadOnly() && form.txt部門->isReadOnly() && form.txt卡號->isReadOnly());
     QVERIFY(form.scmd員工代號->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QCOMPARE(form.Toolbar1->button(key)->isEnabled(), key == QLatin1String("save"));
     for (int panel = 1; panel <= 4; ++panel)
         QCOMPARE(form.StatusBar1->panelText(panel), QString());
@@ -117,114 +103,10 @@ void TestVelmora::captionsLetClicksThroughToTheirBoxes()
     QCOMPARE(form.pic基本資料->childAt(rightEnd), static_cast<QWidget *>(date));
 }
 
-void TestVelmora::firstActivationFailureLeavesWindowUsable()
-{
-    Fixture f;
-    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder()
-                       + QStringLiteral("/missing/Feldrin.db");
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    QCOMPARE(MessageBox::shown().size(), 1);
-    QCOMPARE(MessageBox::last().title, QStringLiteral("取得所有流水單號錯誤"));
-    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
-    QVERIFY(allInputsLocked(form));
-    QVERIFY(form.isEnabled());
-    QCOMPARE(form.CurrentMode, QString());
-    for (const char *key : {"add", "edit", "search"})
-        QVERIFY(!form.Toolbar1->button(QString::fromLatin1(key))->isChecked());
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("目前筆數"));
-    QCOMPARE(form.StatusBar1->panelText(3), QStringLiteral("總筆數"));
 
-    // Esc still ends the program.
-    MessageBox::setNextAnswer(MessageBox::AnswerYes);
-    press(form, Qt::Key_Escape);
-    QVERIFY(form.isUnloaded());
-}
 
-void TestVelmora::laterActivationChangesNothing()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
-    f.temp.exec(QStringLiteral("DELETE FROM 下班資料"));
-    form.Form_Activate();
-    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A0"));
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
-    QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
-    QVERIFY(MessageBox::shown().isEmpty());
-}
 
-void TestVelmora::keysOfRecordButtonsDoNothingInAddMode()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
-    const struct {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_F3, Qt::NoModifier},       {Qt::Key_F4, Qt::NoModifier},
-                {Qt::Key_PageUp, Qt::NoModifier},   {Qt::Key_PageDown, Qt::NoModifier},
-                {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier}};
-    for (const auto &k : keys)
-        press(form, k.key, k.modifiers);
-    QVERIFY(MessageBox::shown().isEmpty());
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
-    QCOMPARE(form.CurrentSerial, QString());
-    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A0"));
-    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 5);
-}
 
-void TestVelmora::movementKeys_data()
-{
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("expected"); // record shown afterwards
-    QTest::addColumn<QString>("message");  // message box shown, if any
-
-    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
-    const QString last = QStringLiteral("目前的資料錄位置在最後一筆!");
-    const QString first = QStringLiteral("目前的資料錄位置在第一筆!");
-    QTest::newRow("Ctrl+Home: first") << NewestSerial << int(Qt::Key_Home) << ctrl << FirstSerial << QString();
-    QTest::newRow("Home alone") << NewestSerial << int(Qt::Key_Home) << none << NewestSerial << QString();
-    QTest::newRow("Ctrl+Shift+Home") << NewestSerial << int(Qt::Key_Home) << (ctrl | shift) << NewestSerial << QString();
-    QTest::newRow("Alt+Home") << NewestSerial << int(Qt::Key_Home) << alt << NewestSerial << QString();
-    QTest::newRow("Ctrl+End: last") << FirstSerial << int(Qt::Key_End) << ctrl << NewestSerial << QString();
-    QTest::newRow("Ctrl+Alt+End") << FirstSerial << int(Qt::Key_End) << (ctrl | alt) << FirstSerial << QString();
-    QTest::newRow("PageUp") << NewestSerial << int(Qt::Key_PageUp) << none << QStringLiteral("1130506001") << QString();
-    QTest::newRow("Shift+Ctrl+Alt+PageUp")
-        << NewestSerial << int(Qt::Key_PageUp) << (shift | ctrl | alt) << QStringLiteral("1130506001") << QString();
-    QTest::newRow("Ctrl+PageDown") << FirstSerial << int(Qt::Key_PageDown) << ctrl << QStringLiteral("1130506003") << QString();
-    QTest::newRow("PageDown on the last") << NewestSerial << int(Qt::Key_PageDown) << none << NewestSerial << last;
-    QTest::newRow("PageUp on the first") << FirstSerial << int(Qt::Key_PageUp) << none << FirstSerial << first;
-}
-
-void TestVelmora::movementKeys()
-{
-    QFETCH(QString, start);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(QString, expected);
-    QFETCH(QString, message);
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.OpenRecordForEdit(start);
-    QCOMPARE(form.CurrentSerial, start);
-    press(form, key, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(form.CurrentSerial, expected);
-    QCOMPARE(form.txt流水單號->text(), expected);
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
-    QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
-    if (!message.isEmpty()) {
-        QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
-        QCOMPARE(MessageBox::last().icon, MessageBox::Information);
-        QVERIFY(form.txt流水單號->isReadOnly());
-        QVERIFY(!form.SerialEditing);
-    }
-}
 
 void TestVelmora::functionKeysSwitchModes()
 {
@@ -235,7 +117,7 @@ void TestVelmora::functionKeysSwitchModes()
 
     // F2 leaves add mode at once; nothing typed is kept or saved.
     press(form, Qt::Key_F2);
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(form.Toolbar1->button(QStringLiteral("search"))->isChecked());
     QVERIFY(!form.Toolbar1->button(QStringLiteral("add"))->isChecked());
     QVERIFY(form.pic查詢明細表->isVisible());
@@ -247,7 +129,7 @@ void TestVelmora::functionKeysSwitchModes()
 
     // F1 from the query panel: a fresh record in add mode.
     press(form, Qt::Key_F1);
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
     QVERIFY(form.pic基本資料->isVisible());
     QCOMPARE(form.txt員工代號->text(), QString());
     QCOMPARE(form.StatusBar1->panelText(1), QString());
@@ -275,64 +157,10 @@ void TestVelmora::printAndReloadNeverShown()
     QVERIFY(hidden());
     form.Toolbar1->click(QStringLiteral("print"));
     press(form, Qt::Key_F4);
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
 }
 
-void TestVelmora::closing_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("ends");
 
-    QTest::newRow("Esc, No") << "esc" << int(MessageBox::AnswerNo) << true << false;
-    QTest::newRow("Esc, Yes") << "esc" << int(MessageBox::AnswerYes) << true << true;
-    QTest::newRow("close box, No") << "closebox" << int(MessageBox::AnswerNo) << true << false;
-    QTest::newRow("close box, Yes") << "closebox" << int(MessageBox::AnswerYes) << true << true;
-    QTest::newRow("exit button") << "exit" << int(MessageBox::AnswerNo) << false << true;
-    QTest::newRow("closed by the program") << "program" << int(MessageBox::AnswerNo) << false << true;
-}
-
-void TestVelmora::closing()
-{
-    QFETCH(QString, how);
-    QFETCH(int, answer);
-    QFETCH(bool, asked);
-    QFETCH(bool, ends);
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    QTest::keyClicks(form.txt員工代號, QStringLiteral("A0"));
-    bool unloadedSignal = false;
-    connect(&form, &RecordForm::unloaded, this, [&unloadedSignal] { unloadedSignal = true; });
-
-    MessageBox::setNextAnswer(MessageBox::Answer(answer));
-    if (how == QLatin1String("esc"))
-        press(form, Qt::Key_Escape);
-    else if (how == QLatin1String("closebox"))
-        f->clickCloseBox();
-    else if (how == QLatin1String("exit"))
-        form.Toolbar1->click(QStringLiteral("exit"));
-    else
-        form.close();
-
-    if (asked) {
-        QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::last().text, QStringLiteral("確定離開Velmora嗎？"));
-        QCOMPARE(MessageBox::last().title, QStringLiteral("Velmora"));
-        QCOMPARE(MessageBox::last().buttons, MessageBox::YesNo);
-    } else {
-        QVERIFY(MessageBox::shown().isEmpty());
-    }
-    QCOMPARE(form.isUnloaded(), ends);
-    QCOMPARE(unloadedSignal, ends);
-    if (!ends) {
-        QVERIFY(form.isVisible());
-        QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
-        QCOMPARE(form.txt員工代號->text(), QStringLiteral("A0"));
-        QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
-    }
-}
 
 void TestVelmora::enterMovesToNextField()
 {
@@ -386,7 +214,7 @@ void TestVelmora::shownRecordFillsPanel()
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.OpenRecordForEdit(FirstSerial);
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QVERIFY(form.Toolbar1->button(QStringLiteral("edit"))->isChecked());
     QVERIFY(recordButtonsEnabled(form, true));
     QCOMPARE(form.txt流水單號->text(), FirstSerial);
@@ -424,199 +252,30 @@ void TestVelmora::recordOfMissingEmployeeOpensByNumber()
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
-void TestVelmora::unknownNumberFailsToShow()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.OpenRecordForEdit(NewestSerial);
-    form.OpenRecordForEdit(QStringLiteral("1130101999"));
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("依流水單號顯示資料發生錯誤!")});
-    QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
-    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
-    QCOMPARE(form.CurrentSerial, QString());
-    QCOMPARE(form.txt員工代號->text(), QString());
-    QCOMPARE(form.txt備註->text(), QString());
-    QVERIFY(allInputsLocked(form));
-    QVERIFY(QApplication::overrideCursor() == nullptr);
 
-    // Previous from nowhere lands on the newest; the remark stays locked
-    // until first or last unlock the inputs again.
-    MessageBox::clear();
-    press(form, Qt::Key_PageUp);
-    QCOMPARE(form.CurrentSerial, NewestSerial);
-    QVERIFY(form.txt備註->isReadOnly());
-    press(form, Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(form.CurrentSerial, FirstSerial);
-    QVERIFY(!form.txt備註->isReadOnly());
-    QVERIFY(MessageBox::shown().isEmpty());
-}
-
-void TestVelmora::stepFromDeletedRecord()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    const QString gone = QStringLiteral("1130506003");
-
-    form.OpenRecordForEdit(gone);
-    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = ?"), {gone}));
-    press(form, Qt::Key_PageUp);
-    QCOMPARE(form.CurrentSerial, NewestSerial);
-    QVERIFY(MessageBox::shown().isEmpty());
-
-    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, '1130506', '16:30:00', 'A02')"), {gone}));
-    form.OpenRecordForEdit(gone);
-    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = ?"), {gone}));
-    press(form, Qt::Key_PageDown);
-    QCOMPARE(MessageBox::shown().size(), 2);
-    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("移動資料錯誤"));
-    QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::Critical);
-    QCOMPARE(MessageBox::shown().at(1).text, QStringLiteral("目前的資料錄位置在最後一筆!"));
-    QCOMPARE(form.CurrentSerial, gone);
-    QCOMPARE(form.txt流水單號->text(), gone);
-}
 
 // ---------------------------------------------------------------------------
 // Entry, editing, deletion
 // ---------------------------------------------------------------------------
 
-void TestVelmora::editOpensNewest()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.OpenRecordForEdit(FirstSerial);
-    form.Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
-    QCOMPARE(form.CurrentSerial, NewestSerial);
-    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
-    QVERIFY(recordButtonsEnabled(form, true));
-    QVERIFY(form.QueryDefaultsPending);
-    QVERIFY(MessageBox::shown().isEmpty());
-}
 
-void TestVelmora::editOnEmptyTable()
-{
-    Fixture f(false);
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料庫無任何資料, 請先新增資料!")});
-    QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
-    QVERIFY(allInputsLocked(form));
-    QVERIFY(recordButtonsEnabled(form, false));
-    press(form, Qt::Key_F3);
-    QCOMPARE(MessageBox::shown().size(), 1);
-}
 
-void TestVelmora::deleteRecord_data()
+void TestVelmora::deleteLeavesDerivedOvertime()
 {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("No") << false;
-    QTest::newRow("Yes") << true;
-}
-
-void TestVelmora::deleteRecord()
-{
-    QFETCH(bool, yes);
     Fixture f;
     QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 彈性加班) VALUES ('1130506001', 'A02', '1130506', '0')")));
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.Toolbar1->click(QStringLiteral("edit"));
     QCOMPARE(form.CurrentSerial, NewestSerial);
-
-    MessageBox::setNextAnswer(yes ? MessageBox::AnswerYes : MessageBox::AnswerNo);
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
     press(form, Qt::Key_F3);
-    QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("確定要刪除此筆資料?"));
-    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("刪除詢問"));
-    QCOMPARE(MessageBox::shown().at(0).buttons, MessageBox::YesNo);
-    if (!yes) {
-        QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 5);
-        QCOMPARE(form.CurrentSerial, NewestSerial);
-        return;
-    }
-    QCOMPARE(shownTexts().mid(1), QStringList{QStringLiteral("資料刪除完畢!")});
-    QCOMPARE(MessageBox::last().title, QStringLiteral("資料刪除"));
+    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("資料刪除完畢!")}));
     QCOMPARE(f.temp.value(QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 流水單號 = ?"), {NewestSerial}),
              QStringLiteral("0"));
     QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 4);
-    QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 1); // derived overtime stays
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 1);
     QCOMPARE(form.CurrentSerial, QStringLiteral("1130506001"));
-    QVERIFY(recordButtonsEnabled(form, true));
-}
-
-void TestVelmora::deleteLastRemainingRecord()
-{
-    Fixture f(false);
-    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506001', '1130506', '17:00:00', 'A01')")));
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.Toolbar1->click(QStringLiteral("edit"));
-    form.Toolbar1->click(QStringLiteral("del"));
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("資料刪除完畢!"),
-                                        QStringLiteral("資料庫無任何資料, 請先新增資料!")}));
-    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 0);
-    QVERIFY(allInputsLocked(form));
-    QVERIFY(recordButtonsEnabled(form, false));
-}
-
-void TestVelmora::deleteRecordGoneMeanwhile()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.OpenRecordForEdit(QStringLiteral("1130506001"));
-    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = '1130506001'")));
-    form.Toolbar1->click(QStringLiteral("del"));
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("此筆資料已不存在!")}));
-    QCOMPARE(MessageBox::last().title, QStringLiteral("刪除錯誤"));
-    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506001"));
-    QCOMPARE(form.txt流水單號->text(), QStringLiteral("1130506001"));
-    QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 4);
-}
-
-void TestVelmora::serialUnlock()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-
-    // Add mode: the box is open already; nothing is asked.
-    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
-    QVERIFY(MessageBox::shown().isEmpty());
-
-    form.Toolbar1->click(QStringLiteral("edit"));
-    QVERIFY(form.txt流水單號->isReadOnly());
-    MessageBox::setNextAnswer(MessageBox::AnswerNo);
-    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("確定修改流水單號?")});
-    QCOMPARE(MessageBox::last().title, QStringLiteral("詢問"));
-    QVERIFY(form.txt流水單號->isReadOnly());
-    QVERIFY(!form.SerialEditing);
-
-    MessageBox::setNextAnswer(MessageBox::AnswerYes);
-    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
-    QCOMPARE(MessageBox::shown().size(), 2);
-    QVERIFY(!form.txt流水單號->isReadOnly());
-    QVERIFY(form.SerialEditing);
-    QCOMPARE(QApplication::focusWidget(), form.txt流水單號);
-    form.txt流水單號->selectAll();
-    QTest::keyClicks(form.txt流水單號, QStringLiteral("x"));
-    QCOMPARE(form.txt流水單號->text(), QStringLiteral("X"));
-
-    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
-    QCOMPARE(MessageBox::shown().size(), 2);
-
-    // At the end of the records the box is locked again and may be asked for anew.
-    press(form, Qt::Key_PageDown);
-    QVERIFY(form.txt流水單號->isReadOnly());
-    QVERIFY(!form.SerialEditing);
 }
 
 void TestVelmora::statusLabel_data()
@@ -650,12 +309,9 @@ void TestVelmora::newSerialNumber_data()
     QTest::addColumn<QString>("expected"); // "" refused
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("first of the day") << QStringList{} << "1130510" << "1130510001" << QString();
+    // The counter's own cases are the rule's (test_serial): these show the
+    // window's table, its date box and its messages.
     QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510" << "1130510008" << QString();
-    QTest::newRow("other dates do not count")
-        << QStringList{"1130509009", "1130511004"} << "1130510" << "1130510001" << QString();
-    QTest::newRow("typed number with letters is passed over")
-        << QStringList{"1130510ABC", "1130510002"} << "1130510" << "1130510003" << QString();
     QTest::newRow("date typed one digit short")
         << QStringList{"0990101004"} << "990101" << "0990101005" << QString();
     QTest::newRow("999 numbers: refused")
@@ -692,34 +348,6 @@ void TestVelmora::newSerialNumber()
     QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
-void TestVelmora::noReentryWhileRoutineRuns()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    TestForm &form = *f;
-    form.OpenRecordForEdit(FirstSerial);
-
-    bool toolbarEnabledDuring = true;
-    form.during = [&] {
-        toolbarEnabledDuring = form.Toolbar1->isEnabled();
-        press(form, Qt::Key_F1);
-        press(form, Qt::Key_F2);
-        form.Toolbar1->click(QStringLiteral("add"));
-        form.clickCloseBox();
-    };
-    form.Toolbar1->click(QStringLiteral("next"));
-    QVERIFY(!toolbarEnabledDuring);
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506003"));
-    QVERIFY(!form.isUnloaded());
-    QVERIFY(MessageBox::shown().isEmpty());
-    QVERIFY(form.Toolbar1->isEnabled());
-    QVERIFY(form.Toolbar1->button(QStringLiteral("edit"))->isChecked());
-
-    // Once the routine has returned, the keys work again.
-    press(form, Qt::Key_F1);
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
-}
 
 // ---------------------------------------------------------------------------
 // Employee entry

@@ -70,7 +70,7 @@ void TestVelmoraPrint::entryDefaults()
         form.Toolbar1->click(QStringLiteral("edit"));
     enterPrint(form);
 
-    QCOMPARE(form.CurrentMode, QStringLiteral("列印"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Print);
     QVERIFY(form.pic列印->isVisible());
     QVERIFY(!form.pic基本資料->isVisible() && !form.pic查詢明細表->isVisible());
     QCOMPARE(form.txt列印範圍[0]->text(), QStringLiteral("1140101"));
@@ -78,7 +78,7 @@ void TestVelmoraPrint::entryDefaults()
     QCOMPARE(form.lbl列印單筆->text(), fromEdit ? NewestSerial : QString());
     for (QLineEdit *box : form.txt列印範圍)
         QVERIFY(!box->isReadOnly());
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QVERIFY(!form.Toolbar1->button(key)->isEnabled());
     // The form loads with "列印單筆" chosen.
     QVERIFY(form.sopt條件設定[0]->isChecked());
@@ -187,7 +187,7 @@ void TestVelmoraPrint::selection()
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(CompanyName, QStringLiteral("恆豐製造股份有限公司"));
     }
-    QCOMPARE(form.CurrentMode, QStringLiteral("列印"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Print);
 }
 
 void TestVelmoraPrint::companyNameMissing()
@@ -244,14 +244,14 @@ void TestVelmoraPrint::backAndForth()
     // Back to the query panel as it was left, without running it again.
     QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = '1130506002'")));
     QTest::mouseClick(form.ssc回前畫面_列印, Qt::LeftButton);
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(form.pic查詢明細表->isVisible());
     QCOMPARE(form.QueryModel->rowCount(), queryRows);
     QCOMPARE(form.MSHFlexGrid1->currentIndex().row(), 2);
 
     // Its own back button leads to the print panel, kept as it was.
     QTest::mouseClick(form.scmd回前畫面_查詢, Qt::LeftButton);
-    QCOMPARE(form.CurrentMode, QStringLiteral("列印"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Print);
     QVERIFY(form.pic列印->isVisible());
     QCOMPARE(form.txt列印範圍[2]->text(), QStringLiteral("A01"));
 
@@ -259,10 +259,10 @@ void TestVelmoraPrint::backAndForth()
     // then the query panel.
     enterPrint(form);
     QTest::mouseClick(form.ssc回前畫面_列印, Qt::LeftButton);
-    QCOMPARE(form.CurrentMode, QStringLiteral("列印"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Print);
     QVERIFY(form.pic列印->isVisible());
     QTest::mouseClick(form.ssc回前畫面_列印, Qt::LeftButton);
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(form.pic查詢明細表->isVisible());
 }
 
@@ -276,12 +276,12 @@ void TestVelmoraPrint::backToRecordPanel()
     enterPrint(form);
     QTest::mouseClick(form.ssc回前畫面_列印, Qt::LeftButton);
 
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QVERIFY(form.pic基本資料->isVisible());
     QCOMPARE(QApplication::focusWidget(), form.txt備註);
     QCOMPARE(form.txt備註->text(), QStringLiteral("未存")); // nothing reloaded
     QCOMPARE(form.CurrentSerial, FirstSerial);
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         if (key != QLatin1String("reload"))
             QVERIFY(form.Toolbar1->button(key)->isEnabled());
 }

@@ -111,7 +111,7 @@ void TestVelmoraQuery::defaultsByDate()
     frmVelmora &form = *f;
     press(form, Qt::Key_F2);
 
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(form.pic查詢明細表->isVisible());
     QVERIFY(!form.isCriteriaOpen());
     QVERIFY(form.sopt查詢條件[0]->isChecked());
@@ -155,7 +155,7 @@ void TestVelmoraQuery::listNewestFirst()
     QCOMPARE(form.MSHFlexGrid1->selectionModel()->selectedRows().size(), 1);
     QVERIFY(form.scmd看此資料->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.MSHFlexGrid1);
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         QVERIFY(!form.Toolbar1->button(key)->isEnabled());
 }
 
@@ -224,7 +224,7 @@ void TestVelmoraQuery::emptyResult()
     form.MSHFlexGrid1->setFocus();
     press(form, Qt::Key_Return);
     QTest::mouseClick(form.MSHFlexGrid1->viewport(), Qt::RightButton, {}, QPoint(20, 20));
-    QCOMPARE(form.CurrentMode, QStringLiteral("查詢"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(MessageBox::shown().isEmpty());
 
     // Opening and cancelling the frame leaves the button as the run left it.
@@ -265,7 +265,7 @@ void TestVelmoraQuery::openRow()
         QTest::mouseClick(form.scmd看此資料, Qt::LeftButton);
     }
 
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(form.CurrentSerial, QStringLiteral("1130506003"));
     QVERIFY(form.pic基本資料->isVisible());
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
@@ -295,7 +295,7 @@ void TestVelmoraQuery::rememberedCriteria()
     // the option as chosen, and the list run again.
     form.MSHFlexGrid1->setFocus();
     press(form, Qt::Key_Return);
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(criteria(form), (QStringList{QString(), QString(), QString()})); // the record cleared the window
     form.Toolbar1->click(QStringLiteral("search"));
     QCOMPARE(criteria(form), lastRun);
@@ -458,13 +458,13 @@ void TestVelmoraQuery::back()
     form.Toolbar1->click(QStringLiteral("search"));
     QTest::mouseClick(form.scmd回前畫面_查詢, Qt::LeftButton);
 
-    QCOMPARE(form.CurrentMode, fromEdit ? QStringLiteral("修改") : QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, fromEdit ? WindowShell::Mode::Edit : WindowShell::Mode::Add);
     QVERIFY(form.pic基本資料->isVisible());
     QCOMPARE(QApplication::focusWidget(), focus);
     QCOMPARE(form.CurrentSerial, serial);
     if (!fromEdit)
         QCOMPARE(form.txt員工代號->text(), QStringLiteral("A0")); // nothing is reloaded
-    for (const QString &key : RecordForm::RecordButtonKeys)
+    for (const QString &key : WindowShell::RecordButtonKeys)
         if (key != QLatin1String("reload"))
             QCOMPARE(form.Toolbar1->button(key)->isEnabled(), fromEdit || key == QLatin1String("save"));
     QCOMPARE(form.StatusBar1->panelText(1), QString());

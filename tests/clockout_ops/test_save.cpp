@@ -8,6 +8,7 @@
 
 #include "AttendanceRows.h"
 #include "AttendanceRules.h"
+#include "ModalDialogDriver.h"
 #include "Settings.h"
 #include "Startup.h"
 
@@ -69,24 +70,20 @@ public:
     QStringList texts;
     QList<QStringList> openWhileShown;
 
-    AnsweredBoxes()
-    {
-        MessageBox::setScripted(false);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box->buttons().isEmpty())
-                return;
-            texts << box->text();
-            openWhileShown << openConnections();
-            box->buttons().first()->click();
-        });
-        m_timer.start();
-    }
+    AnsweredBoxes() { MessageBox::setScripted(false); }
     ~AnsweredBoxes() { MessageBox::setScripted(true); }
 
 private:
-    QTimer m_timer;
+    ModalDialogDriver m_driver{[this](QWidget *dialog) {
+                                   auto *box = static_cast<QMessageBox *>(dialog);
+                                   texts << box->text();
+                                   openWhileShown << openConnections();
+                                   box->buttons().first()->click();
+                               },
+                               [](QWidget *dialog) {
+                                   auto *box = qobject_cast<QMessageBox *>(dialog);
+                                   return box && !box->buttons().isEmpty();
+                               }};
 };
 } // namespace
 
@@ -210,7 +207,7 @@ void TestVelmoraSave::checks()
         QCOMPARE(QApplication::focusWidget(), focusBefore);
     else
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QCOMPARE(form.CurrentMode, edit ? QStringLiteral("修改") : QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, edit ? WindowShell::Mode::Edit : WindowShell::Mode::Add);
     if (!edit && key != QLatin1String("A01"))
         QCOMPARE(form.txt員工代號->text(), QString()); // an employee never looked up counts as missing
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
@@ -294,7 +291,7 @@ void TestVelmoraSave::newClockOutWithOvertime()
              (QStringList{audit("1130506001", Clerk), audit("1130506002", QStringLiteral("(刷卡自動產生)"))}));
 
     // Ready for the next clock-out.
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
     QCOMPARE(form.txt流水單號->text(), QString());
     QCOMPARE(form.txt員工代號->text(), QString());
     QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130506"));
@@ -465,7 +462,7 @@ void TestVelmoraSave::failureStoresNothing()
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 加班資料")), overtime);
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM SYSEDIT")), audits);
     // The clerk's values stay for another try.
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
     QCOMPARE(form.txt下班時間->text(), QStringLiteral("22:40:00"));
     QCOMPARE(form.txt備註->text(), QStringLiteral("趕工"));
@@ -588,7 +585,7 @@ void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase()
         QCOMPARE(boxes.openWhileShown, QList<QStringList>{before});
     }
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料")), clockOuts);
-    QCOMPARE(form.CurrentMode, QStringLiteral("新增"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
 }
 
 void TestVelmoraSave::duplicates_data()
@@ -642,7 +639,7 @@ void TestVelmoraSave::duplicates()
     QCOMPARE(MessageBox::last().text, message);
     QCOMPARE(MessageBox::last().title, title);
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
-    QCOMPARE(form.CurrentMode, open.isEmpty() ? QStringLiteral("新增") : QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, open.isEmpty() ? WindowShell::Mode::Add : WindowShell::Mode::Edit);
     if (!open.isEmpty())
         QCOMPARE(form.CurrentSerial, open);
 }
@@ -676,7 +673,7 @@ void TestVelmoraSave::editRewritesClockOutOnly()
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 加班資料")), overtime);
     QCOMPARE(f.temp.count(QStringLiteral("SYSEDIT")), 0);
     // The saved record is shown again in edit mode.
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(form.CurrentSerial, QStringLiteral("1130505009"));
     QCOMPARE(form.txt備註->text(), QStringLiteral("改為九點"));
     QVERIFY(form.txt流水單號->isReadOnly());
@@ -698,7 +695,7 @@ void TestVelmoraSave::editOfRecordGoneMeanwhile()
     QCOMPARE(MessageBox::last().title, QStringLiteral("更新錯誤"));
     QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
-    QCOMPARE(form.CurrentMode, QStringLiteral("修改"));
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
 }
 
 QTEST_MAIN(TestVelmoraSave)

@@ -39,7 +39,7 @@ private slots:
     {
         m_db = std::make_unique<TempDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(8, 45, 30)));
+        resetProcessState(QDateTime(QDate(2024, 3, 15), QTime(8, 45, 30)));
     }
 
     void cleanup() { Clock::reset(); }

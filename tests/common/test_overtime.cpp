@@ -135,7 +135,7 @@ private slots:
     {
         m_db = std::make_unique<TempDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-        Clock::setFixed(QDateTime(QDate(2024, 3, 16), QTime(2, 0, 1)));
+        resetProcessState(QDateTime(QDate(2024, 3, 16), QTime(2, 0, 1)));
     }
 
     void cleanup() { Clock::reset(); }

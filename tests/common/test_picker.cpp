@@ -15,6 +15,7 @@
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "ModalDialogDriver.h"
 #include "Screen.h"
 #include "TestSupport.h"
 
@@ -87,8 +88,7 @@ class TestPicker : public QObject
 private slots:
     void init()
     {
-        MessageBox::setScripted(true);
-        MessageBox::clear();
+        resetProcessState();
         m_db = std::make_unique<TempDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
         ConnectionString = m_db->connectionString();
@@ -99,7 +99,6 @@ private slots:
         GridSelBackColor = QString::number(0xFF8B3E);
         GridSelForeColor = QString::number(0xFFFFFF);
         GridLineColor = QString::number(0x4A4AFF);
-        EraseEmployeeRecord();
     }
 
     void cleanup()
@@ -356,19 +355,18 @@ private slots:
         QWidget caller;
         caller.show();
         PickerSearchText = QStringLiteral("李");
-        QTimer driver;
-        connect(&driver, &QTimer::timeout, [&] {
-            auto *grid = QApplication::activeModalWidget()
-                             ? QApplication::activeModalWidget()->findChild<QTableView *>("MSHFlexGrid1")
-                             : nullptr;
-            if (grid && grid->model()->rowCount() > 0 && grid->isEnabled()) {
-                driver.stop();
+        ModalDialogDriver driver(
+            [](QWidget *picker) {
+                auto *grid = picker->findChild<QTableView *>("MSHFlexGrid1");
                 grid->setFocus();
                 QTest::keyClick(grid, Qt::Key_Enter);
-            }
-        });
-        driver.start(10);
+            },
+            [](QWidget *picker) {
+                auto *grid = picker->findChild<QTableView *>("MSHFlexGrid1");
+                return grid && grid->model()->rowCount() > 0 && grid->isEnabled();
+            });
         frm人事輔助視窗::showModal(&caller);
+        QCOMPARE(driver.handled(), 1);
         QCOMPARE(EmployeeRecord[0], QStringLiteral("E002"));
         QCOMPARE(EmployeeRecord[1], QStringLiteral("李大華"));
     }

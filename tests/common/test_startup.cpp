@@ -13,15 +13,6 @@
 #include "Startup.h"
 #include "TestSupport.h"
 
-namespace {
-void resetIdentity()
-{
-    CurrentUser = AdminUser = CurrentEmployeeId = StationUser = ConnectionString = CommandLine = QString();
-    CompanyName = QString();
-    GridBackColorBkg = GridLineColor = QString();
-}
-} // namespace
-
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -60,6 +51,7 @@ private slots:
 
     void init()
     {
+        resetProcessState();
         m_program = std::make_unique<QTemporaryDir>();
         ProgramFolderOverride = m_program->path();
         m_db = std::make_unique<TempDatabase>();
@@ -68,9 +60,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Database]\nEngine=sqlite\nFile=" + QFile::encodeName(m_db->file()) + "\n");
         ini.close();
-        resetIdentity();
         m_formsMade = 0;
-        MessageBox::clear();
     }
 
     void parseCommandLine_data()

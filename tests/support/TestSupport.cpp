@@ -1,11 +1,68 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QtTest>
+
+#include "Clock.h"
 #include "Database.h"
+#include "EmployeeRecord.h"
+#include "Globals.h"
+#include "MessageBox.h"
 #include "TextFile.h"
+
+void resetProcessState(const QDateTime &now)
+{
+    MessageBox::setScripted(true);
+    MessageBox::setUnansweredHandler([](const MessageBox::Shown &box) {
+        QTest::qFail(qPrintable(QStringLiteral("a question nobody answered: ") + box.text), __FILE__, __LINE__);
+        return box.buttons == MessageBox::YesNo ? MessageBox::AnswerNo : MessageBox::AnswerCancel;
+    });
+    if (now.isValid())
+        Clock::setFixed(now);
+    else
+        Clock::reset();
+
+    ProgramName.clear();
+    CommandLine.clear();
+    ProgramFolderOverride.clear();
+    for (QString *text : {&SiteCode, &DbServer, &DbName, &ConnectMode, &DataFolder, &TempFolder, &ConnectionString,
+                          &CurrentUser, &AdminUser, &CurrentEmployeeId, &StationUser, &PayMethod, &PayDay,
+                          &PayrollSheetDefault, &SystemSetting1, &SystemSetting2, &FlexOvertime,
+                          &PayrollFlexOvertime, &CompanyName, &GridBackColorBkg, &GridBackColor,
+                          &GridFixedBackColor, &GridFixedForeColor, &GridSelBackColor, &GridSelForeColor,
+                          &GridLineColor, &PickerSearchText, &PrintStartDate, &PrintEndDate, &PrintKeyword,
+                          &LaunchXls, &LaunchDoc, &DateDialogText, &EditMode, &EditUserName})
+        text->clear();
+    Installation = InstallationSettings();
+    UserRights = UserRightsRecord();
+    SettingsAttemptCount = 0;
+    EraseEmployeeRecord();
+    HookedGrid = nullptr;
+    ExitRequested = false;
+    DialogOK = false;
+    UserRows.clear();
+}
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown &box : MessageBox::shown())
+        texts << box.text;
+    return texts;
+}
+
+bool allInputsLocked(const QWidget &window)
+{
+    for (const QLineEdit *box : window.findChildren<QLineEdit *>())
+        if (!box->isReadOnly())
+            return false;
+    return true;
+}
 
 QString sourcePath(const QString &relative)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// Fixtures shared by the tests: a fresh SQLite database built from
-// database/schema.sql (optionally with the demo company), SQL script loading
-// and row reading.
+// Fixtures shared by the tests: the reset of the process-wide state, a fresh
+// SQLite database built from database/schema.sql (optionally with the demo
+// company), SQL script loading and row reading.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -9,6 +10,19 @@
 #include <QVector>
 
 class Database;
+class QWidget;
+
+// The one reset of the process-wide state, for every test's init(): every
+// global of Globals.h empty again (EmployeeRecord erased, no connection
+// string, no settings, the settings load counted afresh), message boxes
+// scripted with nothing queued and a question nobody answered failing the
+// test, and the clock frozen at `now` (the system clock when `now` is invalid).
+void resetProcessState(const QDateTime &now = QDateTime());
+
+// The texts of the scripted message boxes shown so far, in order.
+QStringList shownTexts();
+// Whether every text box of `window` is locked.
+bool allInputsLocked(const QWidget &window);
 
 // Path of a file in the source tree.
 QString sourcePath(const QString &relative);

@@ -1,25 +1,19 @@
-#include "RecordWindow.h"
+#include "ClockRecordWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTableView>
 
-#include <optional>
-
-#include "AttendanceRules.h"
-#include "DateBox.h"
+#include "DataRoutine.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "FormHelpers.h"
@@ -29,16 +23,16 @@
 #include "MessageBox.h"
 #include "RocDate.h"
 #include "Screen.h"
-#include "Settings.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
+
+// The query and print pages of the clock-record windows.
 
 namespace {
 // Option captions: the chosen one stands out, the others are grey.
 constexpr quint32 Grey = 0x808080;
 constexpr quint32 Red = 0x0000FF;
 constexpr quint32 Blue = 0xFF0000;
-
 
 QFont pageFont() { return formFont(QStringLiteral("新細明體"), 12); }
 
@@ -61,32 +55,26 @@ QPushButton *pageButton(QWidget *parent, const char *name, const char *caption, 
 // First day of the month of the day 60 days back.
 QString defaultStartDate() { return SixtyDaysAgoROC().left(5) + QStringLiteral("01"); }
 
-// A time as it may be stored: "HH:MM:SS", hours 00 to 23.
-bool isClockTime(const QString &text)
-{
-    static const QRegularExpression time(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
-    return time.match(text).hasMatch();
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Query page
 // ---------------------------------------------------------------------------
 
-void RecordWindow::buildPages(const PageOptions &options)
+void ClockRecordWindow::buildPages(const PageOptions &options)
 {
     m_options = options;
     buildQueryPage();
     buildPrintPage();
 }
 
-void RecordWindow::setQueryButtonsEnabled(bool enabled)
+void ClockRecordWindow::setQueryButtonsEnabled(bool enabled)
 {
     for (QPushButton *button : {scmd查詢條件, scmd看此資料, scmd回前畫面_查詢})
         button->setEnabled(enabled);
 }
 
-void RecordWindow::buildQueryPage()
+void ClockRecordWindow::buildQueryPage()
 {
     QWidget *page = pic查詢明細表;
     QueryModel = new SnapshotModel(this);
@@ -160,21 +148,21 @@ void RecordWindow::buildQueryPage()
     sopt查詢條件_Click(0);
 }
 
-bool RecordWindow::isCriteriaOpen() const { return frame查詢條件->isVisible(); }
+bool ClockRecordWindow::isCriteriaOpen() const { return frame查詢條件->isVisible(); }
 
-void RecordWindow::openCriteria(bool open)
+void ClockRecordWindow::openCriteria(bool open)
 {
     frame查詢條件->setVisible(open);
     if (open)
         frame查詢條件->raise();
 }
 
-void RecordWindow::EnterQueryMode()
+void ClockRecordWindow::EnterQueryMode()
 {
     setQueryButtonsEnabled(true);
-    CurrentMode = ModeQuery;
+    CurrentMode = Mode::Query;
     openCriteria(false);
-    SetMode(ModeQuery);
+    SetMode(Mode::Query);
     setRecordButtonsEnabled(false);
     if (QueryDefaultsPending) {
         QueryDefaultsPending = false;
@@ -189,7 +177,7 @@ void RecordWindow::EnterQueryMode()
     RunQuery();
 }
 
-void RecordWindow::SetQueryLabels(int index)
+void ClockRecordWindow::SetQueryLabels(int index)
 {
     const auto label = [this](int position) {
         return lbl查詢名稱[size_t(m_options.criteriaBoxes[size_t(position)])];
@@ -214,44 +202,41 @@ void RecordWindow::SetQueryLabels(int index)
     }
 }
 
-void RecordWindow::sopt查詢條件_Click(int index)
+void ClockRecordWindow::sopt查詢條件_Click(int index)
 {
     for (int i = 0; i < int(sopt查詢條件.size()); ++i)
-        setTextColour(sopt查詢條件[size_t(i)], i == index ? Red : Grey);
+        setCaptionColour(sopt查詢條件[size_t(i)], i == index ? Red : Grey);
     SetQueryLabels(index);
 }
 
-void RecordWindow::BuildQuerySql()
+void ClockRecordWindow::BuildQueryCriteria()
 {
     GridColumnWidths = queryColumnWidths();
-    QuerySql.byEmployee = sopt查詢條件[1]->isChecked();
-    QuerySql.keyword = criteriaBox(0)->text().trimmed();
-    QuerySql.startDate = criteriaBox(1)->text().trimmed();
-    QuerySql.endDate = criteriaBox(2)->text().trimmed();
-    QuerySql.foreignWorkersOnly = chk外勞查詢->isChecked();
+    queryCriteria.byEmployee = sopt查詢條件[1]->isChecked();
+    queryCriteria.keyword = criteriaBox(0)->text().trimmed();
+    queryCriteria.startDate = criteriaBox(1)->text().trimmed();
+    queryCriteria.endDate = criteriaBox(2)->text().trimmed();
+    queryCriteria.foreignWorkersOnly = chk外勞查詢->isChecked();
 }
 
-void RecordWindow::RunQuery()
+void ClockRecordWindow::RunQuery()
 {
-    std::optional<WaitCursor> wait(std::in_place);
     for (int i : m_options.criteriaBoxes)
         m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
-    BuildQuerySql();
+    BuildQueryCriteria();
     // The grid's place before the list is replaced.
     const QModelIndex current = MSHFlexGrid1->currentIndex();
     const int currentRow = current.isValid() && QueryModel->rowCount() > 0 ? current.row() + 1 : 1;
     const int column = current.isValid() ? current.column() : 0;
 
-    QString failure;
-    {
-        Database db(ConnectionString);
-        if (!runRecordQuery(db, browseOrder(), QuerySql, QueryModel))
-            failure = db.errorText();
-    }
-    if (!failure.isEmpty()) {
-        wait.reset();
+    DataRoutine routine;
+    routine.letEventsRun = false;
+    const RuleStatus status = runDataRoutine(routine, [this](Database &db) {
+        return RuleStatus::fromDatabase(db, runRecordQuery(db, browseOrder(), queryCriteria, QueryModel));
+    });
+    if (!status) {
         scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
-        MessageBox::show(failure, QStringLiteral("開始查詢錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        MessageBox::show(status.message, QStringLiteral("開始查詢錯誤"), MessageBox::Critical, MessageBox::OK, this);
         return;
     }
 
@@ -276,18 +261,17 @@ void RecordWindow::RunQuery()
             MSHFlexGrid1->setColumnWidth(c, twipsToPixels(width));
     }
     pumpEvents();
-    wait.reset();
     setEnabled(true);
     MSHFlexGrid1->setFocus();
 }
 
-void RecordWindow::scmd查詢條件_Click()
+void ClockRecordWindow::scmd查詢條件_Click()
 {
     setQueryButtonsEnabled(false);
     openCriteria(true);
 }
 
-void RecordWindow::scmd確定_Click()
+void ClockRecordWindow::scmd確定_Click()
 {
     openCriteria(false);
     setQueryButtonsEnabled(true);
@@ -295,7 +279,7 @@ void RecordWindow::scmd確定_Click()
     MSHFlexGrid1->setFocus();
 }
 
-void RecordWindow::scmd取消_Click()
+void ClockRecordWindow::scmd取消_Click()
 {
     openCriteria(false);
     setQueryButtonsEnabled(true);
@@ -303,9 +287,9 @@ void RecordWindow::scmd取消_Click()
         scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
 }
 
-void RecordWindow::chk外勞查詢_Click() { RunQuery(); }
+void ClockRecordWindow::chk外勞查詢_Click() { RunQuery(); }
 
-QString RecordWindow::CurrentRowKey() const
+QString ClockRecordWindow::CurrentRowKey() const
 {
     const QModelIndex current = MSHFlexGrid1->currentIndex();
     if (!current.isValid() || QueryModel->rowCount() == 0 || QueryModel->columnCount() == 0)
@@ -313,7 +297,7 @@ QString RecordWindow::CurrentRowKey() const
     return QueryModel->text(current.row(), QueryModel->columnCount() - 1);
 }
 
-void RecordWindow::openCurrentRow(bool needKey)
+void ClockRecordWindow::openCurrentRow(bool needKey)
 {
     const QString key = CurrentRowKey();
     if (needKey && key.trimmed().isEmpty())
@@ -321,24 +305,24 @@ void RecordWindow::openCurrentRow(bool needKey)
     OpenRecordForEdit(key);
 }
 
-void RecordWindow::scmd看此資料_Click() { openCurrentRow(false); }
+void ClockRecordWindow::scmd看此資料_Click() { openCurrentRow(false); }
 
-void RecordWindow::scmd人員查詢_Click()
+void ClockRecordWindow::scmd人員查詢_Click()
 {
     PickerSearchText = criteriaBox(0)->text();
     ShowEmployeePicker();
-    const QString name = EmployeeRecord[1].trimmed();
+    const QString name = employeeField(QStringLiteral("員工姓名"));
     if (!name.isEmpty())
         criteriaBox(0)->setText(name);
 }
 
-void RecordWindow::scmd回前畫面_查詢_Click() { ReturnToPreviousMode(); }
+void ClockRecordWindow::scmd回前畫面_查詢_Click() { ReturnToPreviousMode(); }
 
 // ---------------------------------------------------------------------------
 // Print page
 // ---------------------------------------------------------------------------
 
-void RecordWindow::buildPrintPage()
+void ClockRecordWindow::buildPrintPage()
 {
     QWidget *page = pic列印;
     PrintRows = new SnapshotModel(this);
@@ -358,7 +342,7 @@ void RecordWindow::buildPrintPage()
     auto caption = [page](const QString &text, double left, double top, double width) {
         auto *label = placed(new QLabel(text, page), nullptr, left, top, width, 360);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setTextColour(label, Blue);
+        setCaptionColour(label, Blue);
     };
     caption(m_options.dateCaption + QLatin1Char(':'), 2280, 2640, 1440);
     txt列印範圍[0] = placed(new QLineEdit(page), "txt列印範圍_0", 3780, 2640, 1035, 360);
@@ -397,10 +381,10 @@ void RecordWindow::buildPrintPage()
     sopt條件設定_Click(0);
 }
 
-void RecordWindow::EnterPrintMode()
+void ClockRecordWindow::EnterPrintMode()
 {
-    CurrentMode = ModePrint;
-    SetMode(ModePrint);
+    CurrentMode = Mode::Print;
+    SetMode(Mode::Print);
     setRecordButtonsEnabled(false);
     for (QLineEdit *box : txt列印範圍)
         EnableField(box);
@@ -409,10 +393,10 @@ void RecordWindow::EnterPrintMode()
     txt列印範圍[1]->setText(LastDayOfThisMonthROC());
 }
 
-void RecordWindow::sopt條件設定_Click(int index)
+void ClockRecordWindow::sopt條件設定_Click(int index)
 {
     for (int i = 0; i < int(sopt條件設定.size()); ++i)
-        setTextColour(sopt條件設定[size_t(i)], i == index ? Blue : Grey);
+        setCaptionColour(sopt條件設定[size_t(i)], i == index ? Blue : Grey);
     QPalette palette = lbl列印單筆->palette();
     const bool single = index == 0;
     palette.setColor(QPalette::WindowText, vbColor(single ? Red : Grey));
@@ -422,34 +406,32 @@ void RecordWindow::sopt條件設定_Click(int index)
         txt列印範圍[0]->setFocus();
 }
 
-bool RecordWindow::PrintReport(bool)
+bool ClockRecordWindow::PrintReport(bool)
 {
-    QString failure;
-    {
-        WaitCursor wait;
-        PrintStartDate = txt列印範圍[0]->text().trimmed();
-        PrintEndDate = txt列印範圍[1]->text().trimmed();
-        if (PrintEndDate.isEmpty())
-            PrintEndDate = QStringLiteral("9999999");
-        PrintKeyword = txt列印範圍[2]->text().trimmed();
-        Database db(ConnectionString);
-        if (!selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword,
-                             PrintRows)) {
-            failure = db.errorText();
-        } else if (PrintRows->rowCount() > 0) {
-            QString name;
-            bool found = false;
-            if (!readCompanyName(db, &name, &found))
-                failure = db.errorText();
-            else if (!found)
-                failure = QStringLiteral("公司基本資料無任何資料!");
-            else
-                CompanyName = name;
-        }
-    }
-    if (!failure.isEmpty()) {
+    PrintStartDate = txt列印範圍[0]->text().trimmed();
+    PrintEndDate = txt列印範圍[1]->text().trimmed();
+    if (PrintEndDate.isEmpty())
+        PrintEndDate = QStringLiteral("9999999");
+    PrintKeyword = txt列印範圍[2]->text().trimmed();
+    DataRoutine routine;
+    routine.letEventsRun = false;
+    const RuleStatus status = runDataRoutine(routine, [this](Database &db) {
+        if (!selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, PrintRows))
+            return RuleStatus::fromDatabase(db);
+        if (PrintRows->rowCount() == 0)
+            return RuleStatus();
+        QString name;
+        bool found = false;
+        if (!readCompanyName(db, &name, &found))
+            return RuleStatus::fromDatabase(db);
+        if (!found)
+            return RuleStatus::failed(QStringLiteral("公司基本資料無任何資料!"));
+        CompanyName = name;
+        return RuleStatus();
+    });
+    if (!status) {
         PrintRows->clear();
-        MessageBox::show(failure, QStringLiteral("印表錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        MessageBox::show(status.message, QStringLiteral("印表錯誤"), MessageBox::Critical, MessageBox::OK, this);
         return false;
     }
     if (PrintRows->rowCount() == 0) {
@@ -460,23 +442,23 @@ bool RecordWindow::PrintReport(bool)
     return true;
 }
 
-void RecordWindow::scmd人員_Click()
+void ClockRecordWindow::scmd人員_Click()
 {
     PickerSearchText = txt列印範圍[2]->text().trimmed();
     ShowEmployeePicker();
-    if (EmployeeRecord[0].trimmed().isEmpty())
+    if (employeeField(QStringLiteral("員工代號")).isEmpty())
         return;
-    txt列印範圍[2]->setText(EmployeeRecord[1].trimmed());
+    txt列印範圍[2]->setText(employeeField(QStringLiteral("員工姓名")));
     txt列印範圍[2]->setFocus();
 }
 
-void RecordWindow::ssc回前畫面_列印_Click() { ReturnToPreviousMode(); }
+void ClockRecordWindow::ssc回前畫面_列印_Click() { ReturnToPreviousMode(); }
 
 // ---------------------------------------------------------------------------
 // Between the pages and the record panel
 // ---------------------------------------------------------------------------
 
-void RecordWindow::ReturnToPreviousMode()
+void ClockRecordWindow::ReturnToPreviousMode()
 {
     CurrentMode = PreviousMode;
     const auto focusPrevious = [this] {
@@ -485,248 +467,19 @@ void RecordWindow::ReturnToPreviousMode()
             && control->focusPolicy() != Qt::NoFocus)
             control->setFocus();
     };
-    if (CurrentMode == ModeAdd) {
-        SetMode(ModeAdd);
+    if (CurrentMode == Mode::Add) {
+        SetMode(Mode::Add);
         focusPrevious();
         setButtonEnabled(QStringLiteral("save"), true);
-        ModeChangedHook(ModeAdd);
-    } else if (CurrentMode == ModeEdit) {
-        SetMode(ModeEdit);
+    } else if (CurrentMode == Mode::Edit) {
+        SetMode(Mode::Edit);
         focusPrevious();
         setRecordButtonsEnabled(true);
-        ModeChangedHook(ModeEdit);
-    } else if (CurrentMode == ModeQuery || CurrentMode == ModePrint) {
+    } else if (CurrentMode == Mode::Query || CurrentMode == Mode::Print) {
         // Back and forth between the two pages.
-        PreviousMode = CurrentMode == ModeQuery ? ModePrint : ModeQuery;
+        PreviousMode = CurrentMode == Mode::Query ? Mode::Print : Mode::Query;
         PreviousControl = QApplication::focusWidget();
         SetMode(CurrentMode);
     }
 }
 
-void RecordWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers)
-{
-    if (control == static_cast<QWidget *>(MSHFlexGrid1) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        runGuarded([this] { openCurrentRow(true); });
-        return;
-    }
-    RecordForm::ControlKeyDown(control, key, modifiers);
-}
-
-bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool result = RecordForm::eventFilter(watched, event);
-    if (!watched->isWidgetType())
-        return result;
-    auto *widget = static_cast<QWidget *>(watched);
-    if (!criteriaBox(0))
-        return result; // the pages are not built yet
-    const bool dateBox = widget == criteriaBox(1) || widget == criteriaBox(2) || widget == txt列印範圍[0]
-                         || widget == txt列印範圍[1];
-    const bool pageBox = dateBox || widget == criteriaBox(0) || widget == txt列印範圍[2];
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (pageBox)
-            SelectAllText(static_cast<QLineEdit *>(widget));
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (dateBox && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            PadDate(static_cast<QLineEdit *>(widget));
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        // The right button opens the current row, not the one under the pointer.
-        if (MSHFlexGrid1 && widget == MSHFlexGrid1->viewport()
-            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-            runGuarded([this] { openCurrentRow(true); });
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return result;
-}
-
-// ---------------------------------------------------------------------------
-// Save
-// ---------------------------------------------------------------------------
-
-void RecordWindow::SaveRecord()
-{
-    const bool editing = CurrentMode == ModeEdit;
-    // Without a mode (the first load failed) there is no record to save.
-    if (!editing && CurrentMode != ModeAdd)
-        return;
-    const QString errorTitle = editing ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤");
-    const QString titleError = QStringLiteral("錯誤");
-    const QString dateCaption = panel.dateCaption;
-    QString timeCaption = dateCaption;
-    timeCaption.replace(QStringLiteral("日期"), QStringLiteral("時間")); // 上班日期 -> 上班時間
-
-    PadDate(panel.date);
-    // A code that was never looked up names nobody.
-    if (!panel.name || panel.name->text().isEmpty())
-        panel.employee->clear();
-    if (editing && panel.serial->text().trimmed().isEmpty()) {
-        MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
-                         MessageBox::OK, this);
-        return;
-    }
-    const QString date = panel.date->text().trimmed();
-    const QString time = panel.time->text().trimmed();
-    const QString code = panel.employee->text().trimmed();
-    if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
-        MessageBox::show(QStringLiteral("「員工姓名」、「%1」、「%2」欄位不可為空白!").arg(dateCaption, timeCaption),
-                         titleError, MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-    // Only a whole date is stored: a year and month alone is refused too.
-    if (CheckDateROC(date) == 9 || date.size() != 7) {
-        MessageBox::show(QStringLiteral("「%1」日期輸入錯誤!").arg(dateCaption), titleError, MessageBox::Exclamation,
-                         MessageBox::OK, this);
-        panel.date->setFocus();
-        return;
-    }
-    if (!isClockTime(time)) {
-        MessageBox::show(QStringLiteral("「%1」時間輸入錯誤!").arg(timeCaption), titleError, MessageBox::Exclamation,
-                         MessageBox::OK, this);
-        panel.time->setFocus();
-        return;
-    }
-    if (editing
-        && MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
-                            MessageBox::YesNo, this)
-               != MessageBox::AnswerYes)
-        return;
-    SavingRecord();
-    // Rows derived from pay settings that failed to load would be wrong:
-    // they are read once more, or nothing is stored.
-    if (!editing && !SystemSettingsLoaded()) {
-        QString error;
-        if (!RetrySystemSettings(&error)) {
-            MessageBox::show(error, QStringLiteral("取得系統相關設定資料錯誤"), MessageBox::Critical, MessageBox::OK,
-                             this);
-            return;
-        }
-    }
-
-    enum class Outcome { Saved, DuplicateDay, NumberFailed, Failed };
-    QString failure;
-    RuleStatus numbering;
-    Outcome outcome = Outcome::Saved;
-    bool numberFilled = false;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        const auto databaseFailure = [&db, &failure] {
-            failure = Database::isDuplicateKey(db.lastError()) ? QStringLiteral("流水單號重複!") : db.errorText();
-            return Outcome::Failed;
-        };
-        outcome = [&] {
-            if (!db.transaction())
-                return databaseFailure();
-            bool exists = false;
-            // The number the edited record was loaded under.
-            const std::optional<QString> edited = editing ? std::optional<QString>(CurrentSerial) : std::nullopt;
-            if (!recordOnDay(db, browseOrder(), date, code, edited, &exists))
-                return databaseFailure();
-            if (exists)
-                return Outcome::DuplicateDay;
-            if (!editing && panel.serial->text().trimmed().isEmpty()) {
-                // Numbered here, inside the transaction; a failure is shown
-                // only once the transaction is rolled back.
-                QString number;
-                numbering = NewSerialNumber(db, &number);
-                if (!numbering)
-                    return Outcome::NumberFailed;
-                panel.serial->setText(number);
-                numberFilled = true;
-            }
-            const BrowseOrder &table = browseOrder();
-            QStringList columns{table.serialColumn, table.dateColumn, table.timeColumn, table.employeeColumn,
-                                QStringLiteral("備註"), QStringLiteral("狀態")};
-            QVariantList values{panel.serial->text().trimmed(), date, time, code, panel.remark->text().trimmed(),
-                                panel.status ? panel.status->text().trimmed() : QString()};
-            ExtraRecordColumns(&columns, &values);
-            bool written = false;
-            if (!writeRecordRow(db, table, columns, values, edited, &written))
-                return databaseFailure();
-            if (!written) {
-                failure = QStringLiteral("此筆資料已不存在!");
-                return Outcome::Failed;
-            }
-            if (!editing) {
-                const RuleStatus status = DeriveOnAdd(db);
-                if (!status) {
-                    failure = status.isDuplicateKey() ? QStringLiteral("流水單號重複!") : status.message;
-                    return Outcome::Failed;
-                }
-            }
-            if (!db.commit())
-                return databaseFailure();
-            return Outcome::Saved;
-        }();
-        // Rolled back before anything is shown, so no lock waits on the clerk.
-        if (outcome != Outcome::Saved)
-            db.rollback();
-    }
-    // A number the save filled in was never stored: the retry numbers
-    // afresh, so another writer taking it meanwhile does no harm.
-    if (outcome != Outcome::Saved && numberFilled)
-        panel.serial->clear();
-
-    switch (outcome) {
-    case Outcome::Saved:
-        break;
-    case Outcome::DuplicateDay:
-        MessageBox::show(QStringLiteral("資料重複!"), QStringLiteral("儲存錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
-        return;
-    case Outcome::NumberFailed:
-        ReportSerialFailure(numbering);
-        return;
-    case Outcome::Failed:
-        MessageBox::show(failure, errorTitle, MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-
-    const QString number = panel.serial->text().trimmed();
-    if (!editing) {
-        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
-                         MessageBox::OK, this);
-        // No refresh of the newest record: AddRecord clears it at once.
-        AddRecord();
-        return;
-    }
-    MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
-                     MessageBox::OK, this);
-    if (SerialEditing)
-        GetLatestSerial();
-    OpenRecordForEdit(number);
-}
-
-void RecordWindow::setTextColour(QWidget *widget, quint32 colour)
-{
-    setCaptionColour(widget, colour);
-}
-
-void RecordWindow::ExtraRecordColumns(QStringList *, QVariantList *) const {}
-
-void RecordWindow::SavingRecord() {}
-
-void RecordWindow::LoadEmployee(const QString &key)
-{
-    QString failure;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        if (!loadEmployeeRecord(db, key, lookupCurrentOnly()))
-            failure = db.errorText();
-    }
-    if (!failure.isEmpty())
-        MessageBox::show(failure, QStringLiteral("依員工代號取得員工資料錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
-}

@@ -1,12 +1,16 @@
-// Browsing by keyset seeks must land where a walk through the whole ordered
-// list lands, for every starting record, including ties, NULL dates and times,
-// employees missing from 人事資料 and records that are gone.
+// The record windows' data routines. Browsing by keyset seeks must land where
+// a walk through the whole ordered list lands, for every starting record,
+// including ties, NULL dates and times, employees missing from 人事資料,
+// records that are gone and a table keyed by its date; the employee lookup
+// finds exact codes and names in its scope.
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include "Database.h"
+#include "EmployeeRecord.h"
 #include "RecordBrowser.h"
+#include "RecordData.h"
 #include "TestSupport.h"
 
 namespace {
@@ -22,37 +26,59 @@ const BrowseOrder &clockOutBrowseOrder()
 namespace {
 // The walk as the window was first written: read every number in order,
 // search for the current one, step.
-BrowseResult referenceStep(const QStringList &list, const QString &direction, const QString &current)
+BrowseResult referenceStep(const QStringList &list, BrowseDirection direction, const QString &current)
 {
     BrowseResult result;
     result.serial = current;
     if (list.isEmpty())
         return result;
-    if (direction == BrowseFirst) {
+    if (direction == BrowseDirection::First) {
         result.serial = list.first();
         return result;
     }
-    if (direction == BrowseLast) {
+    if (direction == BrowseDirection::Last) {
         result.serial = list.last();
         return result;
     }
     const qsizetype at = list.indexOf(current);
-    if (direction == BrowsePrevious) {
+    if (direction == BrowseDirection::Previous) {
         if (at < 0)
             result.serial = list.last();
         else if (at == 0)
-            result.status = 1;
+            result.status = RecordStatus::NotFound;
         else
             result.serial = list.at(at - 1);
-    } else if (direction == BrowseNext) {
+    } else {
         if (at < 0)
-            result.status = 9;
+            result.status = RecordStatus::Failed;
         else if (at == list.size() - 1)
-            result.status = 1;
+            result.status = RecordStatus::NotFound;
         else
             result.serial = list.at(at + 1);
     }
     return result;
+}
+
+const BrowseDirection AllDirections[] = {BrowseDirection::First, BrowseDirection::Previous, BrowseDirection::Next,
+                                         BrowseDirection::Last};
+
+// Every step from every start agrees with the walk through `list`.
+void compareWithWalk(Database &db, const BrowseOrder &order, const QStringList &list, const QStringList &starts)
+{
+    for (const BrowseDirection direction : AllDirections) {
+        for (const QString &start : starts) {
+            const BrowseResult expected = referenceStep(list, direction, start);
+            const BrowseResult actual = browseStep(db, order, direction, start);
+            const QByteArray where = (browseDirectionText(direction) + QStringLiteral(" from '") + start
+                                      + QLatin1Char('\''))
+                                         .toUtf8();
+            QVERIFY2(actual.status == expected.status, where.constData());
+            if (expected.status != RecordStatus::Failed)
+                QVERIFY2(actual.serial == expected.serial, (where + " reached " + actual.serial.toUtf8()).constData());
+            else
+                QVERIFY2(!actual.error.isEmpty(), where.constData());
+        }
+    }
 }
 
 QStringList fullList(TempDatabase &temp)
@@ -74,8 +100,11 @@ class TestBrowse : public QObject
 private slots:
     void matchesWalkOnEveryRecord_data();
     void matchesWalkOnEveryRecord();
+    void dateKeyedTableMatchesWalk();
     void latestIsWhereLastLands();
     void emptyOrder();
+    void employeeLookupScope_data();
+    void employeeLookupScope();
 };
 
 void TestBrowse::matchesWalkOnEveryRecord_data()
@@ -128,18 +157,26 @@ void TestBrowse::matchesWalkOnEveryRecord()
     starts << QStringLiteral("NOSUCH") << QString();
 
     Database db(temp.connectionString());
-    for (const QString &direction : {BrowseFirst, BrowsePrevious, BrowseNext, BrowseLast}) {
-        for (const QString &start : starts) {
-            const BrowseResult expected = referenceStep(list, direction, start);
-            const BrowseResult actual = browseStep(db, clockOutBrowseOrder(), direction, start);
-            const QByteArray where = (direction + QStringLiteral(" from '") + start + QLatin1Char('\'')).toUtf8();
-            QVERIFY2(actual.status == expected.status, where.constData());
-            if (expected.status != 9)
-                QVERIFY2(actual.serial == expected.serial, (where + " reached " + actual.serial.toUtf8()).constData());
-            else
-                QVERIFY2(!actual.error.isEmpty(), where.constData());
-        }
-    }
+    compareWithWalk(db, clockOutBrowseOrder(), list, starts);
+}
+
+void TestBrowse::dateKeyedTableMatchesWalk()
+{
+    // No employee column: every row is in the order, keyed by its date.
+    TempDatabase temp;
+    QVERIFY2(temp.isValid(), qPrintable(temp.error()));
+    const QStringList dates{"1130101", "1130210", "1130211", "1131010", "1121231"};
+    for (const QString &date : dates)
+        QVERIFY(temp.exec(QStringLiteral("INSERT INTO 假日資料 (休假日期, 休假星期) VALUES (?, '一')"), {date}));
+    QStringList list = dates;
+    list.sort();
+    Database db(temp.connectionString());
+    compareWithWalk(db, BrowseOrder::byDate(QStringLiteral("假日資料"), QStringLiteral("休假日期")), list,
+                    QStringList(dates) << QStringLiteral("1130102") << QString());
+    const BrowseResult latest =
+        latestRecord(db, BrowseOrder::byDate(QStringLiteral("假日資料"), QStringLiteral("休假日期")));
+    QCOMPARE(latest.status, RecordStatus::Done);
+    QCOMPARE(latest.serial, QStringLiteral("1131010"));
 }
 
 void TestBrowse::latestIsWhereLastLands()
@@ -153,7 +190,7 @@ void TestBrowse::latestIsWhereLastLands()
                                      "('1130507001', '1130507', '09:00:00', 'GONE')")));
     Database db(temp.connectionString());
     const BrowseResult latest = latestRecord(db, clockOutBrowseOrder());
-    QCOMPARE(latest.status, 0);
+    QCOMPARE(latest.status, RecordStatus::Done);
     QCOMPARE(latest.serial, QStringLiteral("1130506002"));
 }
 
@@ -165,13 +202,42 @@ void TestBrowse::emptyOrder()
     QVERIFY(temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES "
                                      "('1130506001', '1130506', '17:00:00', 'GONE')")));
     Database db(temp.connectionString());
-    QCOMPARE(latestRecord(db, clockOutBrowseOrder()).status, 1);
-    for (const QString &direction : {BrowseFirst, BrowsePrevious, BrowseNext, BrowseLast}) {
+    QCOMPARE(latestRecord(db, clockOutBrowseOrder()).status, RecordStatus::NotFound);
+    for (const BrowseDirection direction : AllDirections) {
         const BrowseResult step = browseStep(db, clockOutBrowseOrder(), direction, QStringLiteral("1130506001"));
-        QCOMPARE(step.status, 0);
+        QCOMPARE(step.status, RecordStatus::Done);
         QCOMPARE(step.serial, QStringLiteral("1130506001"));
     }
 }
 
+void TestBrowse::employeeLookupScope_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("currentOnly");
+    QTest::addColumn<QString>("expectedCode");
+    QTest::newRow("current employee by code") << "A01" << true << "A01";
+    QTest::newRow("current employee by name") << "王小明" << true << "A01";
+    QTest::newRow("former employee, current only") << "B01" << true << "";
+    QTest::newRow("former employee by name, current only") << "林大同" << true << "";
+    QTest::newRow("former employee included") << "B01" << false << "B01";
+    QTest::newRow("former employee by name included") << "林大同" << false << "B01";
+    QTest::newRow("nobody") << "Z99" << false << "";
+}
+
+void TestBrowse::employeeLookupScope()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, currentOnly);
+    QFETCH(QString, expectedCode);
+    TempDatabase temp;
+    QVERIFY(temp.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 離職日期) VALUES "
+                                     "('A01', '王小明', NULL), ('B01', '林大同', '1120101')")));
+    // A stale record from an earlier lookup must not survive a miss.
+    EmployeeRecord[0] = QStringLiteral("OLD");
+    Database db(temp.connectionString());
+    QVERIFY(loadEmployeeRecord(db, key, currentOnly));
+    QCOMPARE(employeeField(QStringLiteral("員工代號")), expectedCode);
+}
+
 QTEST_GUILESS_MAIN(TestBrowse)
-#include "test_recordbrowser.moc"
+#include "test_recorddata.moc"

@@ -1,0 +1,424 @@
+#include "ClockRecordWindow.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+
+#include <optional>
+
+#include "Clock.h"
+#include "DataRoutine.h"
+#include "DateBox.h"
+#include "Database.h"
+#include "EmployeePicker.h"
+#include "EmployeeRecord.h"
+#include "FormHelpers.h"
+#include "Globals.h"
+#include "KeyInput.h"
+#include "MessageBox.h"
+#include "RocDate.h"
+#include "Screen.h"
+#include "Settings.h"
+#include "TextHelpers.h"
+#include "WaitCursor.h"
+
+namespace {
+const QString TitleError = QStringLiteral("錯誤");
+} // namespace
+
+ClockRecordWindow::ClockRecordWindow(const QString &caption, QWidget *parent) : KeyedRecordWindow(caption, parent)
+{
+    recordKey.caption = QStringLiteral("流水單號");
+}
+
+// ---------------------------------------------------------------------------
+// Record panel
+// ---------------------------------------------------------------------------
+
+ClockRecordWindow::EmployeeKeyRow ClockRecordWindow::buildEmployeeKeyRow(QWidget *parent)
+{
+    requireFrameBuilding("buildEmployeeKeyRow");
+    EmployeeKeyRow row;
+    addFieldCaption(parent, QStringLiteral("員工姓名:"), 2280, 1260);
+    row.code = addFieldBox(parent, QStringLiteral("txt員工代號"), 2280, 1260, 1350, 10);
+    row.picker = new QPushButton(parent);
+    row.picker->setObjectName(QStringLiteral("scmd員工代號"));
+    row.picker->setGeometry(twipsRect(3600, 1260, 315, 360));
+    row.picker->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    row.picker->setToolTip(QStringLiteral("員工視窗"));
+    row.name = new QLabel(parent);
+    row.name->setObjectName(QStringLiteral("lbl員工姓名"));
+    row.name->setGeometry(twipsRect(3900, 1260, 1770, 360));
+    row.name->setFont(fieldFont());
+    row.name->setAutoFillBackground(true);
+    QPalette white = row.name->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    row.name->setPalette(white);
+    panel.employee = row.code;
+    panel.picker = row.picker;
+    panel.name = row.name;
+    return row;
+}
+
+QLabel *ClockRecordWindow::buildStatusLabel(QWidget *parent)
+{
+    requireFrameBuilding("buildStatusLabel");
+    auto *label = new QLabel(QStringLiteral("狀態"), parent);
+    label->setObjectName(QStringLiteral("lbl狀態"));
+    label->setFont(formFont(QStringLiteral("標楷體"), 20));
+    setCaptionColour(label, 0x000080);
+    label->setGeometry(twipsRect(5940, 1260, 3000, 480));
+    panel.statusLabel = label;
+    return label;
+}
+
+void ClockRecordWindow::wirePanel()
+{
+    requireFrameBuilding("wirePanel");
+    if (!panel.serial || !panel.date || !panel.time || !panel.employee || !panel.picker || !panel.remark)
+        qFatal("wirePanel: the record panel's boxes are named in `panel` first");
+    recordKey.box = panel.serial;
+    KeyInputRule::installUpper(panel.serial);
+    KeyInputRule::installUpper(panel.employee);
+    KeyInputRule::installFilter(panel.date, 1);
+    connect(panel.employee, &QLineEdit::textChanged, this, [this] { EmployeeKeyChanged(); });
+    if (panel.status)
+        connect(panel.status, &QLineEdit::textChanged, this, [this] { txt狀態_Change(); });
+    connect(panel.picker, &QAbstractButton::clicked, this, [this] { runGuarded([this] { EmployeePickerClick(); }); });
+    if (panel.statusLabel)
+        panel.statusLabel->hide();
+}
+
+void ClockRecordWindow::PrepareNewRecord()
+{
+    UnlockField(panel.serial);
+    HighlightField(panel.serial);
+    UnlockField(panel.date);
+    UnlockField(panel.time);
+    UnlockField(panel.employee);
+    panel.picker->setEnabled(true);
+    for (QLineEdit *box : panel.employeeDisplay)
+        LockField(box);
+    AddRecordDefaults();
+}
+
+QWidget *ClockRecordWindow::newRecordFocus() const { return panel.employee; }
+
+void ClockRecordWindow::AddRecordDefaults()
+{
+    panel.date->setText(TodayROC());
+    panel.time->setText(Clock::time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void ClockRecordWindow::PrepareShowRecord()
+{
+    InitFormControls(this);
+    LockField(panel.serial);
+    LockField(panel.date);
+    LockField(panel.time);
+    LockField(panel.employee);
+    panel.picker->setEnabled(false);
+    for (QLineEdit *box : panel.employeeDisplay)
+        LockField(box);
+    CurrentSerial.clear();
+    SerialEditing = false;
+}
+
+void ClockRecordWindow::FinishShowRecord()
+{
+    CurrentSerial = panel.serial->text().trimmed();
+    setEnabled(true);
+    panel.remark->setFocus();
+    SelectAllText(panel.remark);
+}
+
+RuleStatus ClockRecordWindow::NewSerialNumber(Database &db, QString *number)
+{
+    return DailySerialNumber(db, serialTable(), panel.date->text().trimmed(), number);
+}
+
+void ClockRecordWindow::ReportSerialFailure(const RuleStatus &status)
+{
+    switch (status.kind) {
+    case RuleStatus::Ok:
+        break;
+    case RuleStatus::DatabaseError:
+    case RuleStatus::Failed:
+        MessageBox::show(status.message, QStringLiteral("取得流水單號流水號錯誤"), MessageBox::Critical,
+                         MessageBox::OK, this);
+        break;
+    case RuleStatus::SerialExhausted:
+        // Only the save of a new record asks for a number.
+        MessageBox::show(status.message, QStringLiteral("儲存錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        break;
+    case RuleStatus::InvalidValue:
+        MessageBox::show(QStringLiteral("「%1」日期輸入錯誤!").arg(panel.dateCaption), TitleError,
+                         MessageBox::Exclamation, MessageBox::OK, this);
+        panel.date->setFocus();
+        break;
+    }
+}
+
+void ClockRecordWindow::txt狀態_Change()
+{
+    if (!panel.statusLabel)
+        return;
+    const QString status = panel.status->text().trimmed();
+    if (status.isEmpty()) {
+        panel.statusLabel->hide();
+    } else {
+        panel.statusLabel->setText(QLatin1Char('(') + status + QLatin1Char(')'));
+        panel.statusLabel->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keys, focus and mouse of the panel's and the pages' boxes
+// ---------------------------------------------------------------------------
+
+void ClockRecordWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (control == static_cast<QWidget *>(MSHFlexGrid1))
+        runGuarded([this] { openCurrentRow(true); });
+    else if (control == panel.employee)
+        runGuarded([this] { EmployeeKeyEnter(); });
+}
+
+bool ClockRecordWindow::ControlEvent(QWidget *control, QEvent *event)
+{
+    const bool pagesBuilt = criteriaBox(0) != nullptr;
+    const bool pageDateBox = pagesBuilt
+                             && (control == criteriaBox(1) || control == criteriaBox(2) || control == txt列印範圍[0]
+                                 || control == txt列印範圍[1]);
+    const bool pageBox = pageDateBox || (pagesBuilt && (control == criteriaBox(0) || control == txt列印範圍[2]));
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (pageBox || control == panel.serial || control == panel.date || control == panel.time
+            || control == panel.employee || control == panel.remark)
+            SelectAllText(static_cast<QLineEdit *>(control));
+        break;
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if ((pageDateBox || control == panel.date) && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
+            PadDate(static_cast<QLineEdit *>(control));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        // The right button opens the current row, not the one under the pointer.
+        if (MSHFlexGrid1 && control == MSHFlexGrid1->viewport()
+            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            runGuarded([this] { openCurrentRow(true); });
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return KeyedRecordWindow::ControlEvent(control, event);
+}
+
+// ---------------------------------------------------------------------------
+// Save
+// ---------------------------------------------------------------------------
+
+void ClockRecordWindow::SaveRecord()
+{
+    const bool editing = CurrentMode == Mode::Edit;
+    // Without a mode (the first load failed) there is no record to save.
+    if (!editing && CurrentMode != Mode::Add)
+        return;
+    const QString errorTitle = editing ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤");
+    const QString titleError = QStringLiteral("錯誤");
+    const QString dateCaption = panel.dateCaption;
+    QString timeCaption = dateCaption;
+    timeCaption.replace(QStringLiteral("日期"), QStringLiteral("時間")); // 上班日期 -> 上班時間
+
+    PadDate(panel.date);
+    // A code that was never looked up names nobody.
+    if (!panel.name || panel.name->text().isEmpty())
+        panel.employee->clear();
+    if (editing && panel.serial->text().trimmed().isEmpty()) {
+        MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
+                         MessageBox::OK, this);
+        return;
+    }
+    const QString date = panel.date->text().trimmed();
+    const QString time = panel.time->text().trimmed();
+    const QString code = panel.employee->text().trimmed();
+    if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
+        MessageBox::show(QStringLiteral("「員工姓名」、「%1」、「%2」欄位不可為空白!").arg(dateCaption, timeCaption),
+                         titleError, MessageBox::Critical, MessageBox::OK, this);
+        return;
+    }
+    // Only a whole date is stored: a year and month alone is refused too.
+    if (CheckDateROC(date) == 9 || date.size() != 7) {
+        MessageBox::show(QStringLiteral("「%1」日期輸入錯誤!").arg(dateCaption), titleError, MessageBox::Exclamation,
+                         MessageBox::OK, this);
+        panel.date->setFocus();
+        return;
+    }
+    if (!parseClockTime(time)) {
+        MessageBox::show(QStringLiteral("「%1」時間輸入錯誤!").arg(timeCaption), titleError, MessageBox::Exclamation,
+                         MessageBox::OK, this);
+        panel.time->setFocus();
+        return;
+    }
+    if (editing
+        && MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
+                            MessageBox::YesNo, this)
+               != MessageBox::AnswerYes)
+        return;
+    SavingRecord();
+    // Rows derived from pay settings that failed to load would be wrong:
+    // they are read once more, or nothing is stored.
+    if (!editing && !SystemSettingsLoaded()) {
+        QString error;
+        if (!RetrySystemSettings(&error)) {
+            MessageBox::show(error, QStringLiteral("取得系統相關設定資料錯誤"), MessageBox::Critical, MessageBox::OK,
+                             this);
+            return;
+        }
+    }
+
+    // How a failed save is reported: most failures under the save's own title.
+    enum class Failure { Other, DuplicateDay, Numbering };
+    Failure failure = Failure::Other;
+    bool numberFilled = false;
+    DataRoutine routine;
+    routine.transaction = true;
+    const RuleStatus saved = runDataRoutine(routine, [&](Database &db) {
+        bool exists = false;
+        // The number the edited record was loaded under.
+        const std::optional<QString> edited = editing ? std::optional<QString>(CurrentSerial) : std::nullopt;
+        if (!recordOnDay(db, browseOrder(), date, code, edited, &exists))
+            return RuleStatus::fromDatabase(db);
+        if (exists) {
+            failure = Failure::DuplicateDay;
+            return RuleStatus::failed(QStringLiteral("資料重複!"));
+        }
+        if (!editing && panel.serial->text().trimmed().isEmpty()) {
+            // Numbered here, inside the transaction; a failure is shown
+            // only once the transaction is rolled back.
+            QString number;
+            const RuleStatus numbering = NewSerialNumber(db, &number);
+            if (!numbering) {
+                failure = Failure::Numbering;
+                return numbering;
+            }
+            panel.serial->setText(number);
+            numberFilled = true;
+        }
+        const BrowseOrder &table = browseOrder();
+        QStringList columns{table.serialColumn, table.dateColumn, table.timeColumn, table.employeeColumn,
+                            QStringLiteral("備註"), QStringLiteral("狀態")};
+        QVariantList values{panel.serial->text().trimmed(), date, time, code, panel.remark->text().trimmed(),
+                            panel.status ? panel.status->text().trimmed() : QString()};
+        ExtraRecordColumns(&columns, &values);
+        bool written = false;
+        if (!writeRecordRow(db, table, columns, values, edited, &written))
+            return RuleStatus::fromDatabase(db);
+        if (!written)
+            return RuleStatus::failed(recordGoneMessage());
+        return editing ? RuleStatus() : DeriveOnAdd(db);
+    });
+    if (!saved) {
+        // A number the save filled in was never stored: the retry numbers
+        // afresh, so another writer taking it meanwhile does no harm.
+        if (numberFilled)
+            panel.serial->clear();
+        switch (failure) {
+        case Failure::DuplicateDay:
+            MessageBox::show(saved.message, QStringLiteral("儲存錯誤"), MessageBox::Critical, MessageBox::OK, this);
+            break;
+        case Failure::Numbering:
+            ReportSerialFailure(saved);
+            break;
+        case Failure::Other:
+            MessageBox::show(saved.isDuplicateKey() ? QStringLiteral("流水單號重複!") : saved.message, errorTitle,
+                             MessageBox::Critical, MessageBox::OK, this);
+            break;
+        }
+        return;
+    }
+
+    const QString number = panel.serial->text().trimmed();
+    if (!editing) {
+        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
+                         MessageBox::OK, this);
+        // No refresh of the newest record: AddRecord clears it at once.
+        AddRecord();
+        return;
+    }
+    MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
+                     MessageBox::OK, this);
+    if (SerialEditing)
+        GetLatestKey();
+    OpenRecordForEdit(number);
+}
+
+void ClockRecordWindow::ExtraRecordColumns(QStringList *, QVariantList *) const {}
+
+void ClockRecordWindow::SavingRecord() {}
+
+void ClockRecordWindow::LoadEmployee(const QString &key)
+{
+    runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
+        return RuleStatus::fromDatabase(db, loadEmployeeRecord(db, key, lookupCurrentOnly()));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Employee entry
+// ---------------------------------------------------------------------------
+
+bool ClockRecordWindow::EmployeeDateGuard()
+{
+    PadDate(panel.date);
+    if (CheckDateROC(panel.date->text()) == 9) {
+        MessageBox::show(QStringLiteral("「%1」日期輸入錯誤!").arg(panel.dateCaption), TitleError,
+                         MessageBox::Exclamation, MessageBox::OK, this);
+        panel.date->setFocus();
+        return false;
+    }
+    if (panel.date->text().trimmed().isEmpty()) {
+        MessageBox::show(QStringLiteral("「%1」欄位不可為空白!").arg(panel.dateCaption), TitleError,
+                         MessageBox::Critical, MessageBox::OK, this);
+        return false;
+    }
+    return true;
+}
+
+void ClockRecordWindow::EmployeeKeyEnter()
+{
+    if (!EmployeeDateGuard())
+        return;
+    const QString key = panel.employee->text().trimmed();
+    LoadEmployee(key);
+    if (employeeField(QStringLiteral("員工代號")).isEmpty()) {
+        PickerSearchText = key;
+        ShowEmployeePicker();
+    }
+    FillEmployee();
+}
+
+void ClockRecordWindow::EmployeePickerClick()
+{
+    if (!EmployeeDateGuard())
+        return;
+    PickerSearchText = panel.employee->text().trimmed();
+    ShowEmployeePicker();
+    if (!employeeField(QStringLiteral("員工代號")).isEmpty()) {
+        FillEmployee();
+        panel.remark->setFocus();
+    }
+}
+
+void ClockRecordWindow::ShowEmployeePicker() { frm人事輔助視窗::showModal(this); }
