@@ -1,13 +1,13 @@
 #pragma once
-// What the tests of the two clock-record windows share: the window opened on
+// What the tests of the windows share: the window opened on
 // a seeded temporary database and waited for until its first activation is
-// over, keys pressed where the clerk's focus is, and the texts of the message
-// boxes shown. Each test's init() calls resetProcessState (TestSupport.h).
+// over, and keys pressed where the clerk's focus is.
 #include <QDateTime>
 #include <QStringList>
 #include <QtTest>
 
 #include <memory>
+#include <type_traits>
 
 #include "Globals.h"
 #include "TestSupport.h"
@@ -16,12 +16,16 @@ class QWidget;
 
 namespace record_window_test {
 
+// The reset of the process-wide state (resetProcessState), the clock at `now`.
+inline void resetProcess(const QDateTime &now) { resetProcessState(now); }
+
 // A key as the clerk presses it: it starts at the focused control of `window`.
 void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 
-// A record window of type `Form` on a temporary database that `seed` fills
-// (false when it could not); the program's connection points at it.
+// A window of type `Form` on a temporary database that `seed` fills; a seed
+// returns false, or fails the test, when it could not. The program's
+// connection points at the database.
 template <typename Form>
 struct WindowFixture {
     TempDatabase temp;
@@ -31,7 +35,14 @@ struct WindowFixture {
     template <typename Seed>
     explicit WindowFixture(Seed seed)
     {
-        seeded = temp.isValid() && seed(temp);
+        if (!temp.isValid())
+            return;
+        if constexpr (std::is_void_v<std::invoke_result_t<Seed, TempDatabase &>>) {
+            seed(temp);
+            seeded = !QTest::currentTestFailed();
+        } else {
+            seeded = seed(temp);
+        }
         ConnectionString = temp.connectionString();
     }
 

@@ -27,9 +27,9 @@ void resetProcessState(const QDateTime &now)
     else
         Clock::reset();
 
+    // ProgramFolderOverride stays: it names the folder a test case made.
     ProgramName.clear();
     CommandLine.clear();
-    ProgramFolderOverride.clear();
     for (QString *text : {&SiteCode, &DbServer, &DbName, &ConnectMode, &DataFolder, &TempFolder, &ConnectionString,
                           &CurrentUser, &AdminUser, &CurrentEmployeeId, &StationUser, &PayMethod, &PayDay,
                           &PayrollSheetDefault, &SystemSetting1, &SystemSetting2, &FlexOvertime,

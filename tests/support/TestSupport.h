@@ -13,8 +13,9 @@ class Database;
 class QWidget;
 
 // The one reset of the process-wide state, for every test's init(): every
-// global of Globals.h empty again (EmployeeRecord erased, no connection
-// string, no settings, the settings load counted afresh), message boxes
+// global of Globals.h empty again but the program folder a test case made
+// (EmployeeRecord erased, no connection string, no settings, the settings
+// load counted afresh), message boxes
 // scripted with nothing queued and a question nobody answered failing the
 // test, and the clock frozen at `now` (the system clock when `now` is invalid).
 void resetProcessState(const QDateTime &now = QDateTime());
