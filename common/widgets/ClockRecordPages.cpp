@@ -1,212 +1,74 @@
 #include "ClockRecordWindow.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
-#include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTableView>
 
-#include "DataRoutine.h"
-#include "Database.h"
 #include "EmployeeRecord.h"
-#include "FormHelpers.h"
 #include "Globals.h"
-#include "GridWheel.h"
 #include "KeyInput.h"
-#include "MessageBox.h"
 #include "RocDate.h"
-#include "Screen.h"
-#include "WaitCursor.h"
-#include "Widgets.h"
 
-// The query and print pages of the clock-record windows.
+// The clock records on the query and print pages: the record-number or
+// employee criterion, the foreign-worker filter and the employee keyword.
 
 namespace {
-// Option captions: the chosen one stands out, the others are grey.
-constexpr quint32 Grey = 0x808080;
-constexpr quint32 Red = 0x0000FF;
-constexpr quint32 Blue = 0xFF0000;
-
-QFont pageFont() { return formFont(QStringLiteral("新細明體"), 12); }
-
-template <typename Widget>
-Widget *placed(Widget *widget, const char *name, double left, double top, double width, double height)
-{
-    if (name)
-        widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(twipsRect(left, top, width, height));
-    widget->setFont(pageFont());
-    return widget;
-}
-
-QPushButton *pageButton(QWidget *parent, const char *name, const char *caption, double left, double top,
-                        double width, double height)
-{
-    return placed(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
-}
-
 // First day of the month of the day 60 days back.
-QString defaultStartDate() { return SixtyDaysAgoROC().left(5) + QStringLiteral("01"); }
-
+QString defaultStartDate()
+{
+    return SixtyDaysAgoROC().left(5) + QStringLiteral("01");
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Query page
 // ---------------------------------------------------------------------------
 
-void ClockRecordWindow::buildPages(const PageOptions &options)
+void ClockRecordWindow::buildPages(PageOptions options)
 {
-    m_options = options;
-    buildQueryPage();
-    buildPrintPage();
+    options.queryOptions = {QStringLiteral("流水單號"), QStringLiteral("員工姓名")};
+    RecordPagesWindow::buildPages(options);
 }
 
-void ClockRecordWindow::setQueryButtonsEnabled(bool enabled)
+QList<QWidget *> ClockRecordWindow::buildQueryExtras(QWidget *page, QWidget *criteria)
 {
-    for (QPushButton *button : {scmd查詢條件, scmd看此資料, scmd回前畫面_查詢})
-        button->setEnabled(enabled);
-}
-
-void ClockRecordWindow::buildQueryPage()
-{
-    QWidget *page = pic查詢明細表;
-    QueryModel = new SnapshotModel(this);
-    MSHFlexGrid1->setModel(QueryModel);
-    MSHFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MSHFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    MSHFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSHFlexGrid1->horizontalHeader()->setHighlightSections(false);
-    EnableGridWheel(MSHFlexGrid1);
-
-    frame查詢條件 = placed(new QFrame(page), "frame查詢條件", 60, 0, 13455, 9255);
-    frame查詢條件->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame查詢條件->setAutoFillBackground(true);
-    frame查詢條件->hide();
-
-    auto *options = placed(new QFrame(frame查詢條件), "SSPanel11", 2460, 1560, 2355, 5355);
-    options->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    placed(new QLabel(QStringLiteral("選擇查詢條件"), options), "Label22", 240, 360, 1875, 315);
-    const char *optionCaptions[] = {"流水單號", "員工姓名"};
-    for (int i = 0; i < 2; ++i) {
-        auto *option = placed(new QRadioButton(QString::fromUtf8(optionCaptions[i]), options), nullptr, 480,
-                              960 + i * 480, 1335, 315);
-        option->setObjectName(QStringLiteral("sopt查詢條件_%1").arg(i));
-        sopt查詢條件[size_t(i)] = option;
-        connect(option, &QRadioButton::clicked, this, [this, i] { runGuarded([this, i] { sopt查詢條件_Click(i); }); });
-    }
-
-    auto *criteria = placed(new QFrame(frame查詢條件), "SSPanel12", 5340, 1560, 5595, 5355);
-    criteria->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    for (int position = 0; position < 3; ++position) {
-        const int i = m_options.criteriaBoxes[size_t(position)];
-        const double top = 960 + position * 600;
-        auto *label = placed(new QLabel(criteria), nullptr, 900, top + 60, 1020, 240);
-        label->setObjectName(QStringLiteral("lbl查詢名稱_%1").arg(i));
-        lbl查詢名稱[size_t(i)] = label;
-        auto *box = placed(new QLineEdit(criteria), nullptr, 1980, top, 2115, 375);
-        box->setObjectName(QStringLiteral("txt查詢內容_%1").arg(i));
-        txt查詢內容[size_t(i)] = box;
-    }
     KeyInputRule::installUpper(criteriaBox(0));
-    KeyInputRule::installFilter(criteriaBox(1), 1);
-    KeyInputRule::installFilter(criteriaBox(2), 1);
     scmd人員查詢 = pageButton(criteria, "scmd人員查詢", "", 4080, 960, 315, 375);
     scmd人員查詢->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     scmd人員查詢->hide();
-    scmd確定 = pageButton(criteria, "scmd確定", " 確 定     ", 3600, 4440, 1395, 645);
-    scmd取消 = pageButton(criteria, "scmd取消", " 取 消     ", 1920, 4440, 1395, 645);
-
-    scmd查詢條件 = pageButton(page, "scmd查詢條件", "查詢條件", 13740, 720, 1215, 885);
-    scmd看此資料 = pageButton(page, "scmd看此資料", "看此資料", 13740, 1980, 1215, 885);
-    scmd回前畫面_查詢 = pageButton(page, "scmd回前畫面_查詢", "回前畫面", 13740, 3240, 1215, 885);
-    auto *foreignFrame = placed(new QGroupBox(page), "SSFrame1", 13680, 8340, 1335, 855);
-    chk外勞查詢 = placed(new QCheckBox(QStringLiteral("外勞"), foreignFrame), "chk外勞查詢", 240, 240, 915, 315);
-
+    auto *foreignFrame = placedOnPage(new QGroupBox(page), "SSFrame1", 13680, 8340, 1335, 855);
+    chk外勞查詢 = placedOnPage(new QCheckBox(QStringLiteral("外勞"), foreignFrame), "chk外勞查詢", 240, 240, 915, 315);
     connect(scmd人員查詢, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd人員查詢_Click(); }); });
-    connect(scmd確定, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd確定_Click(); }); });
-    connect(scmd取消, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd取消_Click(); }); });
-    connect(scmd查詢條件, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd查詢條件_Click(); }); });
-    connect(scmd看此資料, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd看此資料_Click(); }); });
-    connect(scmd回前畫面_查詢, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { scmd回前畫面_查詢_Click(); }); });
     connect(chk外勞查詢, &QCheckBox::clicked, this, [this] { runGuarded([this] { chk外勞查詢_Click(); }); });
-
-    QWidget *order[] = {criteriaBox(0), criteriaBox(1), criteriaBox(2), scmd確定,      scmd取消,
-                        scmd看此資料,   scmd查詢條件,   scmd回前畫面_查詢, scmd人員查詢, chk外勞查詢};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
-    // The record-number option until the clerk chooses.
-    sopt查詢條件[0]->setChecked(true);
-    sopt查詢條件_Click(0);
-}
-
-bool ClockRecordWindow::isCriteriaOpen() const { return frame查詢條件->isVisible(); }
-
-void ClockRecordWindow::openCriteria(bool open)
-{
-    frame查詢條件->setVisible(open);
-    if (open)
-        frame查詢條件->raise();
-}
-
-void ClockRecordWindow::EnterQueryMode()
-{
-    setQueryButtonsEnabled(true);
-    CurrentMode = Mode::Query;
-    openCriteria(false);
-    SetMode(Mode::Query);
-    setRecordButtonsEnabled(false);
-    if (QueryDefaultsPending) {
-        QueryDefaultsPending = false;
-        sopt查詢條件[0]->setChecked(true);
-        sopt查詢條件_Click(0);
-        for (int i : m_options.criteriaBoxes)
-            m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
-    } else {
-        for (int i : m_options.criteriaBoxes)
-            txt查詢內容[size_t(i)]->setText(m_queryLastRun[size_t(i)]);
-    }
-    RunQuery();
+    return {scmd人員查詢, chk外勞查詢};
 }
 
 void ClockRecordWindow::SetQueryLabels(int index)
 {
-    const auto label = [this](int position) {
-        return lbl查詢名稱[size_t(m_options.criteriaBoxes[size_t(position)])];
-    };
-    label(1)->setText(QStringLiteral("起始日期:"));
+    criteriaLabel(1)->setText(QStringLiteral("起始日期:"));
     criteriaBox(1)->setText(defaultStartDate());
     criteriaBox(1)->setMaxLength(7);
-    label(2)->setText(QStringLiteral("結束日期:"));
+    criteriaLabel(2)->setText(QStringLiteral("結束日期:"));
     criteriaBox(2)->setText(LastDayOfThisMonthROC());
     criteriaBox(2)->setMaxLength(7);
-    scmd人員查詢->hide();
+    // Called while the page is built, before the extras exist.
+    if (scmd人員查詢)
+        scmd人員查詢->hide();
     if (index == 0) {
-        label(0)->setText(QStringLiteral("流水單號:"));
+        criteriaLabel(0)->setText(QStringLiteral("流水單號:"));
         criteriaBox(0)->clear();
         criteriaBox(0)->setMaxLength(10);
     } else if (index == 1) {
         scmd人員查詢->show();
-        label(0)->setText(QStringLiteral("姓　　名:"));
+        criteriaLabel(0)->setText(QStringLiteral("姓　　名:"));
         criteriaBox(0)->clear();
         criteriaBox(0)->setMaxLength(20);
         criteriaBox(0)->setFocus();
     }
-}
-
-void ClockRecordWindow::sopt查詢條件_Click(int index)
-{
-    for (int i = 0; i < int(sopt查詢條件.size()); ++i)
-        setCaptionColour(sopt查詢條件[size_t(i)], i == index ? Red : Grey);
-    SetQueryLabels(index);
 }
 
 void ClockRecordWindow::BuildQueryCriteria()
@@ -219,93 +81,15 @@ void ClockRecordWindow::BuildQueryCriteria()
     queryCriteria.foreignWorkersOnly = chk外勞查詢->isChecked();
 }
 
-void ClockRecordWindow::RunQuery()
+bool ClockRecordWindow::QueryRows(Database &db, SnapshotModel *model)
 {
-    for (int i : m_options.criteriaBoxes)
-        m_queryLastRun[size_t(i)] = txt查詢內容[size_t(i)]->text().trimmed();
-    BuildQueryCriteria();
-    // The grid's place before the list is replaced.
-    const QModelIndex current = MSHFlexGrid1->currentIndex();
-    const int currentRow = current.isValid() && QueryModel->rowCount() > 0 ? current.row() + 1 : 1;
-    const int column = current.isValid() ? current.column() : 0;
-
-    DataRoutine routine;
-    routine.letEventsRun = false;
-    const RuleStatus status = runDataRoutine(routine, [this](Database &db) {
-        return RuleStatus::fromDatabase(db, runRecordQuery(db, browseOrder(), queryCriteria, QueryModel));
-    });
-    if (!status) {
-        scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
-        MessageBox::show(status.message, QStringLiteral("開始查詢錯誤"), MessageBox::Critical, MessageBox::OK, this);
-        return;
-    }
-
-    const int rows = QueryModel->rowCount();
-    StatusBar1->setPanelText(2, QString::number(rows));
-    RememberedGridRow = currentRow;
-    if (rows == 0) {
-        MSHFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-        scmd看此資料->setEnabled(false);
-    } else {
-        // The same place in the list, or its last row.
-        MSHFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-        const int row = RememberedGridRow <= rows ? RememberedGridRow : rows;
-        MSHFlexGrid1->setCurrentIndex(QueryModel->index(row - 1, column));
-        MSHFlexGrid1->selectRow(row - 1);
-        scmd看此資料->setEnabled(true);
-    }
-    for (int c = 0; c < GridColumnWidths.size() && c < QueryModel->columnCount(); ++c) {
-        const int width = GridColumnWidths.at(c);
-        MSHFlexGrid1->setColumnHidden(c, width == 0);
-        if (width > 0)
-            MSHFlexGrid1->setColumnWidth(c, twipsToPixels(width));
-    }
-    pumpEvents();
-    setEnabled(true);
-    MSHFlexGrid1->setFocus();
+    return runRecordQuery(db, browseOrder(), queryCriteria, model);
 }
 
-void ClockRecordWindow::scmd查詢條件_Click()
+void ClockRecordWindow::chk外勞查詢_Click()
 {
-    setQueryButtonsEnabled(false);
-    openCriteria(true);
-}
-
-void ClockRecordWindow::scmd確定_Click()
-{
-    openCriteria(false);
-    setQueryButtonsEnabled(true);
     RunQuery();
-    MSHFlexGrid1->setFocus();
 }
-
-void ClockRecordWindow::scmd取消_Click()
-{
-    openCriteria(false);
-    setQueryButtonsEnabled(true);
-    if (m_options.cancelKeepsViewButton)
-        scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
-}
-
-void ClockRecordWindow::chk外勞查詢_Click() { RunQuery(); }
-
-QString ClockRecordWindow::CurrentRowKey() const
-{
-    const QModelIndex current = MSHFlexGrid1->currentIndex();
-    if (!current.isValid() || QueryModel->rowCount() == 0 || QueryModel->columnCount() == 0)
-        return QString();
-    return QueryModel->text(current.row(), QueryModel->columnCount() - 1);
-}
-
-void ClockRecordWindow::openCurrentRow(bool needKey)
-{
-    const QString key = CurrentRowKey();
-    if (needKey && key.trimmed().isEmpty())
-        return;
-    OpenRecordForEdit(key);
-}
-
-void ClockRecordWindow::scmd看此資料_Click() { openCurrentRow(false); }
 
 void ClockRecordWindow::scmd人員查詢_Click()
 {
@@ -316,130 +100,36 @@ void ClockRecordWindow::scmd人員查詢_Click()
         criteriaBox(0)->setText(name);
 }
 
-void ClockRecordWindow::scmd回前畫面_查詢_Click() { ReturnToPreviousMode(); }
-
 // ---------------------------------------------------------------------------
 // Print page
 // ---------------------------------------------------------------------------
 
-void ClockRecordWindow::buildPrintPage()
+QList<QWidget *> ClockRecordWindow::buildPrintExtras(QWidget *page)
 {
-    QWidget *page = pic列印;
-    PrintRows = new SnapshotModel(this);
-    auto *heading = placed(new QLabel(QStringLiteral("條件設定"), page), "Label21", 2280, 960, 1500, 360);
-    heading->setFont(formFont(QStringLiteral("新細明體"), 14, true));
-    auto *options = placed(new QFrame(page), "SSPanel21", 2280, 1440, 6015, 615);
-    options->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    const char *captions[] = {"列印單筆", "列印全部", "列印範圍"};
-    for (int i = 0; i < 3; ++i) {
-        auto *option = placed(new QRadioButton(QString::fromUtf8(captions[i]), options), nullptr, 240 + i * 1920,
-                              150, 1575, 315);
-        option->setObjectName(QStringLiteral("sopt條件設定_%1").arg(i));
-        sopt條件設定[size_t(i)] = option;
-        connect(option, &QRadioButton::clicked, this, [this, i] { runGuarded([this, i] { sopt條件設定_Click(i); }); });
-    }
-
-    auto caption = [page](const QString &text, double left, double top, double width) {
-        auto *label = placed(new QLabel(text, page), nullptr, left, top, width, 360);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setCaptionColour(label, Blue);
-    };
-    caption(m_options.dateCaption + QLatin1Char(':'), 2280, 2640, 1440);
-    txt列印範圍[0] = placed(new QLineEdit(page), "txt列印範圍_0", 3780, 2640, 1035, 360);
-    placed(new QLabel(QStringLiteral("～"), page), nullptr, 4875, 2640, 300, 360);
-    txt列印範圍[1] = placed(new QLineEdit(page), "txt列印範圍_1", 5235, 2640, 1035, 360);
-    lbl列印單筆 = placed(new QLabel(page), "lbl列印單筆", 6480, 2640, 1815, 360);
-    lbl列印單筆->setAutoFillBackground(true);
-    lbl列印單筆->setAlignment(Qt::AlignCenter);
-    caption(QStringLiteral("員工姓名:"), 2280, 3360, 1440);
-    txt列印範圍[2] = placed(new QLineEdit(page), "txt列印範圍_2", 3780, 3360, 2490, 360);
+    addPageCaption(page, QStringLiteral("員工姓名:"), 2280, 3360, 1440);
+    txt列印範圍[2] = placedOnPage(new QLineEdit(page), "txt列印範圍_2", 3780, 3360, 2490, 360);
     scmd人員 = pageButton(page, "scmd人員", "", 6270, 3360, 315, 360);
     scmd人員->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     scmd人員->setToolTip(QStringLiteral("人員視窗"));
-    txt列印範圍[0]->setMaxLength(7);
-    txt列印範圍[1]->setMaxLength(7);
     txt列印範圍[2]->setMaxLength(20);
-    KeyInputRule::installFilter(txt列印範圍[0], 1);
-    KeyInputRule::installFilter(txt列印範圍[1], 1);
     KeyInputRule::installUpper(txt列印範圍[2]);
-
-    ssc列印 = pageButton(page, "ssc列印", "列印", 13740, 720, 1215, 885);
-    ssc預覽列印 = pageButton(page, "ssc預覽列印", "預覽列印", 13740, 1980, 1215, 885);
-    ssc回前畫面_列印 = pageButton(page, "ssc回前畫面_列印", "回前畫面", 13740, 3240, 1215, 885);
     connect(scmd人員, &QPushButton::clicked, this, [this] { runGuarded([this] { scmd人員_Click(); }); });
-    connect(ssc列印, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintReport(false); }); });
-    connect(ssc預覽列印, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintReport(true); }); });
-    connect(ssc回前畫面_列印, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { ssc回前畫面_列印_Click(); }); });
-
-    QWidget *order[] = {txt列印範圍[0], txt列印範圍[1], txt列印範圍[2], scmd人員, ssc列印, ssc預覽列印, ssc回前畫面_列印};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-
-    // One record until the clerk chooses otherwise.
-    sopt條件設定[0]->setChecked(true);
-    sopt條件設定_Click(0);
+    return {txt列印範圍[2], scmd人員};
 }
 
-void ClockRecordWindow::EnterPrintMode()
+QString ClockRecordWindow::defaultPrintStart() const
 {
-    CurrentMode = Mode::Print;
-    SetMode(Mode::Print);
-    setRecordButtonsEnabled(false);
-    for (QLineEdit *box : txt列印範圍)
-        EnableField(box);
-    lbl列印單筆->setText(CurrentSerial);
-    txt列印範圍[0]->setText(defaultStartDate());
-    txt列印範圍[1]->setText(LastDayOfThisMonthROC());
+    return defaultStartDate();
 }
 
-void ClockRecordWindow::sopt條件設定_Click(int index)
+void ClockRecordWindow::ReadPrintRange()
 {
-    for (int i = 0; i < int(sopt條件設定.size()); ++i)
-        setCaptionColour(sopt條件設定[size_t(i)], i == index ? Blue : Grey);
-    QPalette palette = lbl列印單筆->palette();
-    const bool single = index == 0;
-    palette.setColor(QPalette::WindowText, vbColor(single ? Red : Grey));
-    palette.setColor(QPalette::Window, vbColor(single ? 0x8000000F : 0xC0C0C0));
-    lbl列印單筆->setPalette(palette);
-    if (index == int(sopt條件設定.size()) - 1)
-        txt列印範圍[0]->setFocus();
-}
-
-bool ClockRecordWindow::PrintReport(bool)
-{
-    PrintStartDate = txt列印範圍[0]->text().trimmed();
-    PrintEndDate = txt列印範圍[1]->text().trimmed();
-    if (PrintEndDate.isEmpty())
-        PrintEndDate = QStringLiteral("9999999");
     PrintKeyword = txt列印範圍[2]->text().trimmed();
-    DataRoutine routine;
-    routine.letEventsRun = false;
-    const RuleStatus status = runDataRoutine(routine, [this](Database &db) {
-        if (!selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, PrintRows))
-            return RuleStatus::fromDatabase(db);
-        if (PrintRows->rowCount() == 0)
-            return RuleStatus();
-        QString name;
-        bool found = false;
-        if (!readCompanyName(db, &name, &found))
-            return RuleStatus::fromDatabase(db);
-        if (!found)
-            return RuleStatus::failed(QStringLiteral("公司基本資料無任何資料!"));
-        CompanyName = name;
-        return RuleStatus();
-    });
-    if (!status) {
-        PrintRows->clear();
-        MessageBox::show(status.message, QStringLiteral("印表錯誤"), MessageBox::Critical, MessageBox::OK, this);
-        return false;
-    }
-    if (PrintRows->rowCount() == 0) {
-        MessageBox::show(QStringLiteral("查無任何資料!"), QStringLiteral("訊息"), MessageBox::Exclamation,
-                         MessageBox::OK, this);
-        return false;
-    }
-    return true;
+}
+
+bool ClockRecordWindow::SelectPrintRows(Database &db, SnapshotModel *rows)
+{
+    return selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, rows);
 }
 
 void ClockRecordWindow::scmd人員_Click()
@@ -451,35 +141,3 @@ void ClockRecordWindow::scmd人員_Click()
     txt列印範圍[2]->setText(employeeField(QStringLiteral("員工姓名")));
     txt列印範圍[2]->setFocus();
 }
-
-void ClockRecordWindow::ssc回前畫面_列印_Click() { ReturnToPreviousMode(); }
-
-// ---------------------------------------------------------------------------
-// Between the pages and the record panel
-// ---------------------------------------------------------------------------
-
-void ClockRecordWindow::ReturnToPreviousMode()
-{
-    CurrentMode = PreviousMode;
-    const auto focusPrevious = [this] {
-        QWidget *control = PreviousControl;
-        if (control && control->window() == this && control->isVisible() && control->isEnabled()
-            && control->focusPolicy() != Qt::NoFocus)
-            control->setFocus();
-    };
-    if (CurrentMode == Mode::Add) {
-        SetMode(Mode::Add);
-        focusPrevious();
-        setButtonEnabled(QStringLiteral("save"), true);
-    } else if (CurrentMode == Mode::Edit) {
-        SetMode(Mode::Edit);
-        focusPrevious();
-        setRecordButtonsEnabled(true);
-    } else if (CurrentMode == Mode::Query || CurrentMode == Mode::Print) {
-        // Back and forth between the two pages.
-        PreviousMode = CurrentMode == Mode::Query ? Mode::Print : Mode::Query;
-        PreviousControl = QApplication::focusWidget();
-        SetMode(CurrentMode);
-    }
-}
-

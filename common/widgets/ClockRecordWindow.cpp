@@ -31,7 +31,7 @@ namespace {
 const QString TitleError = QStringLiteral("錯誤");
 } // namespace
 
-ClockRecordWindow::ClockRecordWindow(const QString &caption, QWidget *parent) : KeyedRecordWindow(caption, parent)
+ClockRecordWindow::ClockRecordWindow(const QString &caption, QWidget *parent) : RecordPagesWindow(caption, parent)
 {
     recordKey.caption = QStringLiteral("流水單號");
 }
@@ -181,48 +181,31 @@ void ClockRecordWindow::txt狀態_Change()
 // Keys, focus and mouse of the panel's and the pages' boxes
 // ---------------------------------------------------------------------------
 
-void ClockRecordWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers)
+void ClockRecordWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
-    if (control == static_cast<QWidget *>(MSHFlexGrid1))
-        runGuarded([this] { openCurrentRow(true); });
-    else if (control == panel.employee)
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && control == panel.employee)
         runGuarded([this] { EmployeeKeyEnter(); });
+    RecordPagesWindow::ControlKeyDown(control, key, modifiers);
 }
 
 bool ClockRecordWindow::ControlEvent(QWidget *control, QEvent *event)
 {
-    const bool pagesBuilt = criteriaBox(0) != nullptr;
-    const bool pageDateBox = pagesBuilt
-                             && (control == criteriaBox(1) || control == criteriaBox(2) || control == txt列印範圍[0]
-                                 || control == txt列印範圍[1]);
-    const bool pageBox = pageDateBox || (pagesBuilt && (control == criteriaBox(0) || control == txt列印範圍[2]));
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (pageBox || control == panel.serial || control == panel.date || control == panel.time
-            || control == panel.employee || control == panel.remark)
+        if (control == panel.serial || control == panel.date || control == panel.time || control == panel.employee
+            || control == panel.remark)
             SelectAllText(static_cast<QLineEdit *>(control));
         break;
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if ((pageDateBox || control == panel.date) && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason)
+        if (control == panel.date && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             PadDate(static_cast<QLineEdit *>(control));
         break;
     }
-    case QEvent::MouseButtonPress:
-        // The right button opens the current row, not the one under the pointer.
-        if (MSHFlexGrid1 && control == MSHFlexGrid1->viewport()
-            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-            runGuarded([this] { openCurrentRow(true); });
-            return true;
-        }
-        break;
     default:
         break;
     }
-    return KeyedRecordWindow::ControlEvent(control, event);
+    return RecordPagesWindow::ControlEvent(control, event);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,9 +5,9 @@
 // boxes (number, date, time, employee code and picker, remark, status), the
 // record-number unlock, the date guard and the employee lookup by code, name
 // or picker, the save (checks, the one-record-a-day test, numbering, the row
-// and what a new record derives, in one transaction), the query page with its
-// criteria frame, the print page, and the back buttons between the pages and
-// the record panel.
+// and what a new record derives, in one transaction), and on the query and
+// print pages of RecordPagesWindow the employee criterion and keyword and the
+// clock records' list.
 //
 // A program's window derives from it and, in its constructor:
 //   buildFrame(width, height);
@@ -23,7 +23,7 @@
 
 #include <array>
 
-#include "KeyedRecordWindow.h"
+#include "RecordPagesWindow.h"
 #include "RecordData.h"
 #include "SerialNumber.h"
 
@@ -36,7 +36,7 @@ class QPushButton;
 class QRadioButton;
 class SnapshotModel;
 
-class ClockRecordWindow : public KeyedRecordWindow
+class ClockRecordWindow : public RecordPagesWindow
 {
     Q_OBJECT
 public:
@@ -67,67 +67,20 @@ public:
     // Checks the record panel and writes its record, with what a new one
     // derives, in one transaction; reports every outcome itself.
     void SaveRecord() override;
-    void EnterQueryMode() override;
-    void EnterPrintMode() override;
 
-    // --- Query page (its grid is MSHFlexGrid1) -------------------------------
-    QPushButton *scmd查詢條件 = nullptr;
-    QPushButton *scmd看此資料 = nullptr;
-    QPushButton *scmd回前畫面_查詢 = nullptr;
+    // --- Query page: the employee criterion ------------------------------------
     QCheckBox *chk外勞查詢 = nullptr;
-    QFrame *frame查詢條件 = nullptr;
-    std::array<QRadioButton *, 2> sopt查詢條件{};
-    // Only the indexes PageOptions::criteriaBoxes names exist; the rest stay null.
-    std::array<QLabel *, 4> lbl查詢名稱{};
-    std::array<QLineEdit *, 4> txt查詢內容{};
     QPushButton *scmd人員查詢 = nullptr;
-    QPushButton *scmd確定 = nullptr;
-    QPushButton *scmd取消 = nullptr;
-    // The rows of the last successful run, bound to the grid.
-    SnapshotModel *QueryModel = nullptr;
-
-    // The criteria of the grid's query as last run, and its column widths in twips.
+    // The criteria of the grid's query as last run.
     RecordQuery queryCriteria;
-    QVector<int> GridColumnWidths;
-    // The grid row (1-based) kept across a rerun.
-    int RememberedGridRow = 1;
 
-    void RunQuery();
-    void BuildQueryCriteria();
-    void SetQueryLabels(int index);
-    void sopt查詢條件_Click(int index);
-    void scmd查詢條件_Click();
-    void scmd確定_Click();
-    void scmd取消_Click();
-    void scmd看此資料_Click();
-    void scmd回前畫面_查詢_Click();
+    void SetQueryLabels(int index) override;
     void scmd人員查詢_Click();
     void chk外勞查詢_Click();
-    bool isCriteriaOpen() const;
-    // The key (last column) of the grid's current row; "" without one.
-    QString CurrentRowKey() const;
 
-    // --- Print page ------------------------------------------------------------
-    std::array<QRadioButton *, 3> sopt條件設定{};
-    QLabel *lbl列印單筆 = nullptr;
-    // Start date, end date, employee keyword.
-    std::array<QLineEdit *, 3> txt列印範圍{};
+    // --- Print page: the employee keyword (txt列印範圍[2]) ----------------------
     QPushButton *scmd人員 = nullptr;
-    QPushButton *ssc列印 = nullptr;
-    QPushButton *ssc預覽列印 = nullptr;
-    QPushButton *ssc回前畫面_列印 = nullptr;
-    // The rows the last PrintReport selected, for the report.
-    SnapshotModel *PrintRows = nullptr;
-
-    // Fills the print range (PrintStartDate, PrintEndDate, PrintKeyword),
-    // selects its rows of printView() into PrintRows and reads CompanyName;
-    // false when the range holds no record or the database failed (both
-    // already reported). No report is made here: `preview` is for the
-    // report and is not read.
-    bool PrintReport(bool preview);
-    void sopt條件設定_Click(int index);
     void scmd人員_Click();
-    void ssc回前畫面_列印_Click();
 
 protected:
     ClockRecordWindow(const QString &caption, QWidget *parent = nullptr);
@@ -148,18 +101,6 @@ protected:
     };
     Panel panel;
 
-    // Where the two programs' pages differ.
-    struct PageOptions {
-        // Names the record's date on the print page ("上班日期").
-        QString dateCaption;
-        // The indexes of the keyword, start-date and end-date boxes in
-        // txt查詢內容 and lbl查詢名稱.
-        std::array<int, 3> criteriaBoxes{0, 1, 2};
-        // 取消 leaves 看此資料 as the last run left it (enabled only with
-        // rows); otherwise it enables all three page buttons.
-        bool cancelKeepsViewButton = false;
-    };
-
     // --- Builders, between buildFrame() and Form_Load() ----------------------
     struct EmployeeKeyRow {
         QLineEdit *code;     // txt員工代號
@@ -171,8 +112,8 @@ protected:
     EmployeeKeyRow buildEmployeeKeyRow(QWidget *parent);
     // The large dark-red status caption (lbl狀態); names it in `panel`.
     QLabel *buildStatusLabel(QWidget *parent);
-    // Builds both pages inside pic查詢明細表 and pic列印.
-    void buildPages(const PageOptions &options);
+    // Both pages with the clock records' criteria options.
+    void buildPages(PageOptions options);
     // Installs the shared handlers of the panel's boxes once `panel` is set.
     void wirePanel();
 
@@ -198,6 +139,14 @@ protected:
     virtual RuleStatus DeriveOnAdd(Database &db) = 0;
     // Widths in twips of the query grid's eleven columns; 0 hides one.
     virtual QVector<int> queryColumnWidths() const = 0;
+    // The pages' hooks: the employee criterion and keyword, the clock records' list.
+    QList<QWidget *> buildQueryExtras(QWidget *page, QWidget *criteria) override;
+    QList<QWidget *> buildPrintExtras(QWidget *page) override;
+    void BuildQueryCriteria() override;
+    bool QueryRows(Database &db, SnapshotModel *model) override;
+    QString defaultPrintStart() const override;
+    void ReadPrintRange() override;
+    bool SelectPrintRows(Database &db, SnapshotModel *rows) override;
     // The view the print page selects from.
     virtual QString printView() const = 0;
 
@@ -218,18 +167,4 @@ protected:
     bool EmployeeDateGuard();
     // The status label follows the status box.
     void txt狀態_Change();
-
-private:
-    void buildQueryPage();
-    void buildPrintPage();
-    // The back buttons: to the mode the last toolbar button left.
-    void ReturnToPreviousMode();
-    void openCurrentRow(bool needKey);
-    void openCriteria(bool open);
-    void setQueryButtonsEnabled(bool enabled);
-    QLineEdit *criteriaBox(int position) const { return txt查詢內容[size_t(m_options.criteriaBoxes[size_t(position)])]; }
-
-    PageOptions m_options;
-    // What each criteria box held when the query last ran.
-    std::array<QString, 4> m_queryLastRun;
 };
