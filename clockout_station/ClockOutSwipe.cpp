@@ -52,13 +52,5 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
 
 RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)
 {
-    Database db(connectionString);
-    if (!db.transaction())
-        return RuleStatus::fromDatabase(db);
-    RuleStatus status = WriteClockOutSwipe(db, swipe, result);
-    if (status && !db.commit())
-        status = RuleStatus::fromDatabase(db);
-    if (!status)
-        db.rollback();
-    return status;
+    return InOneTransaction(connectionString, [&](Database &db) { return WriteClockOutSwipe(db, swipe, result); });
 }

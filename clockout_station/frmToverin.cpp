@@ -68,9 +68,7 @@ void frmToverin::ShowEmployee()
         units[i]->setText(element(14 + 2 * i));
     }
     // Hour and minute as stored; the swipe reads them as numbers.
-    txt加班起算時間->clear();
-    if (!element(10).isEmpty() && !element(11).isEmpty())
-        txt加班起算時間->setText(element(10) + QLatin1Char(':') + element(11) + QStringLiteral(":00"));
+    txt加班起算時間->setText(StartBoxText(element(10), element(11)));
 }
 
 void frmToverin::ClearEmployee()

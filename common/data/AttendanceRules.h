@@ -4,12 +4,19 @@
 // caller's open connection inside its transaction and never commit; the
 // pure rules they apply are in ClockRules.h.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "ClockRules.h"
 #include "SerialNumber.h"
 
 class Database;
+
+// --- One writer's transaction -----------------------------------------------
+
+// Runs `work` on its own connection inside one transaction: committed when
+// it succeeded, rolled back otherwise. Shows nothing.
+RuleStatus InOneTransaction(const QString &connectionString, const std::function<RuleStatus(Database &)> &work);
 
 // --- Audit rows -------------------------------------------------------------
 

@@ -158,6 +158,15 @@ std::optional<HourMinute> StartFromText(const QString &text)
     return StartFromColumns(parts.at(0), parts.at(1));
 }
 
+QString StartBoxText(const QString &hourText, const QString &minuteText)
+{
+    const QString hour = hourText.trimmed();
+    const QString minute = minuteText.trimmed();
+    if (hour.isEmpty() || minute.isEmpty())
+        return QString();
+    return hour + QLatin1Char(':') + minute + QStringLiteral(":00");
+}
+
 QString autoAuditUser()
 {
     return QStringLiteral("(刷卡自動產生)");

@@ -21,6 +21,9 @@ struct HourMinute {
 std::optional<HourMinute> StartFromColumns(const QString &hourText, const QString &minuteText);
 // The same kept in one "H:M[:S]" box, as the forms hold it.
 std::optional<HourMinute> StartFromText(const QString &text);
+// What a kiosk's hidden start box holds for the two columns: hour, ":",
+// minute and ":00" as stored; "" when either is empty.
+QString StartBoxText(const QString &hourText, const QString &minuteText);
 
 // A stored clock moment: RocDate and "HH:MM:SS".
 struct ClockMoment {

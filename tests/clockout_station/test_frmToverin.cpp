@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Globals.h"
+#include "KioskFixture.h"
 #include "MessageBox.h"
 #include "RecordWindowFixture.h"
 #include "Sound.h"
@@ -27,6 +27,7 @@
 #include "frmToverin.h"
 
 using namespace record_window_test;
+using namespace kiosk_test;
 
 namespace {
 const QString Station = QStringLiteral("KIOSK1\\clerk");
@@ -46,19 +47,9 @@ void seed(TempDatabase &temp)
 
 using Fixture = WindowFixture<frmToverin>;
 
-// "1130506 20:00:59" as a moment of the fixed clock.
-QDateTime momentOf(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '));
-    const QDate date(parts.at(0).left(3).toInt() + 1911, parts.at(0).mid(3, 2).toInt(), parts.at(0).right(2).toInt());
-    return QDateTime(date, QTime::fromString(parts.at(1), QStringLiteral("HH:mm:ss")));
-}
-
 void swipe(frmToverin &kiosk, const QString &key)
 {
-    kiosk.txt卡號->setFocus();
-    kiosk.txt卡號->setText(key);
-    QTest::keyClick(kiosk.txt卡號, Qt::Key_Return);
+    swipeCard(kiosk.txt卡號, key);
 }
 
 QStringList clockOutRows(TempDatabase &temp)
@@ -104,7 +95,7 @@ private slots:
 
     void init()
     {
-        resetProcess(momentOf(QStringLiteral("1130506 20:00:59")));
+        resetProcess(rocMoment(QStringLiteral("1130506 20:00:59")));
         StationUser = Station;
         PayMethod = QStringLiteral("1");
         PayDay = QStringLiteral("05");
@@ -282,7 +273,7 @@ private slots:
         QFETCH(QStringList, overtime);
         QFETCH(QStringList, audited);
         FlexOvertime = flex;
-        const QDateTime at = momentOf(clockOut);
+        const QDateTime at = rocMoment(clockOut);
         Clock::setFixed(at);
         Fixture kiosk(seed);
         const QString employee = QStringLiteral("A0") + key.right(1);
@@ -321,14 +312,14 @@ private slots:
         Fixture kiosk(seed);
         QVERIFY(kiosk.temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES "
                                                "('1130506001', '1130506', '08:00:00', 'A01')")));
-        const QDateTime first = momentOf(QStringLiteral("1130506 19:00:00"));
+        const QDateTime first = rocMoment(QStringLiteral("1130506 19:00:00"));
         Clock::setFixed(first);
         QVERIFY(kiosk.open());
         swipe(*kiosk, QStringLiteral("C001"));
         // Another employee's swipe in between takes the next number.
         swipe(*kiosk, QStringLiteral("王小華"));
 
-        Clock::setFixed(momentOf(QStringLiteral("1130506 22:31:00")));
+        Clock::setFixed(rocMoment(QStringLiteral("1130506 22:31:00")));
         kiosk->Timer1_Timer();
         swipe(*kiosk, QStringLiteral("A01"));
         QCOMPARE(clockOutRows(kiosk.temp),
@@ -340,7 +331,7 @@ private slots:
         QCOMPARE(auditSummary(kiosk.temp).first(), audit(QStringLiteral("1130506001"), first));
 
         // Fewer minutes later on: slot 1 moves, nothing is cleared.
-        Clock::setFixed(momentOf(QStringLiteral("1130506 19:30:00")));
+        Clock::setFixed(rocMoment(QStringLiteral("1130506 19:30:00")));
         kiosk->Timer1_Timer();
         swipe(*kiosk, QStringLiteral("C001"));
         QCOMPARE(clockOutRows(kiosk.temp).first(), QStringLiteral("1130506001 1130506 19:30:00 A01 null "));
@@ -355,12 +346,12 @@ private slots:
     // that day's row.
     void swipeAfterMidnightStartsTheNewDay()
     {
-        Clock::setFixed(momentOf(QStringLiteral("1130506 23:59:58")));
+        Clock::setFixed(rocMoment(QStringLiteral("1130506 23:59:58")));
         Fixture kiosk(seed);
         QVERIFY(kiosk.open());
         swipe(*kiosk, QStringLiteral("C003"));
         // A busy moment keeps the clock from ticking through 00:00:00 and 00:00:01.
-        Clock::setFixed(momentOf(QStringLiteral("1130507 00:00:04")));
+        Clock::setFixed(rocMoment(QStringLiteral("1130507 00:00:04")));
         kiosk->Timer1_Timer();
         swipe(*kiosk, QStringLiteral("C003"));
         QCOMPARE(clockOutRows(kiosk.temp),
@@ -428,46 +419,12 @@ private slots:
                  (QStringList{"1130506001 1130506  A02 null ", "1130506002 1130506 20:00:59 A01 null "}));
     }
 
-    // The Velmora button: position 6 of the swipe rights; a shorter string
-    // grants nothing.
-    void velmoraNeedsTheRight_data()
+    // The Velmora button goes by position 6 of the swipe rights.
+    void velmoraAtTheSixthRight()
     {
-        QTest::addColumn<QString>("rights");
-        QTest::addColumn<bool>("starts");
-        QTest::newRow("sixth only") << "000001" << true;
-        QTest::newRow("administrator") << "11111111111111111111" << true;
-        QTest::newRow("all but the sixth") << "111110" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("shorter than six") << "11111" << false;
-    }
-
-    void velmoraNeedsTheRight()
-    {
-        QFETCH(QString, rights);
-        QFETCH(bool, starts);
-        const QString recorded = m_program.filePath(QStringLiteral("Velmora.args"));
-        QFile::remove(recorded);
-        UserRights.SwipeRights = rights;
-        AdminUser = QStringLiteral("王建國");
-        CurrentUser = QStringLiteral("林淑芬");
-        CurrentEmployeeId = QStringLiteral("1000002");
         Fixture kiosk(seed);
         QVERIFY(kiosk.open());
-        kiosk->Toolbar2->click(QStringLiteral("Velmora"));
-        QVERIFY(kiosk->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
-        if (starts) {
-            QCOMPARE(shownTexts(), QStringList());
-            QTRY_VERIFY(QFileInfo::exists(recorded));
-            QCOMPARE(recordedArguments(m_program.path(), QStringLiteral("Velmora")),
-                     (QStringList{"ATTSUITE", "-AD=王建國", "-NAME=林淑芬", "-ID=1000002", "-XLS=", "-DOC="}));
-        } else {
-            QCOMPARE(shownTexts(), QStringList{QStringLiteral("你的權限無法使用該項功能!")});
-            QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
-            QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
-            QTest::qWait(100);
-            QVERIFY(!QFileInfo::exists(recorded));
-        }
+        QVERIFY(siblingButtonGoesByRight(kiosk->Toolbar2, m_program.path(), QStringLiteral("Velmora"), 6));
     }
 };
 

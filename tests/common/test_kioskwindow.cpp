@@ -19,6 +19,7 @@
 #include "EmployeeRecord.h"
 #include "FormHelpers.h"
 #include "Globals.h"
+#include "KioskFixture.h"
 #include "KioskWindow.h"
 #include "MessageBox.h"
 #include "RecordWindowFixture.h"
@@ -108,6 +109,7 @@ private slots:
     {
         QVERIFY(m_program.isValid());
         ProgramFolderOverride = m_program.path();
+        QVERIFY(writeArgumentRecorder(m_program.path(), QStringLiteral("Velmora")));
     }
 
     void init()
@@ -409,6 +411,45 @@ private slots:
         if (file)
             QCOMPARE(kiosk->swipeSound().lastPlayed(), soundFile());
         QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    // The sibling button: the kiosk's position of the swipe rights (here 6);
+    // a shorter string grants nothing. The program gets the launch command
+    // line with the signed-in identity.
+    void siblingProgramNeedsTheRight_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("that position only") << "000001" << true;
+        QTest::newRow("administrator") << "11111111111111111111" << true;
+        QTest::newRow("all but that position") << "111110" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("shorter than the position") << "11111" << false;
+    }
+
+    void siblingProgramNeedsTheRight()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, starts);
+        AdminUser = QStringLiteral("王建國");
+        CurrentUser = QStringLiteral("林淑芬");
+        CurrentEmployeeId = QStringLiteral("1000002");
+        Fixture kiosk(seed);
+        QVERIFY(kiosk.open());
+        const QStringList arguments =
+            kiosk_test::siblingStartArguments(kiosk->Toolbar2, m_program.path(), QStringLiteral("Velmora"), rights);
+        QVERIFY(kiosk->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
+        if (starts) {
+            QCOMPARE(shownTexts(), QStringList());
+            QCOMPARE(arguments,
+                     (QStringList{"ATTSUITE", "-AD=王建國", "-NAME=林淑芬", "-ID=1000002", "-XLS=", "-DOC="}));
+        } else {
+            QCOMPARE(shownTexts(), QStringList{QStringLiteral("你的權限無法使用該項功能!")});
+            QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
+            QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
+            QCOMPARE(arguments, QStringList());
+        }
     }
 
     // While a swipe runs, another Enter, the exit button, the close box and

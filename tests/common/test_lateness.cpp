@@ -69,14 +69,15 @@ private slots:
         QTest::addColumn<QString>("hour");
         QTest::addColumn<QString>("minute");
         QTest::addColumn<QString>("expected"); // "H:M", or "" for none
-        QTest::newRow("two digits") << "08" << "30" << "8:30";
-        QTest::newRow("one digit each") << "8" << "5" << "8:5";
-        QTest::newRow("blanks") << " 09 " << "00 " << "9:0";
-        QTest::newRow("no hour") << "" << "30" << "";
-        QTest::newRow("no minute") << "08" << "" << "";
-        QTest::newRow("not a number") << "8a" << "00" << "";
-        QTest::newRow("no such hour") << "24" << "00" << "";
-        QTest::newRow("no such minute") << "08" << "60" << "";
+        QTest::addColumn<QString>("box");      // a kiosk's hidden start box
+        QTest::newRow("two digits") << "08" << "30" << "8:30" << "08:30:00";
+        QTest::newRow("one digit each") << "8" << "5" << "8:5" << "8:5:00";
+        QTest::newRow("blanks") << " 09 " << "00 " << "9:0" << "09:00:00";
+        QTest::newRow("no hour") << "" << "30" << "" << "";
+        QTest::newRow("no minute") << "08" << "" << "" << "";
+        QTest::newRow("not a number") << "8a" << "00" << "" << "8a:00:00";
+        QTest::newRow("no such hour") << "24" << "00" << "" << "24:00:00";
+        QTest::newRow("no such minute") << "08" << "60" << "" << "08:60:00";
     }
 
     void startReadAsNumbers()
@@ -84,11 +85,14 @@ private slots:
         QFETCH(QString, hour);
         QFETCH(QString, minute);
         QFETCH(QString, expected);
+        QFETCH(QString, box);
         const auto start = StartFromColumns(hour, minute);
         QCOMPARE(start ? QStringLiteral("%1:%2").arg(start->hour).arg(start->minute) : QString(), expected);
-        // A form box holds the same start as "H:M:00"; "::00" is none.
-        const auto fromBox = StartFromText(hour + QLatin1Char(':') + minute + QStringLiteral(":00"));
-        QCOMPARE(fromBox.has_value(), start.has_value());
+        // A box holds the same start as "H:M:00" and reads back as it.
+        QCOMPARE(StartBoxText(hour, minute), box);
+        QCOMPARE(StartFromText(box).has_value(), start.has_value());
+        QCOMPARE(StartFromText(hour + QLatin1Char(':') + minute + QStringLiteral(":00")).has_value(),
+                 start.has_value());
     }
 
     void payDate_data()
