@@ -1,0 +1,55 @@
+#include "EmployeePhoto.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "Globals.h"
+#include "Host.h"
+#include "TextFile.h"
+
+namespace {
+bool couldLeaveFolder(const QString &part)
+{
+    return part.contains(QLatin1Char('/')) || part.contains(QStringLiteral("..")) || part.contains(QChar(0));
+}
+} // namespace
+
+QString EmployeePhotoFile(const QString &programFolder, const QString &code, const QString &extension)
+{
+    // Both come from the personnel table: neither may point elsewhere.
+    if (code.isEmpty() || couldLeaveFolder(code) || couldLeaveFolder(extension))
+        return QString();
+    return programFolder + QStringLiteral("/jpg/") + code + extension;
+}
+
+bool isPhotoFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && !info.isHidden();
+}
+
+QString TempPhotoFile()
+{
+    const QString folder = Host::userTempFolder(ProgramName.isEmpty() ? QStringLiteral("Palvix") : ProgramName);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/0X2341KLZX.tmp");
+}
+
+bool keepPhotoCopy(const QString &photo, const QString &copy)
+{
+    if (copy.isEmpty())
+        return false;
+    QFile source(photo);
+    bool ok = source.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    if (ok) {
+        bytes = source.readAll();
+        ok = source.error() == QFileDevice::NoError;
+    }
+    ok = ok && TextFile::writeBytes(copy, bytes);
+    // Never the last employee's photo under the new one's name.
+    if (!ok)
+        QFile::remove(copy);
+    return ok;
+}
