@@ -1,9 +1,10 @@
 #pragma once
-// The clock-out kiosk's swipe as the benchmark and the stress check run it:
-// the lookup by card on its own connection, then the swipe's transaction,
-// with flexible overtime on and pay on the 5th of the next month.
+// The kiosks' swipe as the benchmarks and the stress check run it: the
+// lookup by card on its own connection, then the swipe's transaction, with
+// flexible overtime on and pay on the 5th of the next month.
 #include <optional>
 
+#include "ClockInSwipe.h"
 #include "ClockOutSwipe.h"
 #include "Database.h"
 #include "EmployeeLookup.h"
@@ -31,4 +32,25 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
     swipe.identity = identity;
     return RecordClockOutSwipe(connection, swipe, result);
+}
+
+inline RuleStatus kioskSwipe(const QString &connection, const QString &card, const ClockMoment &at,
+                             const AuditIdentity &identity, ClockInSwipeResult *result)
+{
+    std::optional<QStringList> found;
+    {
+        Database db(connection);
+        if (!lookupEmployeeByKey(db, card, GreetingEmployeeColumns, true, &found))
+            return RuleStatus::fromDatabase(db);
+    }
+    if (!found)
+        return RuleStatus::invalid(QStringLiteral("no employee"));
+    ClockInSwipe swipe;
+    swipe.employeeCode = found->at(0);
+    swipe.employeeName = found->at(1);
+    swipe.clockIn = at;
+    swipe.latenessStart = StartFromText(StartBoxText(found->at(8), found->at(9)));
+    swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
+    swipe.identity = identity;
+    return RecordClockInSwipe(connection, swipe, result);
 }
