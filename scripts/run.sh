@@ -54,6 +54,13 @@ if [ "$PROGRAM" = Zandrel ] && [ ! -d "$IMPORT_DIR" ]; then
   echo "Demo import folder $IMPORT_DIR holds the sample log file 20261217.txt"
 fi
 
+# Photos of a few demo employees for the clock-in kiosk, named by employee
+# code in the jpg folder; one the user has replaced is kept.
+mkdir -p "$BIN/jpg"
+for photo in "$ROOT"/database/photos/*.jpg; do
+  [ -e "$BIN/jpg/$(basename "$photo")" ] || cp "$photo" "$BIN/jpg/"
+done
+
 if [ ! -x "$BIN/$PROGRAM" ]; then
   echo "$PROGRAM is not part of the suite yet: it has not been built. Nothing to start."
   exit 1
