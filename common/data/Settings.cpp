@@ -3,9 +3,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "DataRoutine.h"
 #include "Database.h"
 #include "MessageBox.h"
-#include "WaitCursor.h"
 
 namespace {
 const char16_t *const kAreaNames[RightAreaCount] = {
@@ -38,16 +38,10 @@ bool readFirstRow(Database &db, const QString &sql, const QVariantList &values, 
 
 QString field(const QSqlQuery &query, int index) { return Database::text(query.value(index)); }
 
-// One attempt; false with `error` set when a step failed. What a step set
-// before the failure stays.
-bool loadOnce(QString *error)
+// One attempt on the open connection. What a step set before a failure stays.
+RuleStatus loadFrom(Database &db)
 {
-    WaitCursor wait;
-    Database db(ConnectionString);
-    const auto fail = [&] {
-        *error = db.errorText();
-        return false;
-    };
+    const auto fail = [&db] { return RuleStatus::fromDatabase(db); };
     if (!db.open())
         return fail();
 
@@ -114,7 +108,17 @@ bool loadOnce(QString *error)
                           PayrollFlexOvertime = field(row, 1);
                       }))
         return fail();
-    return true;
+    return RuleStatus();
+}
+
+// One attempt; false with `error` set when a step failed.
+bool loadOnce(QString *error)
+{
+    DataRoutine routine;
+    routine.letEventsRun = false;
+    const RuleStatus status = runDataRoutine(routine, loadFrom);
+    *error = status.message;
+    return status.ok();
 }
 } // namespace
 

@@ -77,25 +77,16 @@ void TestBrastinSave::lateness_data()
 
     const QString created = QStringLiteral("1130510001|王小明|1130510|1130605|%1|");
     const QString kept = QStringLiteral("1130510007|舊名|1130510|1130531|%1|原備註");
-    QTest::newRow("40 seconds past the start") << "A01" << "08:30:40" << "" << "" << false << "" << QStringList();
+    // The lateness rule's own cases (the minute boundaries, leave, an
+    // existing row, the day's numbering) are test_lateness's; these rows show
+    // what the window hands it: the start and lateness boxes, the leave
+    // records of the day, the pay settings and the employee's name.
     QTest::newRow("one minute") << "A01" << "08:31:00" << "" << "" << false << "" << QStringList{created.arg(1)};
-    QTest::newRow("a second early") << "A01" << "08:29:59" << "" << "" << false << "" << QStringList();
-    QTest::newRow("75 minutes, seconds dropped")
-        << "A01" << "09:45:59" << "" << "" << false << "" << QStringList{created.arg(75)};
     QTest::newRow("leave that day") << "A01" << "09:00:00" << "" << "" << true << "" << QStringList();
-    QTest::newRow("leave that day, row kept") << "A01" << "09:00:00" << "" << "" << true << "same"
-                                             << QStringList{kept.arg(3)};
     QTest::newRow("existing row: minutes replaced")
         << "A01" << "08:46:00" << "" << "" << false << "same" << QStringList{kept.arg(16)};
-    QTest::newRow("another's row: next number")
-        << "A01" << "08:31:00" << "" << "" << false << "other"
-        << QStringList{QStringLiteral("1130510008|王小明|1130510|1130605|1|")};
     QTest::newRow("zero minutes, typed lateness: row removed")
         << "A01" << "08:30:10" << "" << "5" << false << "same" << QStringList();
-    QTest::newRow("zero minutes, no typed lateness") << "A01" << "08:30:10" << "" << "" << false << "same"
-                                                    << QStringList{kept.arg(3)};
-    QTest::newRow("early, typed lateness") << "A01" << "08:20:00" << "" << "5" << false << "same"
-                                          << QStringList{kept.arg(3)};
     QTest::newRow("no lateness start") << "A02" << "10:00:00" << "" << "" << false << "" << QStringList();
     QTest::newRow("start typed by the clerk")
         << "A02" << "10:00:00" << "09:00:00" << "" << false << ""
@@ -148,11 +139,9 @@ void TestBrastinSave::payDate_data()
     QTest::addColumn<QString>("payDay");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("method 1: next year") << "1" << "05" << "1141231" << "1150105";
-    QTest::newRow("method 1: next month") << "1" << "05" << "1140115" << "1140205";
+    // PayDateRule's own table is test_lateness's: these show the settings reach it.
     QTest::newRow("method 1: day 25") << "1" << "25" << "1130131" << "1130225";
     QTest::newRow("other method: month end") << "2" << "05" << "1140214" << "1140228";
-    QTest::newRow("no method: leap February") << "" << "05" << "1130215" << "1130229";
 }
 
 void TestBrastinSave::payDate()

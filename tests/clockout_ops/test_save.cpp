@@ -310,15 +310,13 @@ void TestVelmoraSave::derivation_data()
     QTest::addColumn<QStringList>("overtime");  // overtimeSummary
     QTest::addColumn<QStringList>("auditUsers");
 
+    // The overtime rule's own cases (clock-ins, holidays, midnight, the
+    // minute boundaries) are test_overtime's; these rows show what the
+    // window hands it: the start box, the slot-2 rate boxes, the flexible and
+    // pay settings, the signed-in user.
     const QString autoUser = QStringLiteral("(刷卡自動產生)");
-    QTest::newRow("no clock-in: no overtime")
-        << "A01" << QStringList{} << QStringList{} << "1130506 22:40:00" << "1" << "2" << QStringList{}
-        << QStringList{};
     QTest::newRow("no overtime start on a workday")
         << "A03" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 22:40:00" << "1" << "2"
-        << QStringList{} << QStringList{};
-    QTest::newRow("before the overtime start")
-        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 17:59:59" << "1" << "2"
         << QStringList{} << QStringList{};
     QTest::newRow("start read as numbers")
         << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 19:30:00" << "1" << "2"
@@ -327,12 +325,6 @@ void TestVelmoraSave::derivation_data()
         << "A02" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 23:10:00" << "0" << "2"
         << QStringList{"1130506001 1130506 1130531 0 S1=18:30-20:30 2h 120m S2=20:30-23:10 2.67h 160m"}
         << QStringList{Clerk};
-    QTest::newRow("latest earlier clock-in dates the shift")
-        << "A01" << QStringList{"1130505 08:00:00", "1130506 23:00:00"} << QStringList{} << "1130506 19:00:00"
-        << "1" << "2" << QStringList{"1130505001 1130505 1130531 0 S1=18:00-19:00 1h 60m"} << QStringList{Clerk};
-    QTest::newRow("Sunday holiday, overnight")
-        << "A02" << QStringList{"1130505 22:00:00"} << QStringList{"1130505 日"} << "1130506 06:30:00" << "1"
-        << "2" << QStringList{"1130505001 1130505 1130531 0 S4=22:00-30:30 8.5h 510m"} << QStringList{Clerk};
     QTest::newRow("weekday holiday")
         << "A02" << QStringList{"1130506 09:00:00"} << QStringList{"1130506 一"} << "1130506 12:00:00" << "1"
         << "2" << QStringList{"1130506001 1130506 1130531 0 S3=09:00-12:00 3h 180m"} << QStringList{Clerk};
