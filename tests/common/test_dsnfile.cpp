@@ -13,6 +13,7 @@
 #include "Globals.h"
 #include "Host.h"
 #include "MessageBox.h"
+#include "TestSupport.h"
 #include "TextFile.h"
 
 namespace {
@@ -108,18 +109,15 @@ private slots:
     {
         QVERIFY(m_runtime.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-        ProgramName = QStringLiteral("DsnTest");
-        MessageBox::setScripted(true);
     }
 
     void init()
     {
+        resetProcessState();
+        ProgramName = QStringLiteral("DsnTest");
         m_program = std::make_unique<QTemporaryDir>();
         m_shared = std::make_unique<QTemporaryDir>();
         ProgramFolderOverride = m_program->path();
-        SiteCode = DbServer = DbName = ConnectMode = DataFolder = TempFolder = ConnectionString = QString();
-        Installation = InstallationSettings();
-        MessageBox::clear();
     }
 
     void cleanup() { SetSqlServerConnector(nullptr); }

@@ -36,13 +36,6 @@ QStringList repeated(const QString &value)
     return out;
 }
 
-void resetSettings()
-{
-    UserRights = UserRightsRecord();
-    SettingsAttemptCount = 0;
-    PayMethod = PayDay = PayrollSheetDefault = SystemSetting1 = SystemSetting2 = QString();
-    FlexOvertime = PayrollFlexOvertime = CompanyName = QString();
-}
 } // namespace
 
 class TestSettings : public QObject
@@ -83,12 +76,10 @@ private slots:
 
     void init()
     {
+        resetProcessState();
         m_db = std::make_unique<TempDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
         ConnectionString = m_db->connectionString();
-        CurrentUser = AdminUser = QString();
-        resetSettings();
-        MessageBox::clear();
     }
 
     void rights_data()

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Host.h"
 #include "MessageBox.h"
+#include "ModalDialogDriver.h"
 #include "TabKey.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
@@ -26,7 +27,7 @@ private slots:
         QCOMPARE(MessageBox::show(QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
                                   MessageBox::YesNo),
                  MessageBox::AnswerNo);
-        // With the queue empty the first button answers.
+        // With the queue empty an OK box is answered OK.
         QCOMPARE(MessageBox::show(QStringLiteral("引數錯誤"), QStringLiteral("錯誤")), MessageBox::AnswerOK);
         QCOMPARE(MessageBox::shown().size(), 2);
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Question);
@@ -36,21 +37,55 @@ private slots:
         MessageBox::setScripted(false);
     }
 
+    void unansweredQuestion_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes or No: No") << int(MessageBox::YesNo) << int(MessageBox::AnswerNo);
+        QTest::newRow("with Cancel: Cancel") << int(MessageBox::YesNoCancel) << int(MessageBox::AnswerCancel);
+        QTest::newRow("OK or Cancel: Cancel") << int(MessageBox::OKCancel) << int(MessageBox::AnswerCancel);
+    }
+
+    // A question nobody scripted is never answered Yes: without a handler it
+    // warns and takes the last button; with one, the handler decides.
+    void unansweredQuestion()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        MessageBox::setScripted(true);
+        QTest::ignoreMessage(QtWarningMsg, "MessageBox: unanswered scripted question: ?");
+        QCOMPARE(int(MessageBox::show(QStringLiteral("?"), QStringLiteral("詢問"), MessageBox::Question,
+                                      MessageBox::Buttons(buttons))),
+                 answer);
+        QStringList asked;
+        MessageBox::setUnansweredHandler([&asked](const MessageBox::Shown &box) {
+            asked << box.text;
+            return MessageBox::AnswerYes;
+        });
+        QCOMPARE(MessageBox::show(QStringLiteral("!"), QStringLiteral("詢問"), MessageBox::Question,
+                                  MessageBox::Buttons(buttons)),
+                 MessageBox::AnswerYes);
+        QCOMPARE(asked, QStringList{QStringLiteral("!")});
+        MessageBox::setUnansweredHandler(nullptr);
+        MessageBox::setScripted(false);
+    }
+
     void realMessageBoxHasChineseCaptions()
     {
-        QTimer::singleShot(0, [] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            QStringList captions;
+        QStringList captions;
+        QString title;
+        ModalDialogDriver driver([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
             for (auto *b : box->buttons())
                 captions << b->text();
-            captions.sort();
-            QCOMPARE(captions, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
-            QCOMPARE(box->windowTitle(), QStringLiteral("詢問"));
+            title = box->windowTitle();
             QTest::keyClick(box, Qt::Key_Escape);
         });
         QCOMPARE(MessageBox::show(QStringLiteral("?"), QStringLiteral("詢問"), MessageBox::Question, MessageBox::YesNo),
                  MessageBox::AnswerNo);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+        QCOMPARE(title, QStringLiteral("詢問"));
     }
 
     void keyedToolBar()
