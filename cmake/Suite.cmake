@@ -24,17 +24,18 @@ function(suite_test folder name)
   set_property(GLOBAL APPEND PROPERTY SUITE_DECLARED_TESTS ${folder}/${name}.cpp)
 endfunction()
 
-# suite_program(<folder> PROGRAM <executable> SOURCES <file>...
+# suite_program(<folder> PROGRAM <executable>... SOURCES <file>...
 #               [COMMON <layer>...] [LIBRARIES <lib>...] [TESTS <test>...]
 #               [TEST_SOURCES <file>...])
-# Called from <folder>/CMakeLists.txt. SOURCES (everything but main.cpp) make
-# the library <folder>_lib, which links the common library (only the layers
-# named in COMMON, e.g. common_widgets, when given) and LIBRARIES (e.g.
-# Qt6::Multimedia); main.cpp makes the executable PROGRAM in build/bin/.
+# Called from <folder>/CMakeLists.txt. SOURCES (everything but the entries)
+# make the library <folder>_lib, which links the common library (only the
+# layers named in COMMON, e.g. common_widgets, when given) and LIBRARIES (e.g.
+# Qt6::Multimedia); main.cpp makes the executable PROGRAM in build/bin/. A
+# folder of several programs names them all, each made from <executable>.cpp.
 # Each name in TESTS is tests/<folder>/<name>.cpp linking <folder>_lib;
 # TEST_SOURCES are fixtures in tests/<folder>/ compiled into each of them.
 function(suite_program folder)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PROGRAM" "SOURCES;COMMON;LIBRARIES;TESTS;TEST_SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "PROGRAM;SOURCES;COMMON;LIBRARIES;TESTS;TEST_SOURCES")
   if(NOT ARG_PROGRAM OR NOT ARG_SOURCES)
     message(FATAL_ERROR "suite_program(${folder}): PROGRAM and SOURCES are required")
   endif()
@@ -44,8 +45,15 @@ function(suite_program folder)
     set(ARG_COMMON common)
   endif()
   target_link_libraries(${folder}_lib PUBLIC ${ARG_COMMON} ${ARG_LIBRARIES})
-  add_executable(${ARG_PROGRAM} main.cpp)
-  target_link_libraries(${ARG_PROGRAM} PRIVATE ${folder}_lib)
+  list(LENGTH ARG_PROGRAM programs)
+  foreach(program IN LISTS ARG_PROGRAM)
+    if(programs EQUAL 1)
+      add_executable(${program} main.cpp)
+    else()
+      add_executable(${program} ${program}.cpp)
+    endif()
+    target_link_libraries(${program} PRIVATE ${folder}_lib)
+  endforeach()
   foreach(name IN LISTS ARG_TESTS)
     suite_test(${folder} ${name} LIBRARIES ${folder}_lib SOURCES ${ARG_TEST_SOURCES})
   endforeach()

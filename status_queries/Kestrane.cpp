@@ -1,0 +1,2 @@
+// Kestrane: who has and has not clocked in.
+int main() { return 0; }

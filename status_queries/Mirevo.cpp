@@ -1,0 +1,2 @@
+// Mirevo: who has and has not clocked out.
+int main() { return 0; }
