@@ -15,7 +15,9 @@
 #include <QWidget>
 
 #include "Host.h"
+#include "MessageBox.h"
 #include "Screen.h"
+#include "Settings.h"
 #include "TabKey.h"
 #include "TextHelpers.h"
 #include "WaitCursor.h"
@@ -315,4 +317,13 @@ void ShellSendKeys(const QString &keys, bool wait)
     }
     if (wait && sent)
         QCoreApplication::sendPostedEvents();
+}
+
+bool CheckDetailRight(const QString &rights, int position, QWidget *parent)
+{
+    if (HasDetailRight(rights, position))
+        return true;
+    MessageBox::show(QStringLiteral("你的權限無法使用該項功能!"), QStringLiteral("訊息"), MessageBox::Exclamation,
+                     MessageBox::OK, parent);
+    return false;
 }

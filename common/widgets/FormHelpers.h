@@ -58,6 +58,8 @@ void ShellSendKeys(const QString &keys, bool wait = false);
 void keepWholeCharacters(QLineEdit *box);
 // The same for every text box of `form`.
 void keepWholeCharactersIn(QWidget *form);
+// HasDetailRight; when it is false the user is told so ("你的權限無法使用該項功能!").
+bool CheckDetailRight(const QString &rights, int position, QWidget *parent = nullptr);
 
 // Whether a text box or combo box is locked against the user's changes.
 bool isFieldLocked(const QWidget *control);

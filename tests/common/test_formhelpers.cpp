@@ -13,6 +13,7 @@
 
 #include "FormHelpers.h"
 #include "KeyInput.h"
+#include "MessageBox.h"
 #include "Screen.h"
 
 namespace {
@@ -314,6 +315,32 @@ private slots:
             box->paste();
         }
         QCOMPARE(box->text(), expected);
+    }
+
+    void checkDetailRight_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("granted") << "001001" << 6 << true;
+        QTest::newRow("refused") << "111110" << 6 << false;
+        QTest::newRow("beyond the string") << "11" << 3 << false;
+    }
+
+    void checkDetailRight()
+    {
+        QFETCH(QString, rights);
+        QFETCH(int, position);
+        QFETCH(bool, granted);
+        MessageBox::setScripted(true);
+        MessageBox::clear();
+        QCOMPARE(CheckDetailRight(rights, position), granted);
+        QCOMPARE(MessageBox::shown().size(), granted ? 0 : 1);
+        if (!granted) {
+            QCOMPARE(MessageBox::last().text, QStringLiteral("你的權限無法使用該項功能!"));
+            QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
+            QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
+        }
     }
 };
 
