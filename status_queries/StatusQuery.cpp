@@ -287,6 +287,19 @@ bool readHeadCounts(Database &db, const StatusQueryOptions &options, const QStri
     return true;
 }
 
+bool readDepartments(Database &db, QStringList *departments)
+{
+    departments->clear();
+    if (!db.open())
+        return false;
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 內容 FROM 片語資料 WHERE 類別 = ? ORDER BY 代號"));
+    if (!db.exec(query, {QStringLiteral("A-部門")}))
+        return false;
+    while (query.next())
+        departments->append(Database::text(query.value(0)));
+    return query.lastError().type() == QSqlError::NoError;
+}
+
 // --- The date box -----------------------------------------------------------------
 
 QueryDateCheck checkQueryDate(const QString &text)
@@ -323,23 +336,23 @@ const QStringList BriefEmployeeColumns = {
     QStringLiteral("遲到發送時間"),
 };
 
-bool loadBriefEmployee(Database &db, const QString &key, bool includeFormer)
+bool loadBriefEmployee(Database &db, const QString &code, bool includeFormer)
 {
     EraseEmployeeRecord();
     if (!db.open())
         return false;
-    QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ?)")
-                      .arg(employeeSelectList(BriefEmployeeColumns));
+    // By code only: a code that is also someone's name must still find its employee.
+    QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(BriefEmployeeColumns));
     if (!includeFormer)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
     QSqlQuery query = db.prepare(sql);
-    if (!db.exec(query, {key, key}))
+    if (!db.exec(query, {code}))
         return false;
     if (!query.next())
         return true;
     const QSqlRecord first = query.record();
     if (query.next())
-        return true; // two employees answer to the key: nobody is handed over
+        return true; // a code held twice names nobody
     FillEmployeeRecord(first);
     return true;
 }

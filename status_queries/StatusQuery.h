@@ -115,6 +115,9 @@ struct HeadCounts {
 };
 bool readHeadCounts(Database &db, const StatusQueryOptions &options, const QString &day, HeadCounts *counts);
 
+// 內容 of the 片語資料 rows of category "A-部門", by 代號, trimmed.
+bool readDepartments(Database &db, QStringList *departments);
+
 // --- The date box -------------------------------------------------------------
 
 enum class QueryDateCheck { Valid, Invalid, Empty };
@@ -130,9 +133,9 @@ QString dateBannerText(const QString &roc);
 extern const QStringList BriefEmployeeColumns;
 
 // Fills EmployeeRecord (BriefEmployeeColumns) when exactly one 人事資料 row
-// has `key` as its code or name; former employees count with
+// has the employee code `code`; former employees count with
 // `includeFormer`. The record is erased first and stays so otherwise.
-bool loadBriefEmployee(Database &db, const QString &key, bool includeFormer);
+bool loadBriefEmployee(Database &db, const QString &code, bool includeFormer);
 
 // PTMP.TXT in `folder`: "查詢" and the employee code, each line ended by
 // CR LF, in code page 950; written beside it and renamed into place.

@@ -381,10 +381,10 @@ void TestStatusData::briefEmployee_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("by code") << "A01" << false << "A01";
-    QTest::newRow("by name") << "阮文南" << false << "F01";
+    QTest::newRow("a name is no code") << "阮文南" << true << "";
     QTest::newRow("former employee, current only") << "B01" << false << "";
     QTest::newRow("former employee, everyone") << "B01" << true << "B01";
-    QTest::newRow("code that is also another's name") << "A02" << true << "";
+    QTest::newRow("code that is also another's name") << "A02" << true << "A02";
     QTest::newRow("nobody") << "Z99" << true << "";
     QTest::newRow("empty key") << "" << true << "";
 }
