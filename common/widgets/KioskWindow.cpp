@@ -297,10 +297,7 @@ void KioskWindow::Toolbar2_ButtonClick(const QString &key)
     setEnabled(false);
     pumpEvents();
     if (key == m_options.siblingProgram) {
-        if (!HasDetailRight(UserRights.SwipeRights, m_options.siblingRight))
-            MessageBox::show(QStringLiteral("你的權限無法使用該項功能!"), QStringLiteral("訊息"),
-                             MessageBox::Exclamation, MessageBox::OK, this);
-        else
+        if (CheckDetailRight(UserRights.SwipeRights, m_options.siblingRight, this))
             LaunchSuiteProgram(m_options.siblingProgram, this);
     }
     setEnabled(true);
