@@ -230,7 +230,7 @@ CREATE TABLE IF NOT EXISTS 下班資料 (
     狀態 TEXT,
     PRIMARY KEY (流水單號)
 );
-CREATE INDEX IF NOT EXISTS 下班資料_員工日期 ON 下班資料 (員工代號, 下班日期);
+CREATE INDEX IF NOT EXISTS 下班資料_員工日期 ON 下班資料 (員工代號, 下班日期, 下班時間);
 CREATE INDEX IF NOT EXISTS 下班資料_日期 ON 下班資料 (下班日期, 下班時間);
 
 -- Overtime records: per employee and overtime date one regular row
@@ -376,8 +376,9 @@ LEFT JOIN 人事資料 ON 人事資料.員工代號 = 上班資料.員工代號;
 -- Status queries: work tables and views
 -- ===================================================================
 
--- One day's clock-out rows, emptied and refilled by each clock-out status
--- query. Filled by position: the column order is part of the contract.
+-- One day's clock-out rows, as the product's status query refilled them by
+-- position (the column order is part of the contract). The suite's status
+-- queries read the day's rows directly and leave this table alone.
 CREATE TABLE IF NOT EXISTS 下班_tmp (
     流水單號 TEXT,
     下班日期 TEXT,

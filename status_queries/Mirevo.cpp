@@ -1,2 +1,8 @@
-// Mirevo: who has and has not clocked out.
-int main() { return 0; }
+// Mirevo: who has and who has not clocked out on a day.
+#include "Startup.h"
+#include "StatusQueryWindow.h"
+
+int main(int argc, char *argv[])
+{
+    return Main(argc, argv, QStringLiteral("Mirevo"), [] { return new frmMirevo; });
+}

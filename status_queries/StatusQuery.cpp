@@ -15,19 +15,14 @@
 namespace {
 const QString CurrentOnly = QStringLiteral("(%1.離職日期 = '' OR %1.離職日期 IS NULL)");
 
-// The first row of each employee in `table` for the day, by `serial`: its
-// columns `columns` and n = 1. Bound: the day.
-QString firstOfDay(const QString &table, const QString &dateColumn, const QString &serial, const QString &columns)
-{
-    return QStringLiteral("(SELECT 員工代號, %1, ROW_NUMBER() OVER (PARTITION BY 員工代號 ORDER BY %2) AS n "
-                          "FROM %3 WHERE %4 = ?)")
-        .arg(columns, serial, table, dateColumn);
-}
-
+// The first leave row of each employee for the day, by 請假單號, as n = 1.
+// The number need not be unique or set, so it is ranked rather than
+// compared. Bound: the day.
 QString firstLeaveOfDay()
 {
-    return firstOfDay(QStringLiteral("請假資料"), QStringLiteral("請假日期"), QStringLiteral("請假單號"),
-                      QStringLiteral("請假類別, 請假原因"));
+    return QStringLiteral("(SELECT 員工代號, 請假類別, 請假原因, "
+                          "ROW_NUMBER() OVER (PARTITION BY 員工代號 ORDER BY 請假單號) AS n "
+                          "FROM 請假資料 WHERE 請假日期 = ?)");
 }
 } // namespace
 
@@ -122,18 +117,20 @@ StatusListStatement statusListStatement(const StatusQueryOptions &options, Statu
     StatusListStatement s;
     const bool leaveList = choice == StatusChoice::Leave;
     const bool lateList = choice == StatusChoice::Late && options.hasLateList();
-    // The columns after the 13 of the grid: the day record's n and remark,
-    // the first leave row's n, type and reason.
-    const QString lookups = QStringLiteral("r.n, r.備註, v.n, v.請假類別, v.請假原因");
+    // The columns after the 13 of the grid: the day record's number and
+    // remark, the first leave row's n, type and reason.
+    const QString lookups = QStringLiteral("r.%1, r.備註, v.n, v.請假類別, v.請假原因").arg(options.dayRecordSerial);
     const QString send = QStringLiteral("CASE WHEN %1.發送 = '1' THEN 'V' ELSE '' END");
     const QString foreign = QStringLiteral("CASE WHEN %1.外勞 = '1' THEN 'V' ELSE '' END");
     // Both look-ups are joined to every list, so each row arrives with all
     // it needs and the look-up pass asks the database nothing.
-    const QString dayRecord
-        = QStringLiteral(" LEFT JOIN %1 r ON r.員工代號 = %2.員工代號 AND r.n = 1")
-              .arg(firstOfDay(options.dayRecordTable, options.dayRecordDate, options.dayRecordSerial,
-                              QStringLiteral("備註")));
-    const QString leave = QStringLiteral(" LEFT JOIN %1 v ON v.員工代號 = %2.員工代號 AND v.n = 1").arg(firstLeaveOfDay());
+    // The day record is found by its number, a key: one seek per employee
+    // however many records the day has.
+    const QString dayRecord = QStringLiteral(" LEFT JOIN %1 r ON r.%2 = (SELECT MIN(o.%2) FROM %1 o "
+                                             "WHERE o.員工代號 = %4.員工代號 AND o.%3 = ?)")
+                                  .arg(options.dayRecordTable, options.dayRecordSerial, options.dayRecordDate);
+    const QString leave =
+        QStringLiteral(" LEFT JOIN %1 v ON v.員工代號 = %2.員工代號 AND v.n = 1").arg(firstLeaveOfDay());
 
     QString alias;
     if (leaveList) {
@@ -342,7 +339,8 @@ bool loadBriefEmployee(Database &db, const QString &code, bool includeFormer)
     if (!db.open())
         return false;
     // By code only: a code that is also someone's name must still find its employee.
-    QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(BriefEmployeeColumns));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(BriefEmployeeColumns));
     if (!includeFormer)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
     QSqlQuery query = db.prepare(sql);

@@ -10,6 +10,7 @@
 #include "DateDialog.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "TestSupport.h"
 
 namespace {
 // The dialog as the caller leaves it: DateDialogText set, shown and waited for.
@@ -37,12 +38,7 @@ class TestDateDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        MessageBox::setScripted(true);
-        MessageBox::clear();
-        Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
-    }
+    void init() { resetProcessState(QDateTime(QDate(2024, 5, 6), QTime(9, 0))); }
     void cleanup()
     {
         Clock::reset();

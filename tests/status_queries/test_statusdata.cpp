@@ -117,7 +117,8 @@ void TestStatusData::lists_data()
         << "Mirevo" << StatusChoice::Everyone << "業務部" << QStringList{"A02|補登|忘記刷卡|●", leave[2], "A07|||"};
     QTest::newRow("Mirevo not clocked out in one department")
         << "Mirevo" << StatusChoice::NotClocked << "生產部" << QStringList{"A03|||"};
-    QTest::newRow("Mirevo department nobody works in") << "Mirevo" << StatusChoice::Everyone << "倉儲部" << QStringList{};
+    QTest::newRow("Mirevo department nobody works in")
+        << "Mirevo" << StatusChoice::Everyone << "倉儲部" << QStringList{};
 
     QTest::newRow("Kestrane clocked in: lateness as the status")
         << "Kestrane" << StatusChoice::Clocked << "" << QStringList{late, "A02|首刷||", "F01|遲到||●"};
@@ -154,8 +155,9 @@ void TestStatusData::listColumns_data()
     // Clock lists show 發送 as "V" and 外勞 as stored; the leave and late
     // lists the other way round.
     QTest::newRow("clock-out row") << "Mirevo" << StatusChoice::Everyone << "A01"
-                                   << QStringList{"●", "A01", "王小明", "生產部", "1130506", "17:30:00", "男", "02-1111",
-                                                  "0911000001", "V", "加班", "趕工", "0"};
+                                   << QStringList{"●",        "A01",  "王小明",  "生產部",     "1130506",
+                                                  "17:30:00", "男",   "02-1111", "0911000001", "V",
+                                                  "加班",     "趕工", "0"};
     QTest::newRow("employee without a clock-out") << "Mirevo" << StatusChoice::Everyone << "A03"
                                                   << QStringList{"", "A03", "李大華", "生產部", "", "", "男", "", "",
                                                                  "", "", "", "0"};
@@ -396,7 +398,8 @@ void TestStatusData::briefEmployee()
     QFETCH(QString, expected);
     TempDatabase temp;
     QVERIFY(seedCompany(temp));
-    QVERIFY(temp.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 部門) VALUES ('X01', 'A02', '業務部')")));
+    QVERIFY(
+        temp.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 部門) VALUES ('X01', 'A02', '業務部')")));
     EmployeeRecord.fill(QStringLiteral("stale"));
     Database db(temp.connectionString());
     QVERIFY(loadBriefEmployee(db, key, includeFormer));

@@ -1,0 +1,176 @@
+// Cost of one status list: 1,000 employees, one day among 100,000 clock-out
+// and 100,000 clock-in rows (112 days, a tenth away each day), with that day's
+// overtime, lateness and leave rows. For each list the whole ShowData of the
+// window (query, look-ups, counts and the grid) is set beside the bare list
+// statement (run and read through, nothing else) in the same run. Fails when
+// a median ShowData exceeds 50 ms.
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "Database.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "RocDate.h"
+#include "StatusQuery.h"
+#include "StatusQueryWindow.h"
+#include "TestSupport.h"
+
+namespace {
+constexpr int Employees = 1000;
+constexpr int Days = 112; // with a tenth away each day: about 100,000 rows a table
+constexpr int Runs = 25;
+constexpr double LimitMs = 50.0;
+const QDate FirstDay(2024, 1, 1);
+
+QString code(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
+
+bool fill(TempDatabase &temp)
+{
+    Database db(temp.connectionString());
+    if (!db.transaction())
+        return false;
+    const QStringList departments = {QStringLiteral("管理部"), QStringLiteral("業務部"), QStringLiteral("生產部")};
+    QSqlQuery employee = db.prepare(QStringLiteral(
+        "INSERT INTO 人事資料 (員工代號, 員工姓名, 性別, 部門, 聯絡電話, 行動電話, 發送, 外勞, 離職日期) "
+        "VALUES (?, ?, ?, ?, '03-4253226', '0912-550-114', ?, ?, ?)"));
+    for (int e = 0; e < Employees; ++e) {
+        if (!db.exec(employee,
+                     {code(e), QStringLiteral("員工%1").arg(e), e % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                      departments.at(e % 3), QString::number(e % 2), QString::number(e % 17 == 0),
+                      e % 50 == 49 ? QStringLiteral("1120101") : QString()}))
+            return false;
+    }
+    QSqlQuery clockOut = db.prepare(QStringLiteral(
+        "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, ?, ?, '', ?)"));
+    QSqlQuery clockIn = db.prepare(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, "
+                                                  "狀態, 請假) VALUES (?, ?, ?, ?, '', ?, '0')"));
+    QSqlQuery overtime = db.prepare(QStringLiteral(
+        "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 備註) VALUES (?, ?, '', ?, '趕工')"));
+    QSqlQuery late = db.prepare(QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, "
+                                               "遲到時間, 備註) VALUES (?, ?, '', ?, '5', '塞車')"));
+    QSqlQuery leave = db.prepare(QStringLiteral(
+        "INSERT INTO 請假資料 (請假單號, 員工代號, 請假日期, 請假類別, 請假原因) VALUES (?, ?, ?, '事假', '家事')"));
+    for (int d = 0; d < Days; ++d) {
+        const QString date = dateToRoc(FirstDay.addDays(d));
+        int clockRows = 0, overtimeRows = 0, lateRows = 0, leaveRows = 0;
+        for (int e = 0; e < Employees; ++e) {
+            const bool onLeave = (e + d) % 40 == 0;
+            if ((e * 7 + d) % 10 == 0)
+                continue; // away that day
+            const QString serial = date + QStringLiteral("%1").arg(++clockRows, 4, 10, QLatin1Char('0'));
+            const QString status = e % 3 == 0 ? QStringLiteral("首刷") : QString();
+            if (!db.exec(clockOut, {serial, date, QStringLiteral("17:%1:00").arg(e % 60, 2, 10, QLatin1Char('0')),
+                                    code(e), status})
+                || !db.exec(clockIn, {serial, date, QStringLiteral("08:%1:00").arg(e % 60, 2, 10, QLatin1Char('0')),
+                                      code(e), status}))
+                return false;
+            if ((e + d) % 4 == 0
+                && !db.exec(overtime, {date + QStringLiteral("%1").arg(++overtimeRows, 4, 10, QLatin1Char('0')),
+                                       code(e), date}))
+                return false;
+            if ((e + d) % 7 == 0
+                && !db.exec(late,
+                            {date + QStringLiteral("%1").arg(++lateRows, 4, 10, QLatin1Char('0')), code(e), date}))
+                return false;
+            if (onLeave
+                && !db.exec(leave,
+                            {date + QStringLiteral("%1").arg(++leaveRows, 4, 10, QLatin1Char('0')), code(e), date}))
+                return false;
+        }
+    }
+    return db.commit();
+}
+
+double median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// The bare list: the statement run on its own connection and read through.
+double bareList(const StatusQueryOptions &options, StatusChoice choice, const QString &day, int *rows)
+{
+    const StatusListStatement statement = statusListStatement(options, choice, day, QString());
+    QElapsedTimer timer;
+    timer.start();
+    Database db(ConnectionString);
+    if (!db.open())
+        return -1;
+    QSqlQuery query = db.prepare(statement.sql);
+    if (!db.exec(query, statement.values))
+        return -1;
+    *rows = 0;
+    while (query.next())
+        ++*rows;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double showData(StatusQueryWindow &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    window.ShowData();
+    return timer.nsecsElapsed() / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setScripted(true);
+
+    TempDatabase temp;
+    if (!temp.isValid() || !fill(temp)) {
+        std::fprintf(stderr, "cannot build the database: %s\n", qPrintable(temp.error()));
+        return 1;
+    }
+    ConnectionString = temp.connectionString();
+    const QString day = dateToRoc(FirstDay.addDays(Days / 2));
+    std::printf("%d employees, %d clock-out and %d clock-in rows; day %s; medians of %d runs:\n", Employees,
+                temp.count(QStringLiteral("下班資料")), temp.count(QStringLiteral("上班資料")), qPrintable(day), Runs);
+
+    bool ok = true;
+    for (StatusQueryWindow *window : {static_cast<StatusQueryWindow *>(new frmMirevo),
+                                      static_cast<StatusQueryWindow *>(new frmKestrane)}) {
+        const StatusQueryOptions &options = window->options();
+        window->txt日期->setText(day);
+        for (const auto &[choice, text] : options.statuses) {
+            {
+                const QSignalBlocker block(window->cbo狀況);
+                window->cbo狀況->clear();
+                window->cbo狀況->addItem(text);
+            }
+            std::vector<double> bare, whole;
+            int rows = 0;
+            for (int i = 0; i < Runs; ++i) {
+                bare.push_back(bareList(options, choice, day, &rows));
+                whole.push_back(showData(*window));
+            }
+            const bool failed =
+                std::any_of(MessageBox::shown().cbegin(), MessageBox::shown().cend(),
+                            [](const MessageBox::Shown &box) { return box.title != QLatin1String("訊息"); });
+            if (*std::min_element(bare.begin(), bare.end()) < 0 || failed) {
+                std::fprintf(stderr, "the %s list failed\n", qPrintable(text));
+                return 1;
+            }
+            MessageBox::clear();
+            const double bareMs = median(bare), wholeMs = median(whole);
+            std::printf("  %-8s %-6s %5d rows (%4d listed): bare query %6.2f ms, ShowData %6.2f ms, ratio %.1f\n",
+                        qPrintable(options.caption), qPrintable(text), rows, window->FilledRowCount, bareMs, wholeMs,
+                        wholeMs / bareMs);
+            ok = ok && wholeMs < LimitMs;
+        }
+        delete window;
+    }
+    std::printf(ok ? "within %.0f ms\n" : "SLOWER than %.0f ms\n", LimitMs);
+    return ok ? 0 : 1;
+}
