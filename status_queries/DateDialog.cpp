@@ -13,7 +13,6 @@
 #include "DateBox.h"
 #include "FormHelpers.h"
 #include "Globals.h"
-#include "KeyInput.h"
 #include "MessageBox.h"
 #include "RocDate.h"
 #include "Screen.h"
@@ -48,7 +47,7 @@ frm日期::frm日期(QWidget *parent) : QDialog(parent)
     txt日期->setFont(formFont(QStringLiteral("新細明體"), 12));
     txt日期->setMaxLength(7);
     txt日期->setGeometry(twipsRect(1560, 2910, 1200, 390));
-    KeyInputRule::installFilter(txt日期, 1);
+    makeDateBox(txt日期);
 
     scmd確定 = new QPushButton(QStringLiteral(" 確 定"), this);
     scmd確定->setObjectName(QStringLiteral("scmd確定"));
@@ -136,19 +135,9 @@ bool frm日期::eventFilter(QObject *watched, QEvent *event)
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QPushButton *>(widget)) {
             if (MonthView1->isAncestorOf(widget))
                 MonthView1_DateClick();
-            ShellSendKeys(QStringLiteral("{TAB}"));
+            MoveOnAfterEnter(widget);
             return true;
         }
-        break;
-    }
-    case QEvent::FocusIn:
-        if (widget == txt日期)
-            SelectAllText(txt日期);
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (widget == txt日期 && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            PadDate(txt日期);
         break;
     }
     default:

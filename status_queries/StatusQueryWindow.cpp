@@ -23,13 +23,11 @@
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "GridHelpers.h"
-#include "KeyInput.h"
 #include "MessageBox.h"
 #include "RocDate.h"
 #include "Screen.h"
 #include "SheetGrid.h"
 #include "SuiteLauncher.h"
-#include "TabKey.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -117,7 +115,7 @@ void StatusQueryWindow::buildWindow()
     caption(p, m_options.dateCaption + QStringLiteral(":"), 2700, 180, 1200);
     txt日期 = placed(new QLineEdit(p), QStringLiteral("txt") + m_options.dateCaption, 3930, 180, 1035, 360);
     txt日期->setMaxLength(7);
-    KeyInputRule::installFilter(txt日期, 1);
+    makeDateBox(txt日期);
     cmd日期 = placed(new QPushButton(QStringLiteral("..."), p), QStringLiteral("cmd") + m_options.dateCaption, 4965,
                      180, 315, 360);
     caption(p, QStringLiteral("部門:"), 5340, 180, 720);
@@ -520,13 +518,7 @@ void StatusQueryWindow::previewKey(QWidget *target, int key)
         txt日期_KeyDown(key);
     if (m_unloaded)
         return;
-    // Enter moves on as Tab does, once the key's own handling is over; a
-    // handler that put the focus elsewhere (the list, a refused date) keeps it.
-    QPointer<QWidget> from = target;
-    QTimer::singleShot(0, this, [this, from] {
-        if (from && focusWidget() == from && !m_unloaded)
-            ShellSendKeys(QStringLiteral("{TAB}"));
-    });
+    MoveOnAfterEnter(target);
 }
 
 bool StatusQueryWindow::eventFilter(QObject *watched, QEvent *event)
@@ -534,49 +526,20 @@ bool StatusQueryWindow::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyRelease:
-        if (widget->window() == this)
-            m_previewedKey = nullptr;
-        break;
-    case QEvent::KeyPress: {
-        if (widget->window() != this || m_unloaded)
-            break;
-        // A key its control left alone goes on to the parents: preview it once.
-        if (event == m_previewedKey && m_previewedAt && widget->isAncestorOf(m_previewedAt)) {
-            m_previewedAt = widget;
-            break;
-        }
-        m_previewedKey = event;
-        m_previewedAt = widget;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (key != Qt::Key_Escape && !enter)
-            break;
-        if (m_busy)
-            return true;
-        // Enter on a button presses it; elsewhere it only moves on.
-        if (enter && qobject_cast<QAbstractButton *>(widget))
-            break;
-        BusyGuard guard(m_busy);
-        previewKey(widget, key);
+    if (widget->window() != this || m_unloaded || !m_keys.firstSight(widget, event))
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key != Qt::Key_Escape && !enter)
+        return false;
+    if (m_busy)
         return true;
-    }
-    case QEvent::FocusIn:
-        if (widget == txt日期)
-            SelectAllText(txt日期);
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (widget == txt日期 && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            PadDate(txt日期);
-        break;
-    }
-    default:
-        break;
-    }
-    return false;
+    // Enter on a button presses it; elsewhere it only moves on.
+    if (enter && qobject_cast<QAbstractButton *>(widget))
+        return false;
+    BusyGuard guard(m_busy);
+    previewKey(widget, key);
+    return true;
 }
 
 bool StatusQueryWindow::event(QEvent *event)

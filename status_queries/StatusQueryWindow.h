@@ -5,12 +5,12 @@
 // program or the clerk program for the employee of the current row.
 // frmMirevo (clock-out) and frmKestrane (clock-in) differ only in their
 // StatusQueryOptions.
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 
+#include "FormHelpers.h"
 #include "HiddenColumns.h"
 #include "StatusQuery.h"
 
@@ -112,8 +112,7 @@ private:
     bool m_busy = false;
     bool m_unloading = false;
     bool m_unloaded = false;
-    const QEvent *m_previewedKey = nullptr; // the key press being delivered and the
-    QPointer<QWidget> m_previewedAt;        // control it was last seen at
+    KeyPressTracker m_keys;
 };
 
 // The clock-out status query (Mirevo).

@@ -1,8 +1,37 @@
 #include "DateBox.h"
 
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
+#include "FormHelpers.h"
+#include "KeyInput.h"
 #include "RocDate.h"
+
+namespace {
+class DateBoxFocus : public QObject
+{
+public:
+    explicit DateBoxFocus(QLineEdit *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            SelectAllText(m_box);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Another window or a popup taking the focus is no moving on.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                PadDate(m_box);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_box;
+};
+} // namespace
 
 void PadDate(QLineEdit *box, int width)
 {
@@ -11,4 +40,10 @@ void PadDate(QLineEdit *box, int width)
     const QString padded = PadDateText(box->text(), width);
     if (padded != box->text())
         box->setText(padded);
+}
+
+void makeDateBox(QLineEdit *box)
+{
+    KeyInputRule::installFilter(box, 1);
+    new DateBoxFocus(box);
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QValidator>
@@ -326,4 +327,48 @@ bool CheckDetailRight(const QString &rights, int position, QWidget *parent)
     MessageBox::show(QStringLiteral("你的權限無法使用該項功能!"), QStringLiteral("訊息"), MessageBox::Exclamation,
                      MessageBox::OK, parent);
     return false;
+}
+
+void MoveOnAfterEnter(QWidget *control)
+{
+    if (!control)
+        return;
+    QPointer<QWidget> from = control;
+    QTimer::singleShot(0, control, [from] {
+        QWidget *window = from ? from->window() : nullptr;
+        if (window && window->isVisible() && window->focusWidget() == from)
+            Host::postTabKey(window);
+    });
+}
+
+bool KeyPressTracker::firstSight(QWidget *widget, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Every press from the keyboard announces itself so at the control it
+        // goes to: whatever came before, this is a new press.
+        m_press = nullptr;
+        return false;
+    case QEvent::KeyRelease:
+        // Only the release of the tracked key ends it: a routine the key
+        // started may let other keys (a posted Tab) be released meanwhile, and
+        // while its message box is open the release goes to the box, yet the
+        // press travels on to the parents once the box has closed.
+        if (static_cast<QKeyEvent *>(event)->key() == m_key)
+            m_press = nullptr;
+        return false;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (event == m_press && key == m_key && m_at && widget != m_at && widget->isAncestorOf(m_at)) {
+            m_at = widget;
+            return false;
+        }
+        m_press = event;
+        m_key = key;
+        m_at = widget;
+        return true;
+    }
+    default:
+        return false;
+    }
 }

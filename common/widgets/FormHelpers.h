@@ -6,11 +6,13 @@
 // QComboBox. A box whose dynamic property "tag" is "-1" keeps its content when
 // a form is prepared and is not unlocked with the form's inputs.
 #include <QColor>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
+class QEvent;
 class QWidget;
 class QLineEdit;
 
@@ -58,6 +60,27 @@ void ShellSendKeys(const QString &keys, bool wait = false);
 void keepWholeCharacters(QLineEdit *box);
 // The same for every text box of `form`.
 void keepWholeCharactersIn(QWidget *form);
+// Enter in `control` moves on as Tab does, once the key's own handling is
+// over; a handler that put the focus elsewhere (a refused entry, a list it
+// filled) keeps it there.
+void MoveOnAfterEnter(QWidget *control);
+
+// Key preview: a window that watches its controls' keys (an application event
+// filter) sees a press again at each parent when its control leaves it alone.
+// Fed every event of the window's widgets, this tells the first sight of
+// each press, at the control it was sent to.
+class KeyPressTracker
+{
+public:
+    // True for a key press seen for the first time.
+    bool firstSight(QWidget *widget, QEvent *event);
+
+private:
+    const QEvent *m_press = nullptr; // the press being delivered, its key and
+    int m_key = 0;                   // where it was last seen; cleared at the
+    QPointer<QWidget> m_at;          // release of that key only
+};
+
 // HasDetailRight; when it is false the user is told so ("你的權限無法使用該項功能!").
 bool CheckDetailRight(const QString &rights, int position, QWidget *parent = nullptr);
 

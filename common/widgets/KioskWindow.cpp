@@ -29,7 +29,6 @@
 #include "Settings.h"
 #include "Sound.h"
 #include "SuiteLauncher.h"
-#include "TabKey.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -384,11 +383,7 @@ bool KioskWindow::eventFilter(QObject *watched, QEvent *event)
         if (!widget->hasFocus() || qobject_cast<QAbstractButton *>(widget))
             return false;
         // Enter moves on from any other control, once its own handling is over.
-        QPointer<QWidget> from = widget;
-        QTimer::singleShot(0, this, [this, from] {
-            if (from && focusWidget() == from && !m_unloaded)
-                Host::postTabKey(this);
-        });
+        MoveOnAfterEnter(widget);
         return false;
     }
     case QEvent::FocusIn:

@@ -22,7 +22,6 @@
 #include "GridWheel.h"
 #include "MessageBox.h"
 #include "Screen.h"
-#include "TabKey.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -366,15 +365,10 @@ void WindowShell::Form_KeyPress(int keyAscii)
 {
     if (keyAscii != 13)
         return;
-    // The Tab moves on from the control the Enter went down in, once the
-    // key's own handling is over. A handler that put the focus elsewhere (a
-    // refused date) keeps it there, as the message box that reported it
-    // took the keystroke.
-    QPointer<QWidget> from = m_keyFrom ? m_keyFrom.data() : focusWidget();
-    QTimer::singleShot(0, this, [this, from] {
-        if (from && focusWidget() == from && !m_unloaded)
-            Host::postTabKey(this);
-    });
+    // From the control the Enter went down in; a handler that put the focus
+    // elsewhere (a refused date) keeps it there, as the message box that
+    // reported it took the keystroke.
+    MoveOnAfterEnter(m_keyFrom ? m_keyFrom.data() : focusWidget());
 }
 
 void WindowShell::Toolbar1_ButtonClick(const QString &key)
@@ -572,36 +566,13 @@ bool WindowShell::filterControlEvent(QWidget *control, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // Every press from the keyboard announces itself so at the control it
-        // goes to: whatever came before, this is a new press.
-        m_previewedKey = nullptr;
-        return false;
-    case QEvent::KeyPress: {
-        if (m_unloaded)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        // A key the control left alone goes on to its parents: preview it
-        // once, at the control it was sent to.
-        if (event == m_previewedKey && key->key() == m_previewedKeyCode && m_previewedAt && control != m_previewedAt
-            && control->isAncestorOf(m_previewedAt)) {
-            m_previewedAt = control;
-            return false;
-        }
-        m_previewedKey = event;
-        m_previewedKeyCode = key->key();
-        m_previewedAt = control;
-        previewKey(control, key);
-        return false; // the preview never discards a key
-    }
     case QEvent::KeyRelease:
-        // Only the release of the previewed key, in this window, ends it: a
-        // routine the key started may let other keys (a posted Tab) be
-        // released meanwhile, and while its message box is open the release
-        // goes to the box, yet the press travels on to the parents once the
-        // box has closed.
-        if (static_cast<QKeyEvent *>(event)->key() == m_previewedKeyCode)
-            m_previewedKey = nullptr;
+        m_keys.firstSight(control, event);
         return false;
+    case QEvent::KeyPress:
+        if (!m_unloaded && m_keys.firstSight(control, event))
+            previewKey(control, static_cast<QKeyEvent *>(event));
+        return false; // the preview never discards a key
     default:
         return ControlEvent(control, event);
     }

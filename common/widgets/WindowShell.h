@@ -23,6 +23,8 @@
 
 #include <functional>
 
+#include "FormHelpers.h"
+
 class KeyedToolBar;
 class PanelStatusBar;
 class QAction;
@@ -163,7 +165,5 @@ private:
     bool m_unloaded = false;
     QTimer *m_dateTimer = nullptr;
     QPointer<QWidget> m_keyFrom; // the control a previewed key went down in
-    const QEvent *m_previewedKey = nullptr; // the key press being delivered, its key and
-    int m_previewedKeyCode = 0;             // where it was last seen; cleared when a new
-    QPointer<QWidget> m_previewedAt;        // press starts or the key is released here
+    KeyPressTracker m_keys;
 };
