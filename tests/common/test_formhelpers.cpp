@@ -15,6 +15,7 @@
 #include "KeyInput.h"
 #include "MessageBox.h"
 #include "Screen.h"
+#include "TestSupport.h"
 
 namespace {
 // A form with one control of each kind the helpers know, plus exempt ones.
@@ -332,8 +333,7 @@ private slots:
         QFETCH(QString, rights);
         QFETCH(int, position);
         QFETCH(bool, granted);
-        MessageBox::setScripted(true);
-        MessageBox::clear();
+        resetProcessState();
         QCOMPARE(CheckDetailRight(rights, position), granted);
         QCOMPARE(MessageBox::shown().size(), granted ? 0 : 1);
         if (!granted) {

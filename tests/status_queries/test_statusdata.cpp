@@ -54,6 +54,7 @@ class TestStatusData : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init() { resetProcessState(); }
 
     void lists_data();
     void lists();
