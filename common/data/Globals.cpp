@@ -31,6 +31,7 @@ QString CurrentEmployeeId;
 QString StationUser;
 
 UserRightsRecord UserRights;
+bool AdministratorSignedIn = false;
 int SettingsAttemptCount = 0;
 
 namespace {

@@ -94,6 +94,9 @@ struct UserRightsRecord {
     const QString &rights(RightArea area) const;
 };
 extern UserRightsRecord UserRights;
+// The signed-in user is the administrator: not empty, equal to AdminUser, and
+// marked "Y" in 使用者資料 (set by LoadSystemSettings).
+extern bool AdministratorSignedIn;
 
 // Consecutive attempts of the settings load; back to 0 after a successful one.
 extern int SettingsAttemptCount;

@@ -45,6 +45,7 @@ RuleStatus loadFrom(Database &db)
     if (!db.open())
         return fail();
 
+    AdministratorSignedIn = false;
     bool administratorRow = false;
     bool firstRow = true;
     {
@@ -74,6 +75,7 @@ RuleStatus loadFrom(Database &db)
     // A name handed over on the command line makes no administrator unless
     // the database says so.
     if (!CurrentUser.isEmpty() && CurrentUser == AdminUser && administratorRow) {
+        AdministratorSignedIn = true;
         for (int i = 0; i < RightAreaCount; ++i)
             UserRights.rights(areaAt(i)) = AdministratorRightsDetail;
     }
@@ -122,15 +124,11 @@ bool loadOnce(QString *error)
 }
 } // namespace
 
-QString RightLevelColumn(RightArea area)
-{
-    return QString::fromUtf16(kAreaNames[int(area)]) + QStringLiteral("權限");
-}
+QString RightAreaName(RightArea area) { return QString::fromUtf16(kAreaNames[int(area)]); }
 
-QString RightDetailColumn(RightArea area)
-{
-    return QString::fromUtf16(kAreaNames[int(area)]) + QStringLiteral("細部");
-}
+QString RightLevelColumn(RightArea area) { return RightAreaName(area) + QStringLiteral("權限"); }
+
+QString RightDetailColumn(RightArea area) { return RightAreaName(area) + QStringLiteral("細部"); }
 
 void LoadSystemSettings()
 {

@@ -4,6 +4,8 @@
 
 #include "Globals.h"
 
+// An area's name ("薪資發放", ...): also the column of its box state in 使用者資料明細.
+QString RightAreaName(RightArea area);
 // Column names of an area's level in 使用者資料 and its detail string in 使用者資料明細.
 QString RightLevelColumn(RightArea area);
 QString RightDetailColumn(RightArea area);

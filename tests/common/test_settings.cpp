@@ -80,6 +80,8 @@ private slots:
         m_db = std::make_unique<TempDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
         ConnectionString = m_db->connectionString();
+        // A stale administrator from an earlier case must not survive a load.
+        AdministratorSignedIn = true;
     }
 
     void rights_data()
@@ -91,20 +93,23 @@ private slots:
         QTest::addColumn<bool>("withDetail");
         QTest::addColumn<QStringList>("levels");
         QTest::addColumn<QStringList>("details");
+        QTest::addColumn<bool>("administrator");
 
         const QStringList none = repeated(QString());
         const QStringList all = repeated(QStringLiteral("11111111111111111111"));
-        QTest::newRow("user unknown") << "nobody" << "boss" << "amy" << "" << true << none << none;
-        QTest::newRow("user with both rows") << "amy" << "boss" << "amy" << "" << true << kLevels << kDetails;
-        QTest::newRow("user without detail row") << "amy" << "boss" << "amy" << "" << false << kLevels << none;
-        QTest::newRow("administrator") << "boss" << "boss" << "boss" << "Y" << true << kLevels << all;
+        QTest::newRow("user unknown") << "nobody" << "boss" << "amy" << "" << true << none << none << false;
+        QTest::newRow("user with both rows") << "amy" << "boss" << "amy" << "" << true << kLevels << kDetails
+                                             << false;
+        QTest::newRow("user without detail row") << "amy" << "boss" << "amy" << "" << false << kLevels << none
+                                                 << false;
+        QTest::newRow("administrator") << "boss" << "boss" << "boss" << "Y" << true << kLevels << all << true;
         QTest::newRow("administrator without detail row") << "boss" << "boss" << "boss" << "Y" << false << kLevels
-                                                          << all;
+                                                          << all << true;
         QTest::newRow("administrator compared case-sensitively")
-            << "boss" << "Boss" << "boss" << "Y" << true << kLevels << kDetails;
+            << "boss" << "Boss" << "boss" << "Y" << true << kLevels << kDetails << false;
         QTest::newRow("handed-over administrator not marked in the database")
-            << "amy" << "amy" << "amy" << "" << true << kLevels << kDetails;
-        QTest::newRow("both names empty") << "" << "" << "" << "Y" << true << kLevels << kDetails;
+            << "amy" << "amy" << "amy" << "" << true << kLevels << kDetails << false;
+        QTest::newRow("both names empty") << "" << "" << "" << "Y" << true << kLevels << kDetails << false;
     }
 
     void rights()
@@ -124,6 +129,7 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
         QTEST(levels(), "levels");
         QTEST(details(), "details");
+        QTEST(AdministratorSignedIn, "administrator");
         QCOMPARE(SettingsAttemptCount, 0);
     }
 
