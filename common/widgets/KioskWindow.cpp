@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
-#include <QToolButton>
 
 #include "Clock.h"
 #include "Database.h"
@@ -66,13 +65,7 @@ KeyedToolBar *kioskToolBar(QWidget *parent, const QString &name, const QString &
     auto *bar = new KeyedToolBar(parent);
     bar->setObjectName(name);
     bar->setIconSize(QSize(32, 32));
-    QAction *action = bar->addButton(key, caption, tip);
-    action->setIcon(parent->style()->standardIcon(icon));
-    // Shown as given: a caption made from the text would lose its blanks.
-    action->setIconText(caption);
-    // A click on the toolbar leaves the focus where it was.
-    for (QToolButton *button : bar->findChildren<QToolButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
+    bar->addButton(key, caption, tip, icon);
     return bar;
 }
 } // namespace

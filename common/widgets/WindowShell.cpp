@@ -14,7 +14,6 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
-#include <QToolButton>
 
 #include "Clock.h"
 #include "FormHelpers.h"
@@ -202,7 +201,6 @@ void WindowShell::buildFrame(double widthTwips, double heightTwips)
     Toolbar1->setGeometry(0, 0, width(), twipsToPixels(840));
     auto *modes = new QActionGroup(Toolbar1);
     modes->setExclusive(true);
-    QStyle *look = style();
     struct Button {
         const char *key;
         const char *caption;
@@ -229,19 +227,13 @@ void WindowShell::buildFrame(double widthTwips, double heightTwips)
         if (b.separatorBefore)
             Toolbar1->addSeparator();
         QAction *action = Toolbar1->addButton(QString::fromUtf8(b.key), QString::fromUtf8(b.caption),
-                                              QString::fromUtf8(b.tip));
-        action->setIcon(look->standardIcon(b.icon));
-        // Shown as given: a caption made from the text would lose its blanks.
-        action->setIconText(QString::fromUtf8(b.caption));
+                                              QString::fromUtf8(b.tip), b.icon);
         if (b.group) {
             action->setCheckable(true);
             modes->addAction(action);
         }
     }
     Toolbar1->addSeparator();
-    // A click on the toolbar leaves the focus in the field it was in.
-    for (QToolButton *button : Toolbar1->findChildren<QToolButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
     connect(Toolbar1, &KeyedToolBar::buttonClicked, this, &WindowShell::Toolbar1_ButtonClick);
 
     StatusBar1 = new PanelStatusBar(this);

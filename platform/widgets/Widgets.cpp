@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QToolButton>
 
 #include "Database.h"
 
@@ -20,6 +21,18 @@ QAction *KeyedToolBar::addButton(const QString &key, const QString &caption, con
     if (!toolTip.isEmpty())
         action->setToolTip(toolTip);
     connect(action, &QAction::triggered, this, [this, key] { emit buttonClicked(key); });
+    return action;
+}
+
+QAction *KeyedToolBar::addButton(const QString &key, const QString &caption, const QString &toolTip,
+                                 QStyle::StandardPixmap icon)
+{
+    QAction *action = addButton(key, caption, toolTip);
+    action->setIcon(style()->standardIcon(icon));
+    // A caption made from the text would lose its blanks.
+    action->setIconText(caption);
+    if (QWidget *button = widgetForAction(action))
+        button->setFocusPolicy(Qt::NoFocus);
     return action;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStatusBar>
 #include <QStringList>
+#include <QStyle>
 #include <QToolBar>
 #include <QVariant>
 #include <QVector>
@@ -21,6 +22,10 @@ class KeyedToolBar : public QToolBar
 public:
     explicit KeyedToolBar(QWidget *parent = nullptr);
     QAction *addButton(const QString &key, const QString &caption, const QString &toolTip = QString());
+    // A button with the style's picture `icon` over `caption`, whose blanks
+    // are kept; a click on it leaves the focus where it was.
+    QAction *addButton(const QString &key, const QString &caption, const QString &toolTip,
+                       QStyle::StandardPixmap icon);
     QAction *button(const QString &key) const;
     // Hides and disables a button.
     void removeButton(const QString &key);

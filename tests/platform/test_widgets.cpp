@@ -102,6 +102,13 @@ private slots:
         QCOMPARE(clicked, QStringList{QStringLiteral("add")});
         QCOMPARE(bar.button(QStringLiteral("add"))->objectName(), QStringLiteral("add"));
         QVERIFY(!bar.button(QStringLiteral("print"))->isVisible());
+
+        // A button with a picture keeps its caption's blanks and never takes the focus.
+        QAction *exit = bar.addButton(QStringLiteral("exit"), QStringLiteral("  離開  "), QStringLiteral("離開(ESC)"),
+                                      QStyle::SP_DialogCloseButton);
+        QCOMPARE(exit->iconText(), QStringLiteral("  離開  "));
+        QVERIFY(!exit->icon().isNull());
+        QCOMPARE(bar.widgetForAction(exit)->focusPolicy(), Qt::NoFocus);
     }
 
     void statusPanels()
