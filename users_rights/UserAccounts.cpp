@@ -92,21 +92,13 @@ bool writeUserRow(Database &db, const UserSave &save, bool *written)
 }
 } // namespace
 
-bool readUserRows(Database &db, QList<QVariantList> *rows)
+bool readUserRows(Database &db, RecordArray *rows)
 {
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT 管理者, 使用者, ") + areaColumns(RightLevelColumn).join(QStringLiteral(", "))
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 管理者, 使用者, NULL, ") + areaColumns(RightLevelColumn).join(QStringLiteral(", "))
                                  + QStringLiteral(" FROM 使用者資料 ORDER BY 管理者 DESC, 使用者"));
     if (!db.exec(query))
         return false;
-    QList<QVariantList> fields(UserRowFields);
-    while (query.next()) {
-        fields[UserRowAdministrator] << query.value(0);
-        fields[UserRowName] << query.value(1);
-        fields[UserRowPassword] << QVariant();
-        for (int i = 0; i < RightAreaCount; ++i)
-            fields[UserRowFirstLevel + i] << query.value(2 + i);
-    }
-    *rows = fields;
+    readRecordArray(query, rows);
     return true;
 }
 

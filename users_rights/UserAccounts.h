@@ -12,6 +12,7 @@
 #include <array>
 
 #include "Globals.h"
+#include "RecordArray.h"
 
 class Database;
 
@@ -31,9 +32,10 @@ inline constexpr int UserRowPassword = 2; // never read: always empty
 inline constexpr int UserRowFirstLevel = 3; // then one level per RightArea
 inline constexpr int UserRowFields = UserRowFirstLevel + RightAreaCount;
 
-// Every user, administrators first, then by name, as a record array: first
-// index the column position, second the user. Passwords are not read.
-bool readUserRows(Database &db, QList<QVariantList> *rows);
+// Every user, administrators first, then by name, as a record array (the
+// empty one when there is none). Passwords are not read: that position holds
+// nulls.
+bool readUserRows(Database &db, RecordArray *rows);
 
 // 員工姓名 of 人事資料 in employee-code order, trimmed; with `currentOnly`
 // only employees who have not left.

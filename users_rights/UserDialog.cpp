@@ -1,7 +1,6 @@
 #include "UserDialog.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 
 #include "Database.h"
 #include "FormHelpers.h"
@@ -71,23 +69,12 @@ frm使用者設定::frm使用者設定(QWidget *parent) : QDialog(parent)
     Toolbar1 = new KeyedToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(32, 32));
-    Toolbar1->setGeometry(0, 0, width, twipsToPixels(840));
-    struct Button {
-        const char *key, *caption, *tip;
-        QStyle::StandardPixmap icon;
-    };
-    const Button buttons[] = {
-        {"exit", "   離開   ", "離開(ESC)", QStyle::SP_DialogCloseButton},
-        {"save", "儲存", "儲存(F8)", QStyle::SP_DialogSaveButton},
-    };
-    for (const Button &b : buttons) {
-        QAction *action = Toolbar1->addButton(QString::fromUtf8(b.key), QString::fromUtf8(b.caption),
-                                              QString::fromUtf8(b.tip));
-        action->setIcon(style()->standardIcon(b.icon));
-        action->setIconText(QString::fromUtf8(b.caption));
-    }
-    for (QToolButton *button : Toolbar1->findChildren<QToolButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
+    Toolbar1->addButton(QStringLiteral("exit"), QStringLiteral("   離開   "), QStringLiteral("離開(ESC)"),
+                        QStyle::SP_DialogCloseButton);
+    Toolbar1->addButton(QStringLiteral("save"), QStringLiteral("儲存"), QStringLiteral("儲存(F8)"),
+                        QStyle::SP_DialogSaveButton);
+    // Tall enough for the captions under the pictures.
+    Toolbar1->setGeometry(0, 0, width, std::max(twipsToPixels(840), Toolbar1->sizeHint().height()));
     connect(Toolbar1, &KeyedToolBar::buttonClicked, this, [this](const QString &key) { Toolbar1_ButtonClick(key); });
 
     Label4 = addLabel(this, "Label4", QStringLiteral("使用者名稱："), 240, 1020, 1560);
@@ -124,6 +111,7 @@ frm使用者設定::frm使用者設定(QWidget *parent) : QDialog(parent)
     setTabOrder(txt確認密碼, chk薪資發放權限);
 
     // Key preview: the dialog sees a key before the control that has the focus.
+    installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
@@ -381,7 +369,7 @@ bool frm使用者設定::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         // Once per key: where it was sent, not again on its way up to the parents.
-        if (widget->window() != this || widget != QApplication::focusWidget())
+        if (widget != (focusWidget() ? focusWidget() : this))
             break;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape) {

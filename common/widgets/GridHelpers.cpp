@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "Screen.h"
 #include "TextHelpers.h"
 #include "WaitCursor.h"
 
@@ -55,6 +56,36 @@ void ArrayToGrid(SheetGrid *grid, const RecordArray &records)
 void DeleteGridRow(SheetGrid *grid, int row)
 {
     grid->deleteRow(row <= 0 ? grid->currentRow() : row);
+}
+
+void HighlightRow(int previousRow, SheetGrid *grid)
+{
+    if (previousRow == 0)
+        previousRow = 1;
+    const int row = grid->currentRow();
+    const int lastColumn = grid->lastColumn();
+    if (row < 1 || row > grid->lastRow() || lastColumn < 1)
+        return;
+    const QFont font = formFont(QStringLiteral("新細明體"), 12);
+    grid->setRepaint(false);
+    if (previousRow <= grid->lastRow()) {
+        SheetFormat plain;
+        plain.background = QColor(); // no fill
+        plain.foreground = QColor(Qt::black);
+        plain.font = font;
+        plain.leftBorder = plain.rightBorder = plain.topBorder = plain.bottomBorder = QColor(Qt::black);
+        grid->setRangeFormat(SheetRange{previousRow, 1, previousRow, lastColumn}, plain);
+    }
+    SheetFormat marked;
+    marked.background = vbColor(0xC0FFFF);
+    // The window-background colour the row's text was given would vanish on
+    // the yellow fill: the text stays black.
+    marked.foreground = QColor(Qt::black);
+    marked.font = font;
+    marked.topBorder = marked.bottomBorder = vbColor(0xFF00FF);
+    grid->setRangeFormat(SheetRange{row, 1, row, lastColumn}, marked);
+    grid->setActiveCell(row, 2);
+    grid->setRepaint(true);
 }
 
 bool IsPreviousRowFilled(SheetGrid *grid)

@@ -36,6 +36,10 @@ bool IsPreviousRowFilled(SheetGrid *grid);
 void AdvanceRowCount(int &counter, SheetGrid *grid);
 // Enables `button` exactly when `counter` reaches the current row.
 void UpdateDeleteButton(int counter, SheetGrid *grid, QWidget *button);
+// Returns `previousRow` (0 counts as 1) to plain cells with black hairlines
+// and marks the current row light yellow between magenta lines, then makes
+// column 2 of the current row the active cell; drawn once.
+void HighlightRow(int previousRow, SheetGrid *grid);
 
 // The grid's in-cell list for `category`: created (named after the grid's
 // objectName) when `listId` is 0, emptied otherwise; then filled with the

@@ -104,7 +104,7 @@ private slots:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE 使用者資料 SET 刷卡作業權限 = NULL WHERE 使用者 = 'a'")));
 
         Database db(m_db->connectionString());
-        QList<QVariantList> rows;
+        RecordArray rows;
         QVERIFY(db.open() && readUserRows(db, &rows));
 
         QCOMPARE(rows.size(), UserRowFields);
@@ -122,10 +122,9 @@ private slots:
     void emptyListHasNoUsers()
     {
         Database db(m_db->connectionString());
-        QList<QVariantList> rows;
+        RecordArray rows{{QStringLiteral("stale")}};
         QVERIFY(db.open() && readUserRows(db, &rows));
-        QCOMPARE(rows.size(), UserRowFields);
-        QVERIFY(rows[UserRowName].isEmpty());
+        QCOMPARE(rows, emptyRecordArray());
     }
 
     void employeeNames_data()

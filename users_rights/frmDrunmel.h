@@ -1,0 +1,65 @@
+#pragma once
+// The users and rights window: every user in a spreadsheet grid with the
+// administrator flag and a level mark per right area; the administrator adds,
+// edits (in the user dialog) and deletes users from its toolbar.
+#include <QWidget>
+
+class KeyedToolBar;
+class PanelStatusBar;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+class SheetGrid;
+
+class frmDrunmel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmDrunmel(QWidget *parent = nullptr);
+    ~frmDrunmel() override;
+
+    // --- Controls ----------------------------------------------------------
+    KeyedToolBar *Toolbar1;
+    QFrame *Picture1;
+    QFrame *Frame1;
+    SheetGrid *fml資料;
+    QLabel *lbl查詢名稱;
+    QPushButton *SSCommand1;
+    PanelStatusBar *StatusBar1;
+
+    // --- State -------------------------------------------------------------
+    bool FirstActivation = true;
+    // The grid row that carries the highlight.
+    int PreviousRow = 1;
+
+    // --- Routines ----------------------------------------------------------
+    void Form_Activate();
+    void Toolbar1_ButtonClick(const QString &key);
+    void SSCommand1_Click();
+    void fml資料_SelChange();
+    void AddUser();
+    void EditUser();
+    void DeleteUser();
+    // 0 read (also when there is no user), 9 failed (shown).
+    int LoadAllUsers();
+    void FillRightsGrid();
+    // Reads the users again and highlights the first row.
+    void RefreshGrid();
+
+    // A routine of the window is running (no re-entry).
+    bool isBusy() const { return m_busy; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The user name on the grid's active row; empty when the row holds none.
+    QString activeUserName() const;
+    void updateDatePanel();
+
+    bool m_busy = false;
+    QTimer *m_dateTimer;
+};
