@@ -19,13 +19,13 @@ const std::array<RightAreaLayout, RightAreaCount> &RightAreasOnScreen()
         {RightArea::Overtime, captions({""}, 1), 3900, 360, 4140, 720},
         {RightArea::Leave, captions({""}, 1), 6780, 360, 7020, 720},
         {RightArea::LateDeduction, captions({""}, 1), 9660, 360, 9900, 720},
-        {RightArea::Swipe, captions({"Palvix", "Kestrane", "Brastin", "Toverin", "Mirevo", "Velmora"}, 8), 960,
-         1380, 1260, 1740},
+        {RightArea::Swipe, captions({"Palvix", "Kestrane", "Brastin", "Toverin", "Mirevo", "Velmora"}, 8), 960, 1380,
+         1260, 1740},
         {RightArea::AttendanceRecord, captions({"Mobrisk", "Idrosca"}, 8), 3840, 1380, 4140, 1740},
         {RightArea::PayrollReport, captions({"Klevanor", "Sudrapin", "Varnoski"}, 8), 6720, 1380, 7020, 1740},
         {RightArea::BasicData,
-         captions({"Tambrec", "Jaskeli", "Beodrac", "Yssapod", "Fennaro", "Rostagne", "Quillet", "Omburic"}, 8),
-         9660, 1380, 9900, 1740},
+         captions({"Tambrec", "Jaskeli", "Beodrac", "Yssapod", "Fennaro", "Rostagne", "Quillet", "Omburic"}, 8), 9660,
+         1380, 9900, 1740},
         {RightArea::SystemMaintenance,
          captions({"Zeppuri", "Holvinde", "Drunmel", "發薪日期設定", "Glimvast", "Oskadu", "Prellon", "Vundasi"}, 8),
          1020, 4560, 1260, 4920},
@@ -41,7 +41,10 @@ const RightAreaLayout &RightAreaLayoutOf(RightArea area)
     Q_UNREACHABLE();
 }
 
-int RightDetailCount(RightArea area) { return int(RightAreaLayoutOf(area).detailCaptions.size()); }
+int RightDetailCount(RightArea area)
+{
+    return int(RightAreaLayoutOf(area).detailCaptions.size());
+}
 
 QString RightLevel(const QString &detail)
 {

@@ -8,7 +8,10 @@
 #include "Settings.h"
 
 namespace {
-RightArea areaAt(int index) { return static_cast<RightArea>(index); }
+RightArea areaAt(int index)
+{
+    return static_cast<RightArea>(index);
+}
 
 QStringList areaColumns(QString (*column)(RightArea))
 {
@@ -26,10 +29,16 @@ QString assignments(const QStringList &columns)
     return parts.join(QStringLiteral(", "));
 }
 
-QString marks(qsizetype count) { return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", ")); }
+QString marks(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
+}
 
 // The detail row's columns after 使用者, and their values.
-QStringList detailColumns() { return areaColumns(RightAreaName) + areaColumns(RightDetailColumn); }
+QStringList detailColumns()
+{
+    return areaColumns(RightAreaName) + areaColumns(RightDetailColumn);
+}
 
 QVariantList detailValues(const UserAccount &account)
 {
@@ -42,7 +51,10 @@ QVariantList detailValues(const UserAccount &account)
 }
 
 // The user row's columns after 使用者 and 密碼, and their values.
-QStringList userColumns() { return areaColumns(RightLevelColumn); }
+QStringList userColumns()
+{
+    return areaColumns(RightLevelColumn);
+}
 
 QVariantList levelValues(const UserSave &save)
 {
@@ -77,8 +89,9 @@ bool writeUserRow(Database &db, const UserSave &save, bool *written)
     int count = 0;
     bool ok;
     if (save.adding) {
-        ok = db.exec(QStringLiteral("INSERT INTO 使用者資料 (管理者, 使用者, 密碼, ") + columns.join(QStringLiteral(", "))
-                         + QStringLiteral(") VALUES (") + marks(columns.size() + 3) + QLatin1Char(')'),
+        ok = db.exec(QStringLiteral("INSERT INTO 使用者資料 (管理者, 使用者, 密碼, ")
+                         + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks(columns.size() + 3)
+                         + QLatin1Char(')'),
                      QVariantList{QStringLiteral("N"), save.account.name, save.account.password} + levels, &count);
     } else {
         ok = db.exec(QStringLiteral("UPDATE 使用者資料 SET 管理者 = ?, 使用者 = ?, 密碼 = ?, ") + assignments(columns)
@@ -94,7 +107,8 @@ bool writeUserRow(Database &db, const UserSave &save, bool *written)
 
 bool readUserRows(Database &db, RecordArray *rows)
 {
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT 管理者, 使用者, NULL, ") + areaColumns(RightLevelColumn).join(QStringLiteral(", "))
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 管理者, 使用者, NULL, ")
+                                 + areaColumns(RightLevelColumn).join(QStringLiteral(", "))
                                  + QStringLiteral(" FROM 使用者資料 ORDER BY 管理者 DESC, 使用者"));
     if (!db.exec(query))
         return false;

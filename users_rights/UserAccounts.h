@@ -28,7 +28,7 @@ struct UserAccount {
 // Column positions of a users-list row (使用者資料's column order).
 inline constexpr int UserRowAdministrator = 0;
 inline constexpr int UserRowName = 1;
-inline constexpr int UserRowPassword = 2; // never read: always empty
+inline constexpr int UserRowPassword = 2;   // never read: always empty
 inline constexpr int UserRowFirstLevel = 3; // then one level per RightArea
 inline constexpr int UserRowFields = UserRowFirstLevel + RightAreaCount;
 

@@ -185,15 +185,24 @@ void frm使用者設定::showModal(QWidget *parent)
 QCheckBox *frm使用者設定::areaBox(RightArea area) const
 {
     switch (area) {
-    case RightArea::Payroll: return chk薪資發放權限;
-    case RightArea::Overtime: return chk加班作業權限;
-    case RightArea::Leave: return chk請假作業權限;
-    case RightArea::LateDeduction: return chk遲到扣款權限;
-    case RightArea::BasicData: return chk基本資料權限;
-    case RightArea::PayrollReport: return chk薪資報表權限;
-    case RightArea::Swipe: return chk刷卡作業權限;
-    case RightArea::AttendanceRecord: return chk差勤記錄權限;
-    case RightArea::SystemMaintenance: break;
+    case RightArea::Payroll:
+        return chk薪資發放權限;
+    case RightArea::Overtime:
+        return chk加班作業權限;
+    case RightArea::Leave:
+        return chk請假作業權限;
+    case RightArea::LateDeduction:
+        return chk遲到扣款權限;
+    case RightArea::BasicData:
+        return chk基本資料權限;
+    case RightArea::PayrollReport:
+        return chk薪資報表權限;
+    case RightArea::Swipe:
+        return chk刷卡作業權限;
+    case RightArea::AttendanceRecord:
+        return chk差勤記錄權限;
+    case RightArea::SystemMaintenance:
+        break;
     }
     return chk系統維護權限;
 }
@@ -201,15 +210,24 @@ QCheckBox *frm使用者設定::areaBox(RightArea area) const
 std::span<QCheckBox *const> frm使用者設定::detailBoxes(RightArea area) const
 {
     switch (area) {
-    case RightArea::Payroll: return chk薪資發放;
-    case RightArea::Overtime: return chk加班作業;
-    case RightArea::Leave: return chk請假作業;
-    case RightArea::LateDeduction: return chk遲到扣款;
-    case RightArea::BasicData: return chk基本資料;
-    case RightArea::PayrollReport: return chk薪資報表;
-    case RightArea::Swipe: return chk刷卡作業;
-    case RightArea::AttendanceRecord: return chk差勤記錄;
-    case RightArea::SystemMaintenance: break;
+    case RightArea::Payroll:
+        return chk薪資發放;
+    case RightArea::Overtime:
+        return chk加班作業;
+    case RightArea::Leave:
+        return chk請假作業;
+    case RightArea::LateDeduction:
+        return chk遲到扣款;
+    case RightArea::BasicData:
+        return chk基本資料;
+    case RightArea::PayrollReport:
+        return chk薪資報表;
+    case RightArea::Swipe:
+        return chk刷卡作業;
+    case RightArea::AttendanceRecord:
+        return chk差勤記錄;
+    case RightArea::SystemMaintenance:
+        break;
     }
     return chk系統維護;
 }
@@ -222,7 +240,10 @@ QString frm使用者設定::detailString(RightArea area) const
     return detail;
 }
 
-bool frm使用者設定::isAdministratorRecord() const { return EditMode == ModeEdit && EditUserName == AdminUser; }
+bool frm使用者設定::isAdministratorRecord() const
+{
+    return EditMode == ModeEdit && EditUserName == AdminUser;
+}
 
 // ---------------------------------------------------------------------------
 // Loading and activation
@@ -481,7 +502,8 @@ int frm使用者設定::SaveUser()
         MessageBox::show(QStringLiteral("使用者名稱重複!"), TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
         return 1;
     case UserSaveResult::UserGone:
-        MessageBox::show(QStringLiteral("此筆資料已不存在!"), TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
+        MessageBox::show(QStringLiteral("此筆資料已不存在!"), TitleSaveError, MessageBox::Critical, MessageBox::OK,
+                         this);
         return 9;
     case UserSaveResult::Failed:
         MessageBox::show(error, TitleSaveError, MessageBox::Critical, MessageBox::OK, this);

@@ -118,7 +118,10 @@ frmDrunmel::frmDrunmel(QWidget *parent) : QWidget(parent)
 
 frmDrunmel::~frmDrunmel() = default;
 
-void frmDrunmel::updateDatePanel() { StatusBar1->setPanelText(2, Clock::today().toString(QStringLiteral("yyyy/M/d"))); }
+void frmDrunmel::updateDatePanel()
+{
+    StatusBar1->setPanelText(2, Clock::today().toString(QStringLiteral("yyyy/M/d")));
+}
 
 // ---------------------------------------------------------------------------
 // Activation and the grid
@@ -202,7 +205,8 @@ void frmDrunmel::FillRightsGrid()
     SheetArray cells;
     cells.reserve(users);
     for (qsizetype j = 0; j < users; ++j) {
-        QStringList row{Database::text(UserRows[UserRowAdministrator].at(j)), Database::text(UserRows[UserRowName].at(j))};
+        QStringList row{Database::text(UserRows[UserRowAdministrator].at(j)),
+                        Database::text(UserRows[UserRowName].at(j))};
         for (const RightAreaLayout &area : RightAreasOnScreen())
             row << RightLevelMark(Database::text(UserRows[UserRowFirstLevel + int(area.area)].at(j)));
         cells << row;
@@ -303,7 +307,8 @@ void frmDrunmel::DeleteUser()
 
 void frmDrunmel::SSCommand1_Click()
 {
-    MessageBox::show(QStringLiteral("使用者：") + CurrentUser + QLatin1Char('\n') + QStringLiteral("管理者：") + AdminUser,
+    MessageBox::show(QStringLiteral("使用者：") + CurrentUser + QLatin1Char('\n') + QStringLiteral("管理者：")
+                         + AdminUser,
                      Caption, MessageBox::Information, MessageBox::OK, this);
 }
 

@@ -28,8 +28,10 @@ inline bool seedCompany(TempDatabase &temp)
                "('N', '陳美玲', 'mei', '0', '1', '0', '0', ' 2 ', '0', '2', '1', '0'), "
                "('N', '李小華', NULL, '0', '0', '0', '0', '0', '0', '0', '0', '0')"))
            && temp.exec(QStringLiteral(
-               "INSERT INTO 使用者資料明細 (使用者, 薪資發放, 加班作業, 請假作業, 遲到扣款, 基本資料, 薪資報表, 刷卡作業, "
-               "差勤記錄, 系統維護, 薪資發放細部, 加班作業細部, 請假作業細部, 遲到扣款細部, 基本資料細部, 薪資報表細部, "
+               "INSERT INTO 使用者資料明細 (使用者, 薪資發放, 加班作業, 請假作業, 遲到扣款, 基本資料, 薪資報表, "
+               "刷卡作業, "
+               "差勤記錄, 系統維護, 薪資發放細部, 加班作業細部, 請假作業細部, 遲到扣款細部, 基本資料細部, "
+               "薪資報表細部, "
                "刷卡作業細部, 差勤記錄細部, 系統維護細部) VALUES "
                "('王大明', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '11111111', '11111111', "
                "'11111111', '11111111', '11111111'), "
@@ -50,7 +52,7 @@ inline void resetProcess(const QString &mode = QString(), const QString &user = 
 
 template <typename Form>
 struct Window : record_window_test::WindowFixture<Form> {
-    Window() : record_window_test::WindowFixture<Form>([](TempDatabase &temp) { seedCompany(temp); }) {}
+    Window() : record_window_test::WindowFixture<Form>([](TempDatabase &temp) { seedCompany(temp); }) { }
 };
 
 // The signed-in user's rights as every program loads them at start-up.

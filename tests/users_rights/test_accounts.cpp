@@ -223,8 +223,8 @@ private slots:
         QCOMPARE(m_db->count(QStringLiteral("使用者資料")), 2);
         QCOMPARE(m_db->count(QStringLiteral("使用者資料明細")), 2);
         QCOMPARE(userRow(newName), (QStringList{"N", newName, "new", "1", "0", "1", "0", "2", "1", "2", "0", "0"}));
-        QCOMPARE(detailRow(newName).mid(10), (QStringList{"1", "0", "1", "0", "10000000", "11111111", "00100001",
-                                                          "00000000", "00000000"}));
+        QCOMPARE(detailRow(newName).mid(10),
+                 (QStringList{"1", "0", "1", "0", "10000000", "11111111", "00100001", "00000000", "00000000"}));
         QCOMPARE(userRow(QStringLiteral("bob")), bobUser);
         QCOMPARE(detailRow(QStringLiteral("bob")), bobDetail);
     }
@@ -276,16 +276,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("trigger"); // makes the user row's write fail
         QTest::addColumn<int>("result");
-        const QString failUser = QStringLiteral(
-            "CREATE TRIGGER fail BEFORE %1 ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-        QTest::newRow("adding a taken name") << true << "" << "bob" << "" << int(UserSaveResult::DuplicateName);
-        QTest::newRow("renaming to a taken name") << false << "amy" << "bob" << "" << int(UserSaveResult::DuplicateName);
-        QTest::newRow("edited user deleted meanwhile")
-            << false << "gone" << "gone" << "" << int(UserSaveResult::UserGone);
+        const QString failUser =
+            QStringLiteral("CREATE TRIGGER fail BEFORE %1 ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        QTest::newRow("adding a taken name") << true << ""
+                                             << "bob"
+                                             << "" << int(UserSaveResult::DuplicateName);
+        QTest::newRow("renaming to a taken name") << false << "amy"
+                                                  << "bob"
+                                                  << "" << int(UserSaveResult::DuplicateName);
+        QTest::newRow("edited user deleted meanwhile") << false << "gone"
+                                                       << "gone"
+                                                       << "" << int(UserSaveResult::UserGone);
         QTest::newRow("user row of a new user fails")
-            << true << "" << "carl" << failUser.arg("INSERT") << int(UserSaveResult::Failed);
-        QTest::newRow("user row of an edit fails")
-            << false << "amy" << "amy" << failUser.arg("UPDATE") << int(UserSaveResult::Failed);
+            << true << ""
+            << "carl" << failUser.arg("INSERT") << int(UserSaveResult::Failed);
+        QTest::newRow("user row of an edit fails") << false << "amy"
+                                                   << "amy" << failUser.arg("UPDATE") << int(UserSaveResult::Failed);
     }
 
     void refusedSaveChangesNothing()
@@ -342,7 +348,8 @@ private slots:
         QTest::newRow("detail row cannot go")
             << "amy"
             << "CREATE TRIGGER fail BEFORE DELETE ON 使用者資料明細 BEGIN SELECT RAISE(ABORT, 'locked'); END" << false;
-        QTest::newRow("user already gone") << "ghost" << "" << true;
+        QTest::newRow("user already gone") << "ghost"
+                                           << "" << true;
     }
 
     void deletionThatCannotFinishChangesNothing()

@@ -50,12 +50,11 @@ void clickCell(SheetGrid *grid, int row, int column)
 // Hands the user dialog to `act` each time it has opened modally and loaded.
 std::unique_ptr<ModalDialogDriver> whenDialogOpens(const std::function<void(frm使用者設定 &)> &act)
 {
-    return std::make_unique<ModalDialogDriver>(
-        [act](QWidget *dialog) { act(*static_cast<frm使用者設定 *>(dialog)); },
-        [](QWidget *dialog) {
-            auto *user = dynamic_cast<frm使用者設定 *>(dialog);
-            return user && !user->FirstActivation && !user->isBusy();
-        });
+    return std::make_unique<ModalDialogDriver>([act](QWidget *dialog) { act(*static_cast<frm使用者設定 *>(dialog)); },
+                                               [](QWidget *dialog) {
+                                                   auto *user = dynamic_cast<frm使用者設定 *>(dialog);
+                                                   return user && !user->FirstActivation && !user->isBusy();
+                                               });
 }
 } // namespace
 

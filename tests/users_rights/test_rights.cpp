@@ -12,16 +12,26 @@ private slots:
     {
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("level");
-        QTest::newRow("empty") << "" << "0";
-        QTest::newRow("one refused") << "0" << "0";
-        QTest::newRow("one granted") << "1" << "1";
-        QTest::newRow("all eight granted") << "11111111" << "1";
-        QTest::newRow("first of eight") << "10000000" << "2";
-        QTest::newRow("last of eight") << "00000001" << "2";
-        QTest::newRow("none of eight") << "00000000" << "0";
-        QTest::newRow("neither digit") << "2" << "0";
-        QTest::newRow("a blank beside a grant") << "1 " << "1";
-        QTest::newRow("a blank beside a refusal") << " 0" << "0";
+        QTest::newRow("empty") << ""
+                               << "0";
+        QTest::newRow("one refused") << "0"
+                                     << "0";
+        QTest::newRow("one granted") << "1"
+                                     << "1";
+        QTest::newRow("all eight granted") << "11111111"
+                                           << "1";
+        QTest::newRow("first of eight") << "10000000"
+                                        << "2";
+        QTest::newRow("last of eight") << "00000001"
+                                       << "2";
+        QTest::newRow("none of eight") << "00000000"
+                                       << "0";
+        QTest::newRow("neither digit") << "2"
+                                       << "0";
+        QTest::newRow("a blank beside a grant") << "1 "
+                                                << "1";
+        QTest::newRow("a blank beside a refusal") << " 0"
+                                                  << "0";
     }
 
     void rightLevel()
@@ -34,13 +44,19 @@ private slots:
     {
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("mark");
-        QTest::newRow("all") << "1" << "Y";
-        QTest::newRow("some") << "2" << "*";
-        QTest::newRow("none") << "0" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("all") << "1"
+                             << "Y";
+        QTest::newRow("some") << "2"
+                              << "*";
+        QTest::newRow("none") << "0"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("null") << QString() << "";
-        QTest::newRow("blanks around") << " 1 " << "Y";
-        QTest::newRow("anything else") << "3" << "";
+        QTest::newRow("blanks around") << " 1 "
+                                       << "Y";
+        QTest::newRow("anything else") << "3"
+                                       << "";
     }
 
     void levelMark()

@@ -28,7 +28,10 @@ void typeInto(QWidget *box, const QString &text)
 }
 
 // A box clicked as the user clicks it.
-void click(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+void click(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
 
 QString areaText(const QString &column, const QString &user, TempDatabase &db)
 {
@@ -56,14 +59,27 @@ private slots:
         QTest::addColumn<QString>("level");
         const int payroll = int(RightArea::Payroll), report = int(RightArea::PayrollReport),
                   swipe = int(RightArea::Swipe), system = int(RightArea::SystemMaintenance);
-        QTest::newRow("single-box area ticked") << payroll << QList<int>{-1} << "1" << "1" << "1";
-        QTest::newRow("single-box area untouched") << payroll << QList<int>{} << "0" << "0" << "0";
-        QTest::newRow("area box ticks hidden boxes too") << report << QList<int>{-1} << "1" << "11111111" << "1";
-        QTest::newRow("visible boxes only") << report << QList<int>{0, 1, 2} << "0" << "11100000" << "2";
-        QTest::newRow("area box cleared again") << swipe << QList<int>{-1, -1} << "0" << "00000000" << "0";
-        QTest::newRow("area box ticked, Brastin cleared") << swipe << QList<int>{-1, 2} << "1" << "11011111" << "2";
-        QTest::newRow("area ticked, every detail cleared")
-            << system << QList<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7} << "1" << "00000000" << "0";
+        QTest::newRow("single-box area ticked") << payroll << QList<int>{-1} << "1"
+                                                << "1"
+                                                << "1";
+        QTest::newRow("single-box area untouched") << payroll << QList<int>{} << "0"
+                                                   << "0"
+                                                   << "0";
+        QTest::newRow("area box ticks hidden boxes too") << report << QList<int>{-1} << "1"
+                                                         << "11111111"
+                                                         << "1";
+        QTest::newRow("visible boxes only") << report << QList<int>{0, 1, 2} << "0"
+                                            << "11100000"
+                                            << "2";
+        QTest::newRow("area box cleared again") << swipe << QList<int>{-1, -1} << "0"
+                                                << "00000000"
+                                                << "0";
+        QTest::newRow("area box ticked, Brastin cleared") << swipe << QList<int>{-1, 2} << "1"
+                                                          << "11011111"
+                                                          << "2";
+        QTest::newRow("area ticked, every detail cleared") << system << QList<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7} << "1"
+                                                           << "00000000"
+                                                           << "0";
     }
 
     void addingWritesTheStringsOtherProgramsRead()
@@ -174,8 +190,9 @@ private slots:
         QCOMPARE(MessageBox::last().text, QStringLiteral("資料儲存完畢!"));
         QCOMPARE(w.temp.rows(QStringLiteral("SELECT 使用者 FROM 使用者資料 WHERE 使用者 LIKE '陳美玲%'")),
                  (QVector<QStringList>{{"陳美玲二"}}));
-        QCOMPARE(w.temp.rows(QStringLiteral("SELECT 使用者, 刷卡作業細部 FROM 使用者資料明細 WHERE 使用者 LIKE '陳美玲%'")),
-                 (QVector<QStringList>{{"陳美玲二", "11111100"}}));
+        QCOMPARE(
+            w.temp.rows(QStringLiteral("SELECT 使用者, 刷卡作業細部 FROM 使用者資料明細 WHERE 使用者 LIKE '陳美玲%'")),
+            (QVector<QStringList>{{"陳美玲二", "11111100"}}));
         QCOMPARE(AdminUser, Admin); // not the administrator's record
     }
 
@@ -215,14 +232,21 @@ private slots:
         QTest::addColumn<QString>("title");
         const int yes = MessageBox::AnswerYes, no = MessageBox::AnswerNo;
         QTest::newRow("confirmation differs by a trailing blank")
-            << "新同事" << "abc" << "abc " << yes << QStringList{"密碼與確認密碼不符合! 請重新輸入密碼!"} << "儲存錯誤";
+            << "新同事"
+            << "abc"
+            << "abc " << yes << QStringList{"密碼與確認密碼不符合! 請重新輸入密碼!"} << "儲存錯誤";
         QTest::newRow("confirmation differs in case")
-            << "新同事" << "abc" << "ABC" << yes << QStringList{"密碼與確認密碼不符合! 請重新輸入密碼!"} << "儲存錯誤";
-        QTest::newRow("name of blanks") << "   " << "" << "" << yes
-                                        << QStringList{"「使用者名稱」欄位不可為空白!"} << "錯誤";
-        QTest::newRow("answered No") << "新同事" << "" << "" << no << QStringList{"確定儲存此筆資料?"} << "儲存詢問";
-        QTest::newRow("name taken") << Clerk << "" << "" << yes
-                                    << QStringList{"確定儲存此筆資料?", "使用者名稱重複!"} << "儲存錯誤";
+            << "新同事"
+            << "abc"
+            << "ABC" << yes << QStringList{"密碼與確認密碼不符合! 請重新輸入密碼!"} << "儲存錯誤";
+        QTest::newRow("name of blanks") << "   "
+                                        << ""
+                                        << "" << yes << QStringList{"「使用者名稱」欄位不可為空白!"} << "錯誤";
+        QTest::newRow("answered No") << "新同事"
+                                     << ""
+                                     << "" << no << QStringList{"確定儲存此筆資料?"} << "儲存詢問";
+        QTest::newRow("name taken") << Clerk << ""
+                                    << "" << yes << QStringList{"確定儲存此筆資料?", "使用者名稱重複!"} << "儲存錯誤";
     }
 
     void refusedSaves()
