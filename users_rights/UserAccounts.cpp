@@ -158,53 +158,29 @@ bool readUserAccount(Database &db, const QString &name, UserAccount *account, bo
     return true;
 }
 
-UserSaveResult saveUserAccount(Database &db, const UserSave &save)
+RuleStatus writeUserAccount(Database &db, const UserSave &save)
 {
-    if (!db.transaction())
-        return UserSaveResult::Failed;
-    const auto fail = [&](UserSaveResult result) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        if (result == UserSaveResult::Failed && Database::isDuplicateKey(error))
-            return UserSaveResult::DuplicateName;
-        return result;
-    };
     // A detail row whose user was deleted elsewhere would make a free name
     // look taken.
     if (save.adding || save.account.name != save.loadedName) {
         if (!db.exec(QStringLiteral("DELETE FROM 使用者資料明細 WHERE 使用者 = ? AND NOT EXISTS "
                                     "(SELECT 1 FROM 使用者資料 WHERE 使用者資料.使用者 = ?)"),
                      {save.account.name, save.account.name}))
-            return fail(UserSaveResult::Failed);
+            return RuleStatus::fromDatabase(db);
     }
     if (!writeDetailRow(db, save))
-        return fail(UserSaveResult::Failed);
+        return RuleStatus::fromDatabase(db);
     bool written = false;
     if (!writeUserRow(db, save, &written))
-        return fail(UserSaveResult::Failed);
-    if (!written)
-        return fail(UserSaveResult::UserGone);
-    if (!db.commit())
-        return fail(UserSaveResult::Failed);
-    return UserSaveResult::Saved;
+        return RuleStatus::fromDatabase(db);
+    return written ? RuleStatus() : RuleStatus::failed(UserGoneText);
 }
 
-bool deleteUserAccount(Database &db, const QString &name, bool *deleted)
+RuleStatus deleteUserAccount(Database &db, const QString &name)
 {
-    *deleted = false;
-    if (!db.transaction())
-        return false;
     int users = 0;
-    const bool ok = db.exec(QStringLiteral("DELETE FROM 使用者資料 WHERE 使用者 = ?"), {name}, &users)
-                    && db.exec(QStringLiteral("DELETE FROM 使用者資料明細 WHERE 使用者 = ?"), {name});
-    if (!ok || users == 0) {
-        db.rollback();
-        return ok;
-    }
-    if (!db.commit()) {
-        db.rollback();
-        return false;
-    }
-    *deleted = true;
-    return true;
+    if (!db.exec(QStringLiteral("DELETE FROM 使用者資料 WHERE 使用者 = ?"), {name}, &users)
+        || !db.exec(QStringLiteral("DELETE FROM 使用者資料明細 WHERE 使用者 = ?"), {name}))
+        return RuleStatus::fromDatabase(db);
+    return users > 0 ? RuleStatus() : RuleStatus::failed(UserGoneText);
 }

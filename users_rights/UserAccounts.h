@@ -1,9 +1,9 @@
 #pragma once
 // The users and their rights in 使用者資料 and 使用者資料明細: the users list,
 // one user read for the user dialog, the dialog's save and the deletion.
-// Every value is bound. Each routine runs on the caller's open connection,
-// returns false (or Failed) with the connection's error set when the
-// database fails, and shows nothing.
+// Every value is bound. Each routine runs on the caller's open connection
+// (the writes inside its transaction), fails with the connection's error set
+// when the database fails, and shows nothing.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,7 @@
 
 #include "Globals.h"
 #include "RecordArray.h"
+#include "RuleStatus.h"
 
 class Database;
 
@@ -58,14 +59,17 @@ struct UserSave {
     UserAccount account;
 };
 
-enum class UserSaveResult { Saved, DuplicateName, UserGone, Failed };
+// The text of a failure whose user row was gone.
+inline const QString UserGoneText = QStringLiteral("此筆資料已不存在!");
 
-// Writes both rows in one transaction: the detail row (updated, or inserted
-// when the edited user had none) and the user row with the levels derived
-// from the detail strings. A new or renamed user first loses the detail rows
-// left under its name by no user. Nothing stays written unless Saved.
-UserSaveResult saveUserAccount(Database &db, const UserSave &save);
+// Writes both rows: the detail row (updated, or inserted when the edited user
+// had none) and the user row with the levels derived from the detail strings.
+// A new or renamed user first loses the detail rows left under its name by no
+// user. Fails with UserGoneText when the edited user's row is gone, and with
+// a duplicate key (isDuplicateKey()) when the name is taken; the caller then
+// rolls back.
+RuleStatus writeUserAccount(Database &db, const UserSave &save);
 
-// Deletes both rows of `name` in one transaction; `deleted` false (nothing
-// changed) when the user had no 使用者資料 row.
-bool deleteUserAccount(Database &db, const QString &name, bool *deleted);
+// Deletes both rows of `name`; fails with UserGoneText when it had no
+// 使用者資料 row (the caller then rolls back).
+RuleStatus deleteUserAccount(Database &db, const QString &name);

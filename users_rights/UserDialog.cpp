@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "DataRoutine.h"
 #include "Database.h"
 #include "FormHelpers.h"
 #include "MessageBox.h"
@@ -301,18 +302,10 @@ void frm使用者設定::LoadEmployeeNames()
 {
     cbo使用者名稱->clear();
     QStringList names;
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        if (!db.open() || !readEmployeeNames(db, EditMode == ModeAdd, &names))
-            error = db.errorText();
-    }
-    if (!error.isNull()) {
-        MessageBox::show(error, QStringLiteral("取得所有員工資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
+    if (!runDataRoutine({QStringLiteral("取得所有員工資料錯誤"), this}, [&](Database &db) {
+            return RuleStatus::fromDatabase(db, db.open() && readEmployeeNames(db, EditMode == ModeAdd, &names));
+        }))
         return;
-    }
     // Adding items must not change the typed text.
     const QString typed = cbo使用者名稱->currentText();
     cbo使用者名稱->addItems(names);
@@ -323,13 +316,9 @@ void frm使用者設定::LoadUser()
 {
     UserAccount account;
     bool found = false;
-    QString error;
-    {
-        WaitCursor wait;
-        Database db(ConnectionString);
-        if (!db.open() || !readUserAccount(db, EditUserName, &account, &found))
-            error = db.errorText();
-    }
+    const RuleStatus read = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
+        return RuleStatus::fromDatabase(db, db.open() && readUserAccount(db, EditUserName, &account, &found));
+    });
     // What was read before a failure stays on show.
     if (found) {
         txt管理者->setText(account.administrator);
@@ -337,9 +326,10 @@ void frm使用者設定::LoadUser()
         txt密碼->setText(account.password);
         txt確認密碼->setText(account.password);
     }
-    if (!error.isNull()) {
+    if (!read) {
         lockAfterFailedLoad();
-        MessageBox::show(error, QStringLiteral("取得使用者資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        MessageBox::show(read.message, QStringLiteral("取得使用者資料錯誤"), MessageBox::Critical, MessageBox::OK,
+                         this);
         return;
     }
     for (int a = 0; a < RightAreaCount; ++a) {
@@ -487,26 +477,15 @@ int frm使用者設定::SaveUser()
         save.account.details[a] = detailString(RightArea(a));
     }
 
-    UserSaveResult result;
-    QString error;
-    {
-        WaitCursor wait;
-        Database db(ConnectionString);
-        result = db.open() ? saveUserAccount(db, save) : UserSaveResult::Failed;
-        error = db.errorText();
-    }
-    switch (result) {
-    case UserSaveResult::Saved:
-        break;
-    case UserSaveResult::DuplicateName:
+    // One transaction: neither table keeps any part of a save that failed.
+    const RuleStatus saved =
+        runDataRoutine({QString(), this, true, false}, [&](Database &db) { return writeUserAccount(db, save); });
+    if (saved.isDuplicateKey()) {
         MessageBox::show(QStringLiteral("使用者名稱重複!"), TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
         return 1;
-    case UserSaveResult::UserGone:
-        MessageBox::show(QStringLiteral("此筆資料已不存在!"), TitleSaveError, MessageBox::Critical, MessageBox::OK,
-                         this);
-        return 9;
-    case UserSaveResult::Failed:
-        MessageBox::show(error, TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
+    }
+    if (!saved) {
+        MessageBox::show(saved.message, TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
         return 9;
     }
     // A rename of the administrator's own record carries over to this program.

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "Clock.h"
+#include "DataRoutine.h"
 #include "Database.h"
 #include "FormHelpers.h"
 #include "Globals.h"
@@ -178,16 +179,12 @@ int frmDrunmel::LoadAllUsers()
     ClearGrid(fml資料);
     InitGrid(400, fml資料);
     RecordArray rows;
-    QString error;
-    {
-        WaitCursor wait;
-        Database db(ConnectionString);
-        if (!db.open() || !readUserRows(db, &rows))
-            error = db.errorText();
-    }
-    if (!error.isNull()) {
+    const RuleStatus read =
+        runDataRoutine({QStringLiteral("取得所有使用者資料錯誤"), this, false, false}, [&](Database &db) {
+            return RuleStatus::fromDatabase(db, db.open() && readUserRows(db, &rows));
+        });
+    if (!read) {
         UserRows = emptyRecordArray();
-        MessageBox::show(error, QStringLiteral("取得所有使用者資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
         return 9;
     }
     UserRows = rows;
@@ -286,21 +283,8 @@ void frmDrunmel::DeleteUser()
                          MessageBox::Information, MessageBox::OK, this);
         return;
     }
-    bool ok = false;
-    bool deleted = false;
-    QString error;
-    {
-        WaitCursor wait;
-        Database db(ConnectionString);
-        ok = db.open() && deleteUserAccount(db, EditUserName, &deleted);
-        error = db.errorText();
-    }
-    if (!ok)
-        MessageBox::show(error, QStringLiteral("刪除錯誤"), MessageBox::Critical, MessageBox::OK, this);
-    else if (!deleted)
-        MessageBox::show(QStringLiteral("此筆資料已不存在!"), QStringLiteral("刪除錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
-    else
+    if (runDataRoutine({QStringLiteral("刪除錯誤"), this, true, false},
+                       [&](Database &db) { return deleteUserAccount(db, EditUserName); }))
         MessageBox::show(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除"), MessageBox::Information,
                          MessageBox::OK, this);
 }

@@ -40,6 +40,7 @@ void resetProcessState(const QDateTime &now)
         text->clear();
     Installation = InstallationSettings();
     UserRights = UserRightsRecord();
+    AdministratorSignedIn = false;
     SettingsAttemptCount = 0;
     EraseEmployeeRecord();
     HookedGrid = nullptr;

@@ -39,11 +39,10 @@ inline bool seedCompany(TempDatabase &temp)
                "'11111100', '1', '00000000')"));
 }
 
-// Scripted boxes and the administrator signed in, as the overview hands over.
+// The process reset, and the administrator signed in as the overview hands over.
 inline void resetProcess(const QString &mode = QString(), const QString &user = QString())
 {
-    MessageBox::setScripted(true);
-    MessageBox::clear();
+    resetProcessState();
     CurrentUser = AdminUser = Admin;
     AdministratorSignedIn = true;
     EditMode = mode;
@@ -64,6 +63,5 @@ inline void loadRightsOf(const QString &user)
 }
 
 using record_window_test::press;
-using record_window_test::shownTexts;
 
 } // namespace users_test

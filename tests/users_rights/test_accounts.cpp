@@ -2,9 +2,12 @@
 // list, one user, the save in its add, edit and rename forms, and deletion.
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
+#include "DataRoutine.h"
 #include "Database.h"
+#include "Globals.h"
 #include "Settings.h"
 #include "TestSupport.h"
 #include "UserAccounts.h"
@@ -67,10 +70,28 @@ class TestAccounts : public QObject
                  qPrintable(m_db->error()));
     }
 
-    UserSaveResult save(const UserSave &request)
+    // Runs `work` in the program's data-routine frame, in one transaction.
+    RuleStatus inTransaction(const std::function<RuleStatus(Database &)> &work)
     {
-        Database db(m_db->connectionString());
-        return db.open() ? saveUserAccount(db, request) : UserSaveResult::Failed;
+        ConnectionString = m_db->connectionString();
+        return runDataRoutine({QString(), nullptr, true, false}, work);
+    }
+
+    RuleStatus save(const UserSave &request)
+    {
+        return inTransaction([&](Database &db) { return writeUserAccount(db, request); });
+    }
+
+    // "saved", "duplicate" (the name is taken), "gone" or the error's text.
+    static QString outcome(const RuleStatus &status)
+    {
+        if (status)
+            return QStringLiteral("saved");
+        if (status.isDuplicateKey())
+            return QStringLiteral("duplicate");
+        if (status.message == UserGoneText)
+            return QStringLiteral("gone");
+        return status.message;
     }
 
     QStringList detailRow(const QString &name)
@@ -92,6 +113,7 @@ class TestAccounts : public QObject
 private slots:
     void init()
     {
+        resetProcessState();
         m_db = std::make_unique<TempDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     }
@@ -183,7 +205,7 @@ private slots:
         request.adding = true;
         request.account = account(QStringLiteral("amy"));
         request.account.administrator = QStringLiteral("Y"); // never taken when adding
-        QCOMPARE(save(request), UserSaveResult::Saved);
+        QCOMPARE(outcome(save(request)), QStringLiteral("saved"));
 
         QCOMPARE(userRow(QStringLiteral("amy")),
                  (QStringList{"N", "amy", "pw", "1", "0", "1", "0", "2", "1", "2", "0", "0"}));
@@ -218,7 +240,7 @@ private slots:
         request.loadedName = QStringLiteral("amy");
         request.account = account(newName, QStringLiteral("new"));
         request.account.administrator = QStringLiteral("N");
-        QCOMPARE(save(request), UserSaveResult::Saved);
+        QCOMPARE(outcome(save(request)), QStringLiteral("saved"));
 
         QCOMPARE(m_db->count(QStringLiteral("使用者資料")), 2);
         QCOMPARE(m_db->count(QStringLiteral("使用者資料明細")), 2);
@@ -237,7 +259,7 @@ private slots:
         request.administratorRecord = true;
         request.account = account(QStringLiteral("boss"));
         request.account.administrator = QStringLiteral("Y");
-        QCOMPARE(save(request), UserSaveResult::Saved);
+        QCOMPARE(outcome(save(request)), QStringLiteral("saved"));
         QCOMPARE(userRow(QStringLiteral("boss")),
                  (QStringList{"Y", "boss", "pw", "1", "1", "1", "1", "1", "1", "1", "1", "1"}));
     }
@@ -261,7 +283,7 @@ private slots:
         request.adding = adding;
         request.loadedName = adding ? QString() : QStringLiteral("amy");
         request.account = account(QStringLiteral("ghost"));
-        QCOMPARE(save(request), UserSaveResult::Saved);
+        QCOMPARE(outcome(save(request)), QStringLiteral("saved"));
 
         QCOMPARE(detailRow(QStringLiteral("ghost")).at(int(RightArea::BasicData) + 10), QStringLiteral("10000000"));
         QCOMPARE(m_db->count(QStringLiteral("使用者資料明細")), adding ? 2 : 1);
@@ -275,23 +297,25 @@ private slots:
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("trigger"); // makes the user row's write fail
-        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("result");
         const QString failUser =
             QStringLiteral("CREATE TRIGGER fail BEFORE %1 ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         QTest::newRow("adding a taken name") << true << ""
                                              << "bob"
-                                             << "" << int(UserSaveResult::DuplicateName);
+                                             << ""
+                                             << "duplicate";
         QTest::newRow("renaming to a taken name") << false << "amy"
                                                   << "bob"
-                                                  << "" << int(UserSaveResult::DuplicateName);
+                                                  << ""
+                                                  << "duplicate";
         QTest::newRow("edited user deleted meanwhile") << false << "gone"
                                                        << "gone"
-                                                       << "" << int(UserSaveResult::UserGone);
-        QTest::newRow("user row of a new user fails")
-            << true << ""
-            << "carl" << failUser.arg("INSERT") << int(UserSaveResult::Failed);
+                                                       << ""
+                                                       << "gone";
+        QTest::newRow("user row of a new user fails") << true << ""
+                                                      << "carl" << failUser.arg("INSERT") << "disk full";
         QTest::newRow("user row of an edit fails") << false << "amy"
-                                                   << "amy" << failUser.arg("UPDATE") << int(UserSaveResult::Failed);
+                                                   << "amy" << failUser.arg("UPDATE") << "disk full";
     }
 
     void refusedSaveChangesNothing()
@@ -314,12 +338,7 @@ private slots:
         request.adding = adding;
         request.loadedName = loaded;
         request.account = account(name);
-        Database db(m_db->connectionString());
-        QVERIFY(db.open());
-        QTEST(int(saveUserAccount(db, request)), "result");
-        QVERIFY(!db.inTransaction());
-        if (!trigger.isEmpty())
-            QVERIFY(db.errorText().contains(QStringLiteral("disk full")));
+        QTEST(outcome(save(request)), "result");
 
         QCOMPARE(m_db->rows(Users), users);
         QCOMPARE(m_db->rows(Details), details);
@@ -332,10 +351,7 @@ private slots:
         addUser(QStringLiteral("N"), QStringLiteral("bob"), QStringLiteral("b"));
         addDetail(QStringLiteral("bob"), QStringLiteral("0"), QStringLiteral("0"));
 
-        Database db(m_db->connectionString());
-        bool deleted = false;
-        QVERIFY(db.open() && deleteUserAccount(db, QStringLiteral("amy"), &deleted));
-        QVERIFY(deleted);
+        QVERIFY(inTransaction([](Database &db) { return deleteUserAccount(db, QStringLiteral("amy")); }));
         QCOMPARE(m_db->rows(QStringLiteral("SELECT 使用者 FROM 使用者資料")), (QVector<QStringList>{{"bob"}}));
         QCOMPARE(m_db->rows(QStringLiteral("SELECT 使用者 FROM 使用者資料明細")), (QVector<QStringList>{{"bob"}}));
     }
@@ -344,12 +360,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("trigger");
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("result");
         QTest::newRow("detail row cannot go")
             << "amy"
-            << "CREATE TRIGGER fail BEFORE DELETE ON 使用者資料明細 BEGIN SELECT RAISE(ABORT, 'locked'); END" << false;
+            << "CREATE TRIGGER fail BEFORE DELETE ON 使用者資料明細 BEGIN SELECT RAISE(ABORT, 'locked'); END"
+            << "locked";
         QTest::newRow("user already gone") << "ghost"
-                                           << "" << true;
+                                           << ""
+                                           << "gone";
     }
 
     void deletionThatCannotFinishChangesNothing()
@@ -364,16 +382,11 @@ private slots:
         const auto users = m_db->rows(Users);
         const auto details = m_db->rows(Details);
 
-        Database db(m_db->connectionString());
-        bool deleted = true;
-        QVERIFY(db.open());
-        QTEST(deleteUserAccount(db, name, &deleted), "ok");
-        QVERIFY(!deleted);
-        QVERIFY(!db.inTransaction());
+        QTEST(outcome(inTransaction([&](Database &db) { return deleteUserAccount(db, name); })), "result");
         QCOMPARE(m_db->rows(Users), users);
         QCOMPARE(m_db->rows(Details), details);
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccounts)
+QTEST_MAIN(TestAccounts)
 #include "test_accounts.moc"

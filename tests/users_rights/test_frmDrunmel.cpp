@@ -174,10 +174,26 @@ private slots:
         QVERIFY(w.open());
         clickCell(w->fml資料, 2, 2);
         QVERIFY(w.temp.exec(QStringLiteral("DELETE FROM 使用者資料 WHERE 使用者 = ?"), {ClerkWithoutDetail}));
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
         w->Toolbar1->click(QStringLiteral("del"));
         QCOMPARE(shownTexts(), (QStringList{"確定要刪除此筆資料?", "此筆資料已不存在!"}));
         QCOMPARE(MessageBox::last().title, QStringLiteral("刪除錯誤"));
         QCOMPARE(w->fml資料->lastRow(), 2);
+    }
+
+    void deletionThatFailsKeepsBothRows()
+    {
+        Overview w;
+        QVERIFY(w.temp.exec(
+            QStringLiteral("CREATE TRIGGER fail BEFORE DELETE ON 使用者資料明細 BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+        QVERIFY(w.open());
+        clickCell(w->fml資料, 3, 2);
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
+        w->Toolbar1->click(QStringLiteral("del"));
+        QCOMPARE(shownTexts(), (QStringList{"確定要刪除此筆資料?", "locked"}));
+        QCOMPARE(MessageBox::last().title, QStringLiteral("刪除錯誤"));
+        QCOMPARE(w.temp.count(QStringLiteral("使用者資料")), 3);
+        QCOMPARE(w->fml資料->lastRow(), 3);
     }
 
     void addingThroughTheDialog()
@@ -187,6 +203,7 @@ private slots:
         const auto driver = whenDialogOpens([](frm使用者設定 &dialog) {
             dialog.cbo使用者名稱->setEditText(QStringLiteral("新同事"));
             dialog.chk刷卡作業權限->click();
+            MessageBox::setNextAnswer(MessageBox::AnswerYes);
             dialog.Toolbar1->click(QStringLiteral("save"));
         });
         w->Toolbar1->click(QStringLiteral("add"));
@@ -224,6 +241,7 @@ private slots:
         const auto driver = whenDialogOpens([&loaded](frm使用者設定 &dialog) {
             loaded = dialog.cbo使用者名稱->currentText();
             dialog.chk刷卡作業權限->click(); // all eight off
+            MessageBox::setNextAnswer(MessageBox::AnswerYes);
             press(dialog, Qt::Key_F8);
         });
         w->Toolbar1->click(QStringLiteral("edit"));

@@ -96,6 +96,7 @@ private slots:
         typeInto(w->txt確認密碼, QStringLiteral(" pa ss "));
         for (int c : clicks)
             click(c < 0 ? w->areaBox(RightArea(area)) : w->detailBoxes(RightArea(area))[size_t(c)]);
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
         press(*w, Qt::Key_F8);
 
         QCOMPARE(shownTexts(), (QStringList{"確定儲存此筆資料?", "資料儲存完畢!"}));
@@ -148,6 +149,7 @@ private slots:
 
         click(w->chk刷卡作業[2]); // Brastin off
         click(w->chk基本資料[7]);
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
         press(*w, Qt::Key_F8);
 
         QCOMPARE(shownTexts(), (QStringList{"確定儲存此筆資料?", "資料儲存完畢!"}));
@@ -173,6 +175,7 @@ private slots:
             QVERIFY(!box->isChecked());
         QVERIFY(w->txt密碼->text().isEmpty());
         click(w->chk請假作業權限);
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
         press(*w, Qt::Key_F8);
         QCOMPARE(MessageBox::last().text, QStringLiteral("資料儲存完畢!"));
         QCOMPARE(areaText(QStringLiteral("請假作業細部"), ClerkWithoutDetail, w.temp), QStringLiteral("1"));
@@ -186,6 +189,7 @@ private slots:
         Dialog w;
         QVERIFY(w.open());
         w->cbo使用者名稱->setEditText(QStringLiteral("陳美玲二"));
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
         press(*w, Qt::Key_F8);
         QCOMPARE(MessageBox::last().text, QStringLiteral("資料儲存完畢!"));
         QCOMPARE(w.temp.rows(QStringLiteral("SELECT 使用者 FROM 使用者資料 WHERE 使用者 LIKE '陳美玲%'")),
@@ -208,6 +212,7 @@ private slots:
         QCOMPARE(w->txt管理者->text(), QStringLiteral("Y"));
 
         w->cbo使用者名稱->setEditText(QStringLiteral("王大明二"));
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
         press(*w, Qt::Key_F8);
 
         QCOMPARE(MessageBox::last().text, QStringLiteral("資料儲存完畢!"));
@@ -230,18 +235,18 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("title");
-        const int yes = MessageBox::AnswerYes, no = MessageBox::AnswerNo;
-        QTest::newRow("confirmation differs by a trailing blank")
-            << "新同事"
-            << "abc"
-            << "abc " << yes << QStringList{"密碼與確認密碼不符合! 請重新輸入密碼!"} << "儲存錯誤";
-        QTest::newRow("confirmation differs in case")
-            << "新同事"
-            << "abc"
-            << "ABC" << yes << QStringList{"密碼與確認密碼不符合! 請重新輸入密碼!"} << "儲存錯誤";
+        // `answer` -1: no question is asked.
+        const int yes = MessageBox::AnswerYes, no = MessageBox::AnswerNo, none = -1;
+        const QStringList mismatch{"密碼與確認密碼不符合! 請重新輸入密碼!"};
+        QTest::newRow("confirmation differs by a trailing blank") << "新同事"
+                                                                  << "abc"
+                                                                  << "abc " << none << mismatch << "儲存錯誤";
+        QTest::newRow("confirmation differs in case") << "新同事"
+                                                      << "abc"
+                                                      << "ABC" << none << mismatch << "儲存錯誤";
         QTest::newRow("name of blanks") << "   "
                                         << ""
-                                        << "" << yes << QStringList{"「使用者名稱」欄位不可為空白!"} << "錯誤";
+                                        << "" << none << QStringList{"「使用者名稱」欄位不可為空白!"} << "錯誤";
         QTest::newRow("answered No") << "新同事"
                                      << ""
                                      << "" << no << QStringList{"確定儲存此筆資料?"} << "儲存詢問";
@@ -263,7 +268,8 @@ private slots:
         w->cbo使用者名稱->setEditText(name);
         w->txt密碼->setText(password);
         w->txt確認密碼->setText(confirmation);
-        MessageBox::setNextAnswer(MessageBox::Answer(answer));
+        if (answer >= 0) // only where the question comes
+            MessageBox::setNextAnswer(MessageBox::Answer(answer));
 
         w->Toolbar1->click(QStringLiteral("save"));
 
@@ -279,6 +285,23 @@ private slots:
             QVERIFY(w->txt確認密碼->text().isEmpty());
             QCOMPARE(QApplication::focusWidget(), w->txt密碼);
         }
+    }
+
+    void failedSaveLeavesNeitherTable()
+    {
+        resetProcess(frm使用者設定::ModeAdd);
+        Dialog w;
+        QVERIFY(w.temp.exec(
+            QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        QVERIFY(w.open());
+        const auto details = w.temp.rows(Details);
+        w->cbo使用者名稱->setEditText(QStringLiteral("新同事"));
+        MessageBox::setNextAnswer(MessageBox::AnswerYes);
+        press(*w, Qt::Key_F8);
+        QCOMPARE(shownTexts(), (QStringList{"確定儲存此筆資料?", "disk full"}));
+        QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w.temp.rows(Details), details);
     }
 
     void leavingWritesNothing_data()
