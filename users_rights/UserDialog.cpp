@@ -377,10 +377,11 @@ bool frm使用者設定::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
+    // Once per key: where it was sent, not again on its way up to the parents.
+    const bool firstSight = m_keys.firstSight(widget, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // Once per key: where it was sent, not again on its way up to the parents.
-        if (widget != (focusWidget() ? focusWidget() : this))
+        if (!firstSight)
             break;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape) {
@@ -392,7 +393,7 @@ bool frm使用者設定::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            ShellSendKeys(QStringLiteral("{TAB}"));
+            MoveOnAfterEnter(widget);
         break;
     }
     case QEvent::FocusIn:

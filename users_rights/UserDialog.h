@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 
+#include "FormHelpers.h"
 #include "Globals.h"
 
 class KeyedToolBar;
@@ -90,4 +91,5 @@ private:
 
     bool m_saveAllowed = true;
     bool m_busy = false;
+    KeyPressTracker m_keys;
 };

@@ -298,11 +298,11 @@ void frmDrunmel::SSCommand1_Click()
 
 bool frmDrunmel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     // Once per key: where it was sent, not again on its way up to the parents.
-    if (widget != (focusWidget() ? focusWidget() : this))
+    if (!m_keys.firstSight(widget, event) || event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Escape) {
@@ -310,7 +310,7 @@ bool frmDrunmel::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        ShellSendKeys(QStringLiteral("{TAB}"));
+        MoveOnAfterEnter(widget);
     return false;
 }
 

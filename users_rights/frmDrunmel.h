@@ -4,6 +4,8 @@
 // edits (in the user dialog) and deletes users from its toolbar.
 #include <QWidget>
 
+#include "FormHelpers.h"
+
 class KeyedToolBar;
 class PanelStatusBar;
 class QFrame;
@@ -61,5 +63,6 @@ private:
     void updateDatePanel();
 
     bool m_busy = false;
+    KeyPressTracker m_keys;
     QTimer *m_dateTimer;
 };
