@@ -46,14 +46,7 @@ frmBrastin::frmBrastin(QWidget *parent) : ClockRecordWindow(QStringLiteral("Bras
     pages.criteriaBoxes = {0, 2, 3};
     buildPages(pages);
 
-    panel.serial = txt流水單號;
-    panel.date = txt上班日期;
-    panel.time = txt上班時間;
-    panel.employeeDisplay = {txt性別, txt部門, txt卡號};
-    panel.remark = txt備註;
-    panel.status = txt狀態;
-    panel.dateCaption = QStringLiteral("上班日期");
-    wirePanel();
+    wirePanel(txt上班日期, txt上班時間, txt狀態, QStringLiteral("上班日期"));
 
     Form_Load();
 }
@@ -69,23 +62,25 @@ void frmBrastin::buildRecordPanel()
         {&txt上班日期, "txt上班日期", "上班日期:", 2280, 540, 1035, 7},
         {&txt上班星期, "txt上班星期", nullptr, 3345, 540, 360, 1},
         {&txt上班時間, "txt上班時間", "上班時間:", 5400, 540, 1035, 8},
-        {&txt性別, "txt性別", "性　　別:", 2280, 1980, 750, 10},
-        {&txt部門, "txt部門", "部　　門:", 2280, 2700, 2595, 20},
-        {&txt卡號, "txt卡號", "卡　　號:", 2280, 3420, 2595, 20},
-        {&txt備註, "txt備註", "備　　註:", 2280, 4140, 6015, 100},
         {&txt狀態, "txt狀態", "狀態:", 11040, 540, 1350, 10},
         {&txt遲到時間, "txt遲到時間", "遲到:", 11040, 1260, 1350, 10},
         {&txt行動電話, "txt行動電話", "手機:", 11040, 1980, 1800, 20},
         {&txt遲到起算時間, "txt遲到起算時間", nullptr, 11040, 2700, 1350, 10},
         {&txt遲到發送時間, "txt遲到發送時間", nullptr, 12480, 2700, 1350, 10},
         {&txt發送, "txt發送", nullptr, 11040, 3420, 600, 10},
-        {&txt流水單號, "txt流水單號", "流水單號:", 13380, 8640, 1350, 10},
     };
     for (const Field &f : fields) {
         *f.box = addFieldBox(p, QString::fromUtf8(f.name), f.left, f.top, f.width, f.maxLength);
         if (f.caption)
             addFieldCaption(p, QString::fromUtf8(f.caption), f.left, f.top);
     }
+
+    const PanelFields common = buildPanelFields(p);
+    txt性別 = common.sex;
+    txt部門 = common.department;
+    txt卡號 = common.card;
+    txt備註 = common.remark;
+    txt流水單號 = common.serial;
 
     const EmployeeKeyRow keyRow = buildEmployeeKeyRow(p);
     txt員工代號 = keyRow.code;
@@ -100,11 +95,9 @@ void frmBrastin::buildRecordPanel()
 
     lbl狀態 = buildStatusLabel(p);
 
-    QWidget *order[] = {txt流水單號, txt上班日期, txt上班時間, txt員工代號, txt性別, txt部門,
-                        txt卡號, txt備註, chk請假, txt狀態, txt遲到起算時間, txt行動電話,
-                        txt發送, txt遲到發送時間, txt遲到時間, txt上班星期, scmd員工代號};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    setTabChain({txt流水單號, txt上班日期, txt上班時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, chk請假,
+                 txt狀態, txt遲到起算時間, txt行動電話, txt發送, txt遲到發送時間, txt遲到時間, txt上班星期,
+                 scmd員工代號});
 }
 
 const BrowseOrder &frmBrastin::browseOrder() const { return ClockIn::browseOrder(); }
@@ -192,9 +185,6 @@ RuleStatus frmBrastin::DeleteRows(Database &db, const QString &serial)
 void frmBrastin::FillEmployee()
 {
     const auto field = [](const char *column) { return employeeField(QString::fromUtf8(column)); };
-    // The code first: its change empties the other employee fields.
-    txt員工代號->setText(field("員工代號"));
-    lbl員工姓名->setText(field("員工姓名"));
     const std::pair<QLineEdit *, const char *> boxes[] = {{txt性別, "性別"},       {txt部門, "部門"},
                                                           {txt卡號, "卡號"},       {txt行動電話, "行動電話"},
                                                           {txt發送, "發送"},       {txt遲到發送時間, "遲到發送時間"}};

@@ -11,6 +11,7 @@
 #include "DataRoutine.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
+#include "FormHelpers.h"
 #include "Globals.h"
 #include "RecordData.h"
 #include "Screen.h"
@@ -38,14 +39,7 @@ frmVelmora::frmVelmora(QWidget *parent) : ClockRecordWindow(QStringLiteral("Velm
     setTabOrder(scmd取消, MSHFlexGrid1);
     setTabOrder(MSHFlexGrid1, scmd看此資料);
 
-    panel.serial = txt流水單號;
-    panel.date = txt下班日期;
-    panel.time = txt下班時間;
-    panel.employeeDisplay = {txt性別, txt部門, txt卡號};
-    panel.remark = txt備註;
-    panel.status = txt狀態;
-    panel.dateCaption = QStringLiteral("下班日期");
-    wirePanel();
+    wirePanel(txt下班日期, txt下班時間, txt狀態, QStringLiteral("下班日期"));
 
     Form_Load();
 }
@@ -63,16 +57,12 @@ void frmVelmora::buildRecordPanel()
     scmd員工代號 = keyRow.picker;
     lbl員工姓名 = keyRow.name;
 
-    addFieldCaption(p, QStringLiteral("性　　別:"), 2280, 1980);
-    txt性別 = addFieldBox(p, QStringLiteral("txt性別"), 2280, 1980, 750, 10);
-    addFieldCaption(p, QStringLiteral("部　　門:"), 2280, 2700);
-    txt部門 = addFieldBox(p, QStringLiteral("txt部門"), 2280, 2700, 2595, 20);
-    addFieldCaption(p, QStringLiteral("卡　　號:"), 2280, 3420);
-    txt卡號 = addFieldBox(p, QStringLiteral("txt卡號"), 2280, 3420, 2595, 20);
-    addFieldCaption(p, QStringLiteral("備　　註:"), 2280, 4140);
-    txt備註 = addFieldBox(p, QStringLiteral("txt備註"), 2280, 4140, 6015, 100);
-    addFieldCaption(p, QStringLiteral("流水單號:"), 13380, 8640);
-    txt流水單號 = addFieldBox(p, QStringLiteral("txt流水單號"), 13380, 8640, 1350, 10);
+    const PanelFields fields = buildPanelFields(p);
+    txt性別 = fields.sex;
+    txt部門 = fields.department;
+    txt卡號 = fields.card;
+    txt備註 = fields.remark;
+    txt流水單號 = fields.serial;
 
     lbl狀態 = buildStatusLabel(p);
 
@@ -103,9 +93,7 @@ void frmVelmora::buildRecordPanel()
     }
 
     // Record number first, then date, time and employee; the rest follows.
-    QWidget *order[] = {txt流水單號, txt下班日期, txt下班時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, scmd員工代號};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    setTabChain({txt流水單號, txt下班日期, txt下班時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, scmd員工代號});
 }
 
 const BrowseOrder &frmVelmora::browseOrder() const { return ClockOut::browseOrder(); }
@@ -165,8 +153,6 @@ RuleStatus frmVelmora::DeleteRows(Database &db, const QString &serial)
 void frmVelmora::FillEmployee()
 {
     const auto field = [](const char *column) { return employeeField(QString::fromUtf8(column)); };
-    txt員工代號->setText(field("員工代號"));
-    lbl員工姓名->setText(field("員工姓名"));
     txt性別->setText(field("性別"));
     txt部門->setText(field("部門"));
     txt卡號->setText(field("卡號"));

@@ -65,6 +65,26 @@ ClockRecordWindow::EmployeeKeyRow ClockRecordWindow::buildEmployeeKeyRow(QWidget
     return row;
 }
 
+ClockRecordWindow::PanelFields ClockRecordWindow::buildPanelFields(QWidget *parent)
+{
+    requireFrameBuilding("buildPanelFields");
+    const auto field = [parent](const char *caption, const char *name, double left, double top, double width,
+                                int maxLength) {
+        addFieldCaption(parent, QString::fromUtf8(caption), left, top);
+        return addFieldBox(parent, QString::fromUtf8(name), left, top, width, maxLength);
+    };
+    PanelFields fields;
+    fields.sex = field("性　　別:", "txt性別", 2280, 1980, 750, 10);
+    fields.department = field("部　　門:", "txt部門", 2280, 2700, 2595, 20);
+    fields.card = field("卡　　號:", "txt卡號", 2280, 3420, 2595, 20);
+    fields.remark = field("備　　註:", "txt備註", 2280, 4140, 6015, 100);
+    fields.serial = field("流水單號:", "txt流水單號", 13380, 8640, 1350, 10);
+    panel.employeeDisplay = {fields.sex, fields.department, fields.card};
+    panel.remark = fields.remark;
+    panel.serial = fields.serial;
+    return fields;
+}
+
 QLabel *ClockRecordWindow::buildStatusLabel(QWidget *parent)
 {
     requireFrameBuilding("buildStatusLabel");
@@ -77,9 +97,13 @@ QLabel *ClockRecordWindow::buildStatusLabel(QWidget *parent)
     return label;
 }
 
-void ClockRecordWindow::wirePanel()
+void ClockRecordWindow::wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *status, const QString &dateCaption)
 {
     requireFrameBuilding("wirePanel");
+    panel.date = date;
+    panel.time = time;
+    panel.status = status;
+    panel.dateCaption = dateCaption;
     if (!panel.serial || !panel.date || !panel.time || !panel.employee || !panel.picker || !panel.remark)
         qFatal("wirePanel: the record panel's boxes are named in `panel` first");
     recordKey.box = panel.serial;
@@ -389,7 +413,7 @@ void ClockRecordWindow::EmployeeKeyEnter()
         PickerSearchText = key;
         ShowEmployeePicker();
     }
-    FillEmployee();
+    ShowEmployee();
 }
 
 void ClockRecordWindow::EmployeePickerClick()
@@ -399,9 +423,17 @@ void ClockRecordWindow::EmployeePickerClick()
     PickerSearchText = panel.employee->text().trimmed();
     ShowEmployeePicker();
     if (!employeeField(QStringLiteral("員工代號")).isEmpty()) {
-        FillEmployee();
+        ShowEmployee();
         panel.remark->setFocus();
     }
+}
+
+void ClockRecordWindow::ShowEmployee()
+{
+    // The code first: its change empties the other employee fields.
+    panel.employee->setText(employeeField(QStringLiteral("員工代號")));
+    panel.name->setText(employeeField(QStringLiteral("員工姓名")));
+    FillEmployee();
 }
 
 void ClockRecordWindow::ShowEmployeePicker() { frm人事輔助視窗::showModal(this); }

@@ -12,9 +12,9 @@
 // A program's window derives from it and, in its constructor:
 //   buildFrame(width, height);
 //   ... builds its record panel inside pic基本資料 (buildEmployeeKeyRow,
-//       buildStatusLabel and the field builders) ...
+//       buildPanelFields, buildStatusLabel and the field builders) ...
 //   buildPages(options);
-//   sets `panel`, then wirePanel();
+//   wirePanel(date box, time box, status box, date caption);
 //   Form_Load();
 // and supplies what is its own: the table (browseOrder, serialTable),
 // ShowRecord (between PrepareShowRecord and FinishShowRecord), DeleteRows,
@@ -110,12 +110,25 @@ protected:
     // The employee row both record panels have at the same place: caption,
     // code box, picker button and the white name label; names them in `panel`.
     EmployeeKeyRow buildEmployeeKeyRow(QWidget *parent);
+    struct PanelFields {
+        QLineEdit *sex;        // txt性別
+        QLineEdit *department; // txt部門
+        QLineEdit *card;       // txt卡號
+        QLineEdit *remark;     // txt備註
+        QLineEdit *serial;     // txt流水單號
+    };
+    // The boxes both record panels have at the same places, with their
+    // captions: sex, department and card below the employee row, the remark,
+    // and the record number at the bottom right; names them in `panel`.
+    PanelFields buildPanelFields(QWidget *parent);
     // The large dark-red status caption (lbl狀態); names it in `panel`.
     QLabel *buildStatusLabel(QWidget *parent);
     // Both pages with the clock records' criteria options.
     void buildPages(PageOptions options);
-    // Installs the shared handlers of the panel's boxes once `panel` is set.
-    void wirePanel();
+    // Names the record's date, time and status boxes in `panel` (the date by
+    // `dateCaption` in messages, "下班日期") and installs the shared handlers
+    // of the panel's boxes; after the panel's builders.
+    void wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *status, const QString &dateCaption);
 
     // --- What a program supplies -----------------------------------------------
     virtual SerialTable serialTable() const = 0;
@@ -123,7 +136,8 @@ protected:
     virtual bool lookupCurrentOnly() const = 0;
     // Defaults of a new record: today and the time now.
     virtual void AddRecordDefaults();
-    // Copies EmployeeRecord into the panel's employee fields.
+    // Copies EmployeeRecord into the panel's employee fields other than the
+    // code and the name, which are filled first.
     virtual void FillEmployee() = 0;
     // The employee key changed: empty the fields that belong to the old one.
     virtual void EmployeeKeyChanged() = 0;
@@ -163,6 +177,8 @@ protected:
     void ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers) override;
     bool ControlEvent(QWidget *control, QEvent *event) override;
 
+    // EmployeeRecord into the panel: code, name, then FillEmployee.
+    void ShowEmployee();
     // The date guard before an employee lookup; false stops the lookup.
     bool EmployeeDateGuard();
     // The status label follows the status box.

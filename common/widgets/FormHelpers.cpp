@@ -280,6 +280,12 @@ QPoint centeredFormPosition(const QRect &screen, const QSize &frame)
                   screen.y() + (screen.height() - frame.height() - twipsToPixels(420)) / 2);
 }
 
+void setTabChain(const QList<QWidget *> &chain)
+{
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
 void CenterForm(QWidget *form)
 {
     if (!form)

@@ -6,6 +6,7 @@
 // QComboBox. A box whose dynamic property "tag" is "-1" keeps its content when
 // a form is prepared and is not unlocked with the form's inputs.
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QPoint>
 #include <QRect>
@@ -46,6 +47,8 @@ void HighlightField(QWidget *control);
 void SelectAllText(QLineEdit *box);
 // Centred horizontally, and vertically in the screen height less 420 twips.
 void CenterForm(QWidget *form);
+// Tab goes from each control of `chain` to the next.
+void setTabChain(const QList<QWidget *> &chain);
 // Where CenterForm puts a form whose outer size is `frame` on `screen`.
 QPoint centeredFormPosition(const QRect &screen, const QSize &frame);
 // Delivers "{TAB}" and "{ENTER}" keys (any letter case), in their order, to

@@ -52,13 +52,6 @@ QLabel *addPageCaption(QWidget *page, const QString &text, double left, double t
     return label;
 }
 
-namespace {
-void setTabChain(const QList<QWidget *> &chain)
-{
-    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i], chain[i + 1]);
-}
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Query page
