@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -58,7 +56,7 @@ QLabel *caption(QWidget *parent, const QString &text, double left, double top, d
 } // namespace
 
 StatusQueryWindow::StatusQueryWindow(const StatusQueryOptions &options, QWidget *parent)
-    : QWidget(parent), m_options(options)
+    : SuiteWindow(parent), m_options(options)
 {
     setObjectName(options.formName);
     setWindowTitle(options.caption);
@@ -542,47 +540,7 @@ bool StatusQueryWindow::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-bool StatusQueryWindow::event(QEvent *event)
+bool StatusQueryWindow::Form_QueryUnload(bool fromUser)
 {
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) {
-        Form_Activate();
-    } else if (event->type() == QEvent::Show && FirstActivation) {
-        // Without a window manager the window may never be activated: its
-        // first showing stands in for the first activation.
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    }
-    return result;
-}
-
-void StatusQueryWindow::closeEvent(QCloseEvent *event)
-{
-    // Only the user's own close (the close box) asks; the system's does not.
-    if (!m_unloading && event->spontaneous() && (m_busy || !askToLeave(QStringLiteral("嗎？")))) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    Form_Unload();
-}
-
-void StatusQueryWindow::Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloading = true;
-    close();
-    Form_Unload(); // a window never shown gets no close event
-}
-
-void StatusQueryWindow::Form_Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    emit unloaded();
-    // The program ends with its window; with no event loop running (tests)
-    // there is nothing to end.
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
+    return !fromUser || askToLeave(QStringLiteral("嗎？"));
 }

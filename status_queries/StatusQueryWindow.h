@@ -13,6 +13,7 @@
 #include "FormHelpers.h"
 #include "HiddenColumns.h"
 #include "StatusQuery.h"
+#include "SuiteWindow.h"
 
 class KeyedToolBar;
 class PanelStatusBar;
@@ -24,7 +25,7 @@ class QLineEdit;
 class QPushButton;
 class SheetGrid;
 
-class StatusQueryWindow : public QWidget
+class StatusQueryWindow : public SuiteWindow
 {
     Q_OBJECT
 public:
@@ -34,7 +35,6 @@ public:
     const StatusQueryOptions &options() const { return m_options; }
 
     // --- Window state ------------------------------------------------------
-    bool FirstActivation = true;
     int FilledRowCount = 0;
     HiddenColumnTable HiddenColumns;
 
@@ -63,7 +63,7 @@ public:
     PanelStatusBar *StatusBar1;
 
     // --- Routines ------------------------------------------------------------
-    void Form_Activate();
+    void Form_Activate() override;
     void LoadCombos();
     void ShowDateCaption();
     // The list for the date box, status and department (the data in
@@ -83,20 +83,9 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar2_ButtonClick(const QString &key);
 
-    // The window unloads itself: no question, the program ends.
-    void Unload();
-    bool isUnloaded() const { return m_unloaded; }
-    // A routine of the window is running (no re-entry).
-    bool isBusy() const { return m_busy; }
-
-signals:
-    // The window has unloaded; the program ends.
-    void unloaded();
-
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool Form_QueryUnload(bool fromUser) override;
 
 private:
     void buildWindow();
@@ -105,13 +94,9 @@ private:
     // The date box padded and checked before a query; false (reported) stops it.
     bool confirmDate();
     bool askToLeave(const QString &ending);
-    void Form_Unload();
     void previewKey(QWidget *target, int key);
 
     StatusQueryOptions m_options;
-    bool m_busy = false;
-    bool m_unloading = false;
-    bool m_unloaded = false;
     KeyPressTracker m_keys;
 };
 

@@ -1,7 +1,6 @@
 #include "frmDrunmel.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +29,7 @@ const QString Caption = QStringLiteral("Drunmel");
 const int GridColumns = 2 + RightAreaCount;
 } // namespace
 
-frmDrunmel::frmDrunmel(QWidget *parent) : QWidget(parent)
+frmDrunmel::frmDrunmel(QWidget *parent) : SuiteWindow(parent)
 {
     setObjectName(QStringLiteral("frmDrunmel"));
     setWindowTitle(Caption);
@@ -127,19 +126,6 @@ void frmDrunmel::updateDatePanel()
 // ---------------------------------------------------------------------------
 // Activation and the grid
 // ---------------------------------------------------------------------------
-
-bool frmDrunmel::event(QEvent *event)
-{
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate && FirstActivation) {
-        Form_Activate();
-    } else if (event->type() == QEvent::Show && FirstActivation) {
-        // Without a window manager the window may never be activated: its
-        // first showing stands in for the first activation.
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    }
-    return result;
-}
 
 void frmDrunmel::Form_Activate()
 {
@@ -312,13 +298,4 @@ bool frmDrunmel::eventFilter(QObject *watched, QEvent *event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         MoveOnAfterEnter(widget);
     return false;
-}
-
-void frmDrunmel::closeEvent(QCloseEvent *event)
-{
-    // A running routine finishes first; closing never asks.
-    if (m_busy)
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
 }

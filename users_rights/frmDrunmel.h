@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "FormHelpers.h"
+#include "SuiteWindow.h"
 
 class KeyedToolBar;
 class PanelStatusBar;
@@ -14,7 +15,7 @@ class QPushButton;
 class QTimer;
 class SheetGrid;
 
-class frmDrunmel : public QWidget
+class frmDrunmel : public SuiteWindow
 {
     Q_OBJECT
 public:
@@ -31,12 +32,11 @@ public:
     PanelStatusBar *StatusBar1;
 
     // --- State -------------------------------------------------------------
-    bool FirstActivation = true;
     // The grid row that carries the highlight.
     int PreviousRow = 1;
 
     // --- Routines ----------------------------------------------------------
-    void Form_Activate();
+    void Form_Activate() override;
     void Toolbar1_ButtonClick(const QString &key);
     void SSCommand1_Click();
     void fml資料_SelChange();
@@ -49,20 +49,14 @@ public:
     // Reads the users again and highlights the first row.
     void RefreshGrid();
 
-    // A routine of the window is running (no re-entry).
-    bool isBusy() const { return m_busy; }
-
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The user name on the grid's active row; empty when the row holds none.
     QString activeUserName() const;
     void updateDatePanel();
 
-    bool m_busy = false;
     KeyPressTracker m_keys;
     QTimer *m_dateTimer;
 };

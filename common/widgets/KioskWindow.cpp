@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -13,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 
 #include "Clock.h"
@@ -70,7 +68,7 @@ KeyedToolBar *kioskToolBar(QWidget *parent, const QString &name, const QString &
 }
 } // namespace
 
-KioskWindow::KioskWindow(QWidget *parent) : QWidget(parent) { }
+KioskWindow::KioskWindow(QWidget *parent) : SuiteWindow(parent) { }
 
 KioskWindow::~KioskWindow() = default;
 
@@ -305,56 +303,10 @@ bool KioskWindow::Form_QueryUnload(bool fromUser)
            == MessageBox::AnswerYes;
 }
 
-void KioskWindow::Form_Unload()
+void KioskWindow::stopWithWindow()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     Timer1->stop();
     m_sound->stop();
-    emit unloaded();
-    // The program ends with its window; with no event loop running (tests)
-    // there is nothing to end.
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
-}
-
-void KioskWindow::Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloading = true;
-    close();
-    Form_Unload(); // when the window was never shown, close() sends no event
-}
-
-void KioskWindow::closeEvent(QCloseEvent *event)
-{
-    if (!m_unloading) {
-        // Only the user's own close (the close box) asks; the system's does not.
-        if (m_busy || !Form_QueryUnload(event->spontaneous())) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
-    Form_Unload();
-}
-
-bool KioskWindow::event(QEvent *event)
-{
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) {
-        Form_Activate();
-    } else if (event->type() == QEvent::Show && FirstActivation) {
-        // Without a window manager the window may never be activated: its
-        // first showing stands in for the first activation.
-        QTimer::singleShot(0, this, [this] {
-            if (FirstActivation)
-                Form_Activate();
-        });
-    }
-    return result;
 }
 
 bool KioskWindow::eventFilter(QObject *watched, QEvent *event)

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "SuiteWindow.h"
+
 class KeyedToolBar;
 class PanelStatusBar;
 class QComboBox;
@@ -37,13 +39,11 @@ struct KioskOptions {
     double heightTwips = 7440;
 };
 
-class KioskWindow : public QWidget
+class KioskWindow : public SuiteWindow
 {
     Q_OBJECT
 public:
     ~KioskWindow() override;
-
-    bool FirstActivation = true;
 
     // --- Controls ----------------------------------------------------------
     KeyedToolBar *Toolbar1 = nullptr; // "exit"
@@ -70,7 +70,7 @@ public:
     QComboBox *reasonBox() const { return m_reasonBox; }
 
     // --- Shell ---------------------------------------------------------------
-    void Form_Activate();
+    void Form_Activate() override;
     // Date, weekday and time from one reading of the clock; the card box
     // gets the focus back.
     void Timer1_Timer();
@@ -78,11 +78,6 @@ public:
     void Toolbar2_ButtonClick(const QString &key);
     // Empties the reason box to its one empty item and tries the database.
     void LoadPhrases();
-    // The form unloads itself: no question, the program ends.
-    void Unload();
-    bool isUnloaded() const { return m_unloaded; }
-    // A swipe or a toolbar routine is running (no re-entry).
-    bool isBusy() const { return m_busy; }
 
     // --- Card entry --------------------------------------------------------------
     // Enter in the card box and a click on 確定: the card box's text is
@@ -100,10 +95,6 @@ public:
     // Plays it from the start; silent when the file is missing.
     void PlaySwipeSound();
     SoundPlayer &swipeSound() const { return *m_sound; }
-
-signals:
-    // The form has unloaded; the program ends.
-    void unloaded();
 
 protected:
     explicit KioskWindow(QWidget *parent = nullptr);
@@ -140,8 +131,8 @@ protected:
     void ShowSwipeResult(const QString &text, bool sound);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool Form_QueryUnload(bool fromUser) override;
+    void stopWithWindow() override;
 
 private:
     // The confirm step after a lookup found the employee.
@@ -149,15 +140,10 @@ private:
     void FailedSwipe();
     void HideResultLabels();
     void FocusCardBox();
-    bool Form_QueryUnload(bool fromUser);
-    void Form_Unload();
 
     KioskOptions m_options;
     QLineEdit *m_dateBox = nullptr;
     QLineEdit *m_timeBox = nullptr;
     QComboBox *m_reasonBox = nullptr;
     SoundPlayer *m_sound = nullptr;
-    bool m_busy = false;
-    bool m_unloading = false;
-    bool m_unloaded = false;
 };

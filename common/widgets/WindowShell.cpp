@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QChildEvent>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 
 #include "Clock.h"
@@ -118,7 +116,7 @@ private:
 };
 
 WindowShell::WindowShell(const QString &caption, QWidget *parent)
-    : QWidget(parent), m_caption(caption), m_filter(new ControlFilter(this))
+    : SuiteWindow(parent), m_caption(caption), m_filter(new ControlFilter(this))
 {
     setWindowTitle(caption);
     // Key preview: the window sees every key of its own controls before they do.
@@ -487,62 +485,22 @@ void WindowShell::SetMode(Mode mode)
     pic列印->setVisible(mode == Mode::Print);
 }
 
-bool WindowShell::Form_QueryUnload(int unloadMode)
+bool WindowShell::Form_QueryUnload(bool fromUser)
 {
-    if (unloadMode != 0)
-        return true;
-    return askExit();
+    return !fromUser || askExit();
 }
 
-void WindowShell::Form_Unload()
+void WindowShell::stopWithWindow()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     UnhookGridWheel();
     m_dateTimer->stop();
-    emit unloaded();
-    // The program ends with its window; with no event loop running (tests)
-    // there is nothing to end.
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
-}
-
-void WindowShell::Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloading = true;
-    close();
-    Form_Unload(); // when the window was never shown, close() sends no event
-}
-
-void WindowShell::closeEvent(QCloseEvent *event)
-{
-    if (!m_unloading) {
-        // Only the user's own close (the close box) asks; the system's does not.
-        if (m_busy || !Form_QueryUnload(event->spontaneous() ? 0 : 1)) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
-    Form_Unload();
 }
 
 bool WindowShell::event(QEvent *event)
 {
     if (event->type() == QEvent::Show && m_stage != BuildStage::Loaded)
         qFatal("%s shown before Form_Load()", qPrintable(objectName()));
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) {
-        Form_Activate();
-    } else if (event->type() == QEvent::Show && FirstActivation) {
-        // Without a window manager the window may never be activated: its
-        // first showing stands in for the first activation.
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    }
-    return result;
+    return SuiteWindow::event(event);
 }
 
 bool WindowShell::filterControlEvent(QWidget *control, QEvent *event)

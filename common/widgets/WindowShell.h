@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "FormHelpers.h"
+#include "SuiteWindow.h"
 
 class KeyedToolBar;
 class PanelStatusBar;
@@ -35,7 +36,7 @@ class QLineEdit;
 class QTableView;
 class QTimer;
 
-class WindowShell : public QWidget
+class WindowShell : public SuiteWindow
 {
     Q_OBJECT
 public:
@@ -54,7 +55,6 @@ public:
     // The mode and the focused control when a toolbar button was last clicked.
     Mode PreviousMode = Mode::None;
     QPointer<QWidget> PreviousControl;
-    bool FirstActivation = true;
     // The next entry into query mode resets the query criteria.
     bool QueryDefaultsPending = false;
 
@@ -67,7 +67,7 @@ public:
     QTableView *MSHFlexGrid1 = nullptr; // the query panel's grid
 
     // --- Shell -----------------------------------------------------------
-    void Form_Activate();
+    void Form_Activate() override;
     // Qt key and modifiers: the function and movement keys.
     void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Enter (13) moves the focus on.
@@ -75,11 +75,6 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     // Presses the mode's button, rewrites the status bar and shows its panel.
     void SetMode(Mode mode);
-    // The window unloads itself: no question, the program ends.
-    void Unload();
-    bool isUnloaded() const { return m_unloaded; }
-    // A data routine of the window is running (no re-entry).
-    bool isBusy() const { return m_busy; }
 
     // --- What the toolbar buttons and function keys do ---------------------
     virtual void AddRecord();          // add, F1
@@ -93,10 +88,6 @@ public:
     virtual void MovePrevious();       // previous, Page Up
     virtual void MoveNext();           // next, Page Down
     virtual void MoveLast();           // last, Ctrl+End
-
-signals:
-    // The window has unloaded; the program ends.
-    void unloaded();
 
 protected:
     // `caption` is the window caption and the title of the exit question.
@@ -141,7 +132,8 @@ protected:
     bool runGuarded(const std::function<void()> &routine);
 
     bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool Form_QueryUnload(bool fromUser) override;
+    void stopWithWindow() override;
 
 private:
     class ControlFilter;
@@ -149,8 +141,6 @@ private:
 
     bool filterControlEvent(QWidget *control, QEvent *event);
     void watchControl(QWidget *control);
-    bool Form_QueryUnload(int unloadMode);
-    void Form_Unload();
     bool askExit();
     void previewKey(QWidget *target, QKeyEvent *event);
     QAction *modeButton(Mode mode) const;
@@ -160,9 +150,6 @@ private:
     QString m_caption;
     BuildStage m_stage = BuildStage::Started;
     ControlFilter *m_filter = nullptr;
-    bool m_busy = false;
-    bool m_unloading = false;
-    bool m_unloaded = false;
     QTimer *m_dateTimer = nullptr;
     QPointer<QWidget> m_keyFrom; // the control a previewed key went down in
     KeyPressTracker m_keys;
