@@ -75,17 +75,8 @@ void frmBrastin::buildRecordPanel()
             addFieldCaption(p, QString::fromUtf8(f.caption), f.left, f.top);
     }
 
-    const PanelFields common = buildPanelFields(p);
-    txt性別 = common.sex;
-    txt部門 = common.department;
-    txt卡號 = common.card;
-    txt備註 = common.remark;
-    txt流水單號 = common.serial;
-
-    const EmployeeKeyRow keyRow = buildEmployeeKeyRow(p);
-    txt員工代號 = keyRow.code;
-    scmd員工代號 = keyRow.picker;
-    lbl員工姓名 = keyRow.name;
+    buildPanelFields(p);
+    buildEmployeeKeyRow(p);
 
     chk請假 = new QCheckBox(QStringLiteral("請假"), p);
     chk請假->setObjectName(QStringLiteral("chk請假"));
@@ -93,7 +84,7 @@ void frmBrastin::buildRecordPanel()
     chk請假->setGeometry(twipsRect(2280, 4860, 1200, 360));
     setCaptionColour(chk請假, 0xFF0000);
 
-    lbl狀態 = buildStatusLabel(p);
+    buildStatusLabel(p);
 
     setTabChain({txt流水單號, txt上班日期, txt上班時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, chk請假,
                  txt狀態, txt遲到起算時間, txt行動電話, txt發送, txt遲到發送時間, txt遲到時間, txt上班星期,

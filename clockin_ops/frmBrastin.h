@@ -18,17 +18,9 @@ public:
     RecordStatus ShowRecord(const QString &key) override;
 
     // --- Record panel ------------------------------------------------------
-    QLineEdit *txt流水單號;
     QLineEdit *txt上班日期;
     QLineEdit *txt上班星期;
     QLineEdit *txt上班時間;
-    QLineEdit *txt員工代號;
-    QPushButton *scmd員工代號;
-    QLabel *lbl員工姓名;
-    QLineEdit *txt性別;
-    QLineEdit *txt部門;
-    QLineEdit *txt卡號;
-    QLineEdit *txt備註;
     QLineEdit *txt狀態;
     QCheckBox *chk請假;
     QLineEdit *txt遲到時間;
@@ -36,7 +28,6 @@ public:
     QLineEdit *txt遲到起算時間;
     QLineEdit *txt遲到發送時間;
     QLineEdit *txt發送;
-    QLabel *lbl狀態;
 
 protected:
     const BrowseOrder &browseOrder() const override;

@@ -52,19 +52,9 @@ void frmVelmora::buildRecordPanel()
     addFieldCaption(p, QStringLiteral("下班時間:"), 4620, 540);
     txt下班時間 = addFieldBox(p, QStringLiteral("txt下班時間"), 4620, 540, 1035, 8);
 
-    const EmployeeKeyRow keyRow = buildEmployeeKeyRow(p);
-    txt員工代號 = keyRow.code;
-    scmd員工代號 = keyRow.picker;
-    lbl員工姓名 = keyRow.name;
-
-    const PanelFields fields = buildPanelFields(p);
-    txt性別 = fields.sex;
-    txt部門 = fields.department;
-    txt卡號 = fields.card;
-    txt備註 = fields.remark;
-    txt流水單號 = fields.serial;
-
-    lbl狀態 = buildStatusLabel(p);
+    buildEmployeeKeyRow(p);
+    buildPanelFields(p);
+    buildStatusLabel(p);
 
     lblBanner = new QLabel(QStringLiteral("*** Toverin ***"), p);
     lblBanner->setObjectName(QStringLiteral("lblBanner"));

@@ -20,15 +20,6 @@ public:
     // Record panel.
     QLineEdit *txt下班日期;
     QLineEdit *txt下班時間;
-    QLineEdit *txt員工代號;
-    QPushButton *scmd員工代號;
-    QLabel *lbl員工姓名;
-    QLineEdit *txt性別;
-    QLineEdit *txt部門;
-    QLineEdit *txt卡號;
-    QLineEdit *txt備註;
-    QLineEdit *txt流水單號;
-    QLabel *lbl狀態;
     QLabel *lblBanner;
 
     // Hidden working fields (Frame2), carried for the save.

@@ -40,32 +40,27 @@ ClockRecordWindow::ClockRecordWindow(const QString &caption, QWidget *parent) : 
 // Record panel
 // ---------------------------------------------------------------------------
 
-ClockRecordWindow::EmployeeKeyRow ClockRecordWindow::buildEmployeeKeyRow(QWidget *parent)
+void ClockRecordWindow::buildEmployeeKeyRow(QWidget *parent)
 {
     requireFrameBuilding("buildEmployeeKeyRow");
-    EmployeeKeyRow row;
     addFieldCaption(parent, QStringLiteral("員工姓名:"), 2280, 1260);
-    row.code = addFieldBox(parent, QStringLiteral("txt員工代號"), 2280, 1260, 1350, 10);
-    row.picker = new QPushButton(parent);
-    row.picker->setObjectName(QStringLiteral("scmd員工代號"));
-    row.picker->setGeometry(twipsRect(3600, 1260, 315, 360));
-    row.picker->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    row.picker->setToolTip(QStringLiteral("員工視窗"));
-    row.name = new QLabel(parent);
-    row.name->setObjectName(QStringLiteral("lbl員工姓名"));
-    row.name->setGeometry(twipsRect(3900, 1260, 1770, 360));
-    row.name->setFont(fieldFont());
-    row.name->setAutoFillBackground(true);
-    QPalette white = row.name->palette();
+    txt員工代號 = addFieldBox(parent, QStringLiteral("txt員工代號"), 2280, 1260, 1350, 10);
+    scmd員工代號 = new QPushButton(parent);
+    scmd員工代號->setObjectName(QStringLiteral("scmd員工代號"));
+    scmd員工代號->setGeometry(twipsRect(3600, 1260, 315, 360));
+    scmd員工代號->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    scmd員工代號->setToolTip(QStringLiteral("員工視窗"));
+    lbl員工姓名 = new QLabel(parent);
+    lbl員工姓名->setObjectName(QStringLiteral("lbl員工姓名"));
+    lbl員工姓名->setGeometry(twipsRect(3900, 1260, 1770, 360));
+    lbl員工姓名->setFont(fieldFont());
+    lbl員工姓名->setAutoFillBackground(true);
+    QPalette white = lbl員工姓名->palette();
     white.setColor(QPalette::Window, Qt::white);
-    row.name->setPalette(white);
-    panel.employee = row.code;
-    panel.picker = row.picker;
-    panel.name = row.name;
-    return row;
+    lbl員工姓名->setPalette(white);
 }
 
-ClockRecordWindow::PanelFields ClockRecordWindow::buildPanelFields(QWidget *parent)
+void ClockRecordWindow::buildPanelFields(QWidget *parent)
 {
     requireFrameBuilding("buildPanelFields");
     const auto field = [parent](const char *caption, const char *name, double left, double top, double width,
@@ -73,28 +68,21 @@ ClockRecordWindow::PanelFields ClockRecordWindow::buildPanelFields(QWidget *pare
         addFieldCaption(parent, QString::fromUtf8(caption), left, top);
         return addFieldBox(parent, QString::fromUtf8(name), left, top, width, maxLength);
     };
-    PanelFields fields;
-    fields.sex = field("性　　別:", "txt性別", 2280, 1980, 750, 10);
-    fields.department = field("部　　門:", "txt部門", 2280, 2700, 2595, 20);
-    fields.card = field("卡　　號:", "txt卡號", 2280, 3420, 2595, 20);
-    fields.remark = field("備　　註:", "txt備註", 2280, 4140, 6015, 100);
-    fields.serial = field("流水單號:", "txt流水單號", 13380, 8640, 1350, 10);
-    panel.employeeDisplay = {fields.sex, fields.department, fields.card};
-    panel.remark = fields.remark;
-    panel.serial = fields.serial;
-    return fields;
+    txt性別 = field("性　　別:", "txt性別", 2280, 1980, 750, 10);
+    txt部門 = field("部　　門:", "txt部門", 2280, 2700, 2595, 20);
+    txt卡號 = field("卡　　號:", "txt卡號", 2280, 3420, 2595, 20);
+    txt備註 = field("備　　註:", "txt備註", 2280, 4140, 6015, 100);
+    txt流水單號 = field("流水單號:", "txt流水單號", 13380, 8640, 1350, 10);
 }
 
-QLabel *ClockRecordWindow::buildStatusLabel(QWidget *parent)
+void ClockRecordWindow::buildStatusLabel(QWidget *parent)
 {
     requireFrameBuilding("buildStatusLabel");
-    auto *label = new QLabel(QStringLiteral("狀態"), parent);
-    label->setObjectName(QStringLiteral("lbl狀態"));
-    label->setFont(formFont(QStringLiteral("標楷體"), 20));
-    setCaptionColour(label, 0x000080);
-    label->setGeometry(twipsRect(5940, 1260, 3000, 480));
-    panel.statusLabel = label;
-    return label;
+    lbl狀態 = new QLabel(QStringLiteral("狀態"), parent);
+    lbl狀態->setObjectName(QStringLiteral("lbl狀態"));
+    lbl狀態->setFont(formFont(QStringLiteral("標楷體"), 20));
+    setCaptionColour(lbl狀態, 0x000080);
+    lbl狀態->setGeometry(twipsRect(5940, 1260, 3000, 480));
 }
 
 void ClockRecordWindow::wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *status, const QString &dateCaption)
@@ -104,34 +92,34 @@ void ClockRecordWindow::wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *s
     panel.time = time;
     panel.status = status;
     panel.dateCaption = dateCaption;
-    if (!panel.serial || !panel.date || !panel.time || !panel.employee || !panel.picker || !panel.remark)
-        qFatal("wirePanel: the record panel's boxes are named in `panel` first");
-    recordKey.box = panel.serial;
-    KeyInputRule::installUpper(panel.serial);
-    KeyInputRule::installUpper(panel.employee);
+    if (!txt流水單號 || !panel.date || !panel.time || !txt員工代號 || !scmd員工代號 || !txt備註)
+        qFatal("wirePanel: the record panel is built first");
+    recordKey.box = txt流水單號;
+    KeyInputRule::installUpper(txt流水單號);
+    KeyInputRule::installUpper(txt員工代號);
     KeyInputRule::installFilter(panel.date, 1);
-    connect(panel.employee, &QLineEdit::textChanged, this, [this] { EmployeeKeyChanged(); });
+    connect(txt員工代號, &QLineEdit::textChanged, this, [this] { EmployeeKeyChanged(); });
     if (panel.status)
         connect(panel.status, &QLineEdit::textChanged, this, [this] { txt狀態_Change(); });
-    connect(panel.picker, &QAbstractButton::clicked, this, [this] { runGuarded([this] { EmployeePickerClick(); }); });
-    if (panel.statusLabel)
-        panel.statusLabel->hide();
+    connect(scmd員工代號, &QAbstractButton::clicked, this, [this] { runGuarded([this] { EmployeePickerClick(); }); });
+    if (lbl狀態)
+        lbl狀態->hide();
 }
 
 void ClockRecordWindow::PrepareNewRecord()
 {
-    UnlockField(panel.serial);
-    HighlightField(panel.serial);
+    UnlockField(txt流水單號);
+    HighlightField(txt流水單號);
     UnlockField(panel.date);
     UnlockField(panel.time);
-    UnlockField(panel.employee);
-    panel.picker->setEnabled(true);
-    for (QLineEdit *box : panel.employeeDisplay)
+    UnlockField(txt員工代號);
+    scmd員工代號->setEnabled(true);
+    for (QLineEdit *box : {txt性別, txt部門, txt卡號})
         LockField(box);
     AddRecordDefaults();
 }
 
-QWidget *ClockRecordWindow::newRecordFocus() const { return panel.employee; }
+QWidget *ClockRecordWindow::newRecordFocus() const { return txt員工代號; }
 
 void ClockRecordWindow::AddRecordDefaults()
 {
@@ -142,12 +130,12 @@ void ClockRecordWindow::AddRecordDefaults()
 void ClockRecordWindow::PrepareShowRecord()
 {
     InitFormControls(this);
-    LockField(panel.serial);
+    LockField(txt流水單號);
     LockField(panel.date);
     LockField(panel.time);
-    LockField(panel.employee);
-    panel.picker->setEnabled(false);
-    for (QLineEdit *box : panel.employeeDisplay)
+    LockField(txt員工代號);
+    scmd員工代號->setEnabled(false);
+    for (QLineEdit *box : {txt性別, txt部門, txt卡號})
         LockField(box);
     CurrentSerial.clear();
     SerialEditing = false;
@@ -155,10 +143,10 @@ void ClockRecordWindow::PrepareShowRecord()
 
 void ClockRecordWindow::FinishShowRecord()
 {
-    CurrentSerial = panel.serial->text().trimmed();
+    CurrentSerial = txt流水單號->text().trimmed();
     setEnabled(true);
-    panel.remark->setFocus();
-    SelectAllText(panel.remark);
+    txt備註->setFocus();
+    SelectAllText(txt備註);
 }
 
 RuleStatus ClockRecordWindow::NewSerialNumber(Database &db, QString *number)
@@ -190,14 +178,14 @@ void ClockRecordWindow::ReportSerialFailure(const RuleStatus &status)
 
 void ClockRecordWindow::txt狀態_Change()
 {
-    if (!panel.statusLabel)
+    if (!lbl狀態)
         return;
     const QString status = panel.status->text().trimmed();
     if (status.isEmpty()) {
-        panel.statusLabel->hide();
+        lbl狀態->hide();
     } else {
-        panel.statusLabel->setText(QLatin1Char('(') + status + QLatin1Char(')'));
-        panel.statusLabel->show();
+        lbl狀態->setText(QLatin1Char('(') + status + QLatin1Char(')'));
+        lbl狀態->show();
     }
 }
 
@@ -207,7 +195,7 @@ void ClockRecordWindow::txt狀態_Change()
 
 void ClockRecordWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers)
 {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && control == panel.employee)
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && control == txt員工代號)
         runGuarded([this] { EmployeeKeyEnter(); });
     RecordPagesWindow::ControlKeyDown(control, key, modifiers);
 }
@@ -216,8 +204,8 @@ bool ClockRecordWindow::ControlEvent(QWidget *control, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (control == panel.serial || control == panel.date || control == panel.time || control == panel.employee
-            || control == panel.remark)
+        if (control == txt流水單號 || control == panel.date || control == panel.time || control == txt員工代號
+            || control == txt備註)
             SelectAllText(static_cast<QLineEdit *>(control));
         break;
     case QEvent::FocusOut: {
@@ -250,16 +238,16 @@ void ClockRecordWindow::SaveRecord()
 
     PadDate(panel.date);
     // A code that was never looked up names nobody.
-    if (!panel.name || panel.name->text().isEmpty())
-        panel.employee->clear();
-    if (editing && panel.serial->text().trimmed().isEmpty()) {
+    if (!lbl員工姓名 || lbl員工姓名->text().isEmpty())
+        txt員工代號->clear();
+    if (editing && txt流水單號->text().trimmed().isEmpty()) {
         MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
                          MessageBox::OK, this);
         return;
     }
     const QString date = panel.date->text().trimmed();
     const QString time = panel.time->text().trimmed();
-    const QString code = panel.employee->text().trimmed();
+    const QString code = txt員工代號->text().trimmed();
     if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
         MessageBox::show(QStringLiteral("「員工姓名」、「%1」、「%2」欄位不可為空白!").arg(dateCaption, timeCaption),
                          titleError, MessageBox::Critical, MessageBox::OK, this);
@@ -311,7 +299,7 @@ void ClockRecordWindow::SaveRecord()
             failure = Failure::DuplicateDay;
             return RuleStatus::failed(QStringLiteral("資料重複!"));
         }
-        if (!editing && panel.serial->text().trimmed().isEmpty()) {
+        if (!editing && txt流水單號->text().trimmed().isEmpty()) {
             // Numbered here, inside the transaction; a failure is shown
             // only once the transaction is rolled back.
             QString number;
@@ -320,13 +308,13 @@ void ClockRecordWindow::SaveRecord()
                 failure = Failure::Numbering;
                 return numbering;
             }
-            panel.serial->setText(number);
+            txt流水單號->setText(number);
             numberFilled = true;
         }
         const BrowseOrder &table = browseOrder();
         QStringList columns{table.serialColumn, table.dateColumn, table.timeColumn, table.employeeColumn,
                             QStringLiteral("備註"), QStringLiteral("狀態")};
-        QVariantList values{panel.serial->text().trimmed(), date, time, code, panel.remark->text().trimmed(),
+        QVariantList values{txt流水單號->text().trimmed(), date, time, code, txt備註->text().trimmed(),
                             panel.status ? panel.status->text().trimmed() : QString()};
         ExtraRecordColumns(&columns, &values);
         bool written = false;
@@ -340,7 +328,7 @@ void ClockRecordWindow::SaveRecord()
         // A number the save filled in was never stored: the retry numbers
         // afresh, so another writer taking it meanwhile does no harm.
         if (numberFilled)
-            panel.serial->clear();
+            txt流水單號->clear();
         switch (failure) {
         case Failure::DuplicateDay:
             MessageBox::show(saved.message, QStringLiteral("儲存錯誤"), MessageBox::Critical, MessageBox::OK, this);
@@ -356,7 +344,7 @@ void ClockRecordWindow::SaveRecord()
         return;
     }
 
-    const QString number = panel.serial->text().trimmed();
+    const QString number = txt流水單號->text().trimmed();
     if (!editing) {
         MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
                          MessageBox::OK, this);
@@ -407,7 +395,7 @@ void ClockRecordWindow::EmployeeKeyEnter()
 {
     if (!EmployeeDateGuard())
         return;
-    const QString key = panel.employee->text().trimmed();
+    const QString key = txt員工代號->text().trimmed();
     LoadEmployee(key);
     if (employeeField(QStringLiteral("員工代號")).isEmpty()) {
         PickerSearchText = key;
@@ -420,19 +408,19 @@ void ClockRecordWindow::EmployeePickerClick()
 {
     if (!EmployeeDateGuard())
         return;
-    PickerSearchText = panel.employee->text().trimmed();
+    PickerSearchText = txt員工代號->text().trimmed();
     ShowEmployeePicker();
     if (!employeeField(QStringLiteral("員工代號")).isEmpty()) {
         ShowEmployee();
-        panel.remark->setFocus();
+        txt備註->setFocus();
     }
 }
 
 void ClockRecordWindow::ShowEmployee()
 {
     // The code first: its change empties the other employee fields.
-    panel.employee->setText(employeeField(QStringLiteral("員工代號")));
-    panel.name->setText(employeeField(QStringLiteral("員工姓名")));
+    txt員工代號->setText(employeeField(QStringLiteral("員工代號")));
+    lbl員工姓名->setText(employeeField(QStringLiteral("員工姓名")));
     FillEmployee();
 }
 

@@ -55,6 +55,17 @@ public:
     // The record-number box was pressed: in edit mode, ask and unlock it.
     void txt流水單號_MouseDown() { KeyBox_MouseDown(); }
 
+    // --- Record panel: the boxes both programs have, made by the builders ---
+    QLineEdit *txt流水單號 = nullptr;
+    QLineEdit *txt員工代號 = nullptr;
+    QPushButton *scmd員工代號 = nullptr;
+    QLabel *lbl員工姓名 = nullptr; // set by the employee lookup only
+    QLineEdit *txt性別 = nullptr;   // sex, department and card: never typed into
+    QLineEdit *txt部門 = nullptr;
+    QLineEdit *txt卡號 = nullptr;
+    QLineEdit *txt備註 = nullptr;
+    QLabel *lbl狀態 = nullptr;      // follows the status box
+
     // --- Employee entry ----------------------------------------------------
     // Enter in the employee box and the picker button.
     void EmployeeKeyEnter();
@@ -85,44 +96,25 @@ public:
 protected:
     ClockRecordWindow(const QString &caption, QWidget *parent = nullptr);
 
-    // The boxes of the record panel the shared routines work on.
+    // The record panel's boxes each program places itself, named by wirePanel.
     struct Panel {
-        QLineEdit *serial = nullptr;          // txt流水單號
-        QLineEdit *date = nullptr;            // the record's date
-        QLineEdit *time = nullptr;            // the record's time
-        QLineEdit *employee = nullptr;        // txt員工代號
-        QAbstractButton *picker = nullptr;    // scmd員工代號
-        QLabel *name = nullptr;               // lbl員工姓名: set by the lookup only
-        QList<QLineEdit *> employeeDisplay;   // sex, department, card: never typed into
-        QLineEdit *remark = nullptr;          // txt備註
-        QLineEdit *status = nullptr;          // txt狀態
-        QLabel *statusLabel = nullptr;        // lbl狀態
-        QString dateCaption;                  // "下班日期": names the date in messages
+        QLineEdit *date = nullptr;   // the record's date
+        QLineEdit *time = nullptr;   // the record's time
+        QLineEdit *status = nullptr; // txt狀態, where the program has one
+        QString dateCaption;         // "下班日期": names the date in messages
     };
     Panel panel;
 
     // --- Builders, between buildFrame() and Form_Load() ----------------------
-    struct EmployeeKeyRow {
-        QLineEdit *code;     // txt員工代號
-        QPushButton *picker; // scmd員工代號
-        QLabel *name;        // lbl員工姓名
-    };
     // The employee row both record panels have at the same place: caption,
-    // code box, picker button and the white name label; names them in `panel`.
-    EmployeeKeyRow buildEmployeeKeyRow(QWidget *parent);
-    struct PanelFields {
-        QLineEdit *sex;        // txt性別
-        QLineEdit *department; // txt部門
-        QLineEdit *card;       // txt卡號
-        QLineEdit *remark;     // txt備註
-        QLineEdit *serial;     // txt流水單號
-    };
+    // code box, picker button and the white name label.
+    void buildEmployeeKeyRow(QWidget *parent);
     // The boxes both record panels have at the same places, with their
     // captions: sex, department and card below the employee row, the remark,
-    // and the record number at the bottom right; names them in `panel`.
-    PanelFields buildPanelFields(QWidget *parent);
-    // The large dark-red status caption (lbl狀態); names it in `panel`.
-    QLabel *buildStatusLabel(QWidget *parent);
+    // and the record number at the bottom right.
+    void buildPanelFields(QWidget *parent);
+    // The large dark-red status caption.
+    void buildStatusLabel(QWidget *parent);
     // Both pages with the clock records' criteria options.
     void buildPages(PageOptions options);
     // Names the record's date, time and status boxes in `panel` (the date by
