@@ -48,11 +48,9 @@ RuleStatus RecordClockInSwipe(const QString &connectionString, const ClockInSwip
     return InOneTransaction(connectionString, [&](Database &db) { return WriteClockInSwipe(db, swipe, result); });
 }
 
-RuleStatus ReadPhotoExtension(const QString &connectionString, const QString &employeeCode,
-                              std::optional<QString> *extension)
+RuleStatus ReadPhotoExtension(Database &db, const QString &employeeCode, std::optional<QString> *extension)
 {
     extension->reset();
-    Database db(connectionString);
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(QStringLiteral("SELECT 圖附檔名 FROM 人事資料 WHERE 員工代號 = ?"));

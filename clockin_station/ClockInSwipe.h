@@ -36,5 +36,4 @@ RuleStatus RecordClockInSwipe(const QString &connectionString, const ClockInSwip
                               ClockInSwipeResult *result = nullptr);
 
 // 圖附檔名 of the employee, trimmed; none when the employee has no row.
-RuleStatus ReadPhotoExtension(const QString &connectionString, const QString &employeeCode,
-                              std::optional<QString> *extension);
+RuleStatus ReadPhotoExtension(Database &db, const QString &employeeCode, std::optional<QString> *extension);

@@ -11,6 +11,7 @@
 #include <QTextOption>
 
 #include "ClockInSwipe.h"
+#include "DataRoutine.h"
 #include "EmployeePhoto.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
@@ -20,7 +21,6 @@
 #include "Screen.h"
 #include "Startup.h"
 #include "StretchImage.h"
-#include "WaitCursor.h"
 #include "frmPhotoView.h"
 
 namespace {
@@ -176,11 +176,8 @@ void frmPalvix::ProcessSwipe()
     swipe.pay = {PayMethod, PayDay};
     swipe.identity = {StationUser, ComputerName()};
     ClockInSwipeResult result;
-    RuleStatus status;
-    {
-        WaitCursor wait;
-        status = RecordClockInSwipe(ConnectionString, swipe, &result);
-    }
+    const RuleStatus status = runDataRoutine({QString(), this, true, false},
+                                             [&](Database &db) { return WriteClockInSwipe(db, swipe, &result); });
     if (!status) {
         // No earlier employee's face beside this employee's name.
         cmdClear_Click();
@@ -204,11 +201,10 @@ void frmPalvix::LoadEmployeePhoto()
     cmdClear_Click();
     const QString code = txt員工代號->text().trimmed();
     std::optional<QString> extension;
-    {
-        WaitCursor wait;
-        if (!ReadPhotoExtension(ConnectionString, code, &extension) || !extension)
-            return;
-    }
+    if (!runDataRoutine({QString(), this, false, false},
+                        [&](Database &db) { return ReadPhotoExtension(db, code, &extension); })
+        || !extension)
+        return;
     txt圖附檔名->setText(*extension);
     const QString path = EmployeePhotoFile(ProgramFolder(), code, txt圖附檔名->text().trimmed());
     if (!isPhotoFile(path))

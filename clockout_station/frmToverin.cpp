@@ -4,12 +4,12 @@
 #include <QLineEdit>
 
 #include "ClockOutSwipe.h"
+#include "DataRoutine.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
 #include "MessageBox.h"
 #include "Screen.h"
 #include "Startup.h"
-#include "WaitCursor.h"
 
 frmToverin::frmToverin(QWidget *parent) : KioskWindow(parent)
 {
@@ -89,14 +89,8 @@ void frmToverin::ProcessSwipe()
     swipe.flexOvertime = FlexOvertime;
     swipe.pay = {PayMethod, PayDay};
     swipe.identity = {StationUser, ComputerName()};
-    RuleStatus status;
-    {
-        WaitCursor wait;
-        status = RecordClockOutSwipe(ConnectionString, swipe);
-    }
-    if (!status) {
-        MessageBox::show(status.message, QStringLiteral("錯誤"), MessageBox::Critical, MessageBox::OK, this);
+    if (!runDataRoutine({QStringLiteral("錯誤"), this, true, false},
+                        [&](Database &db) { return WriteClockOutSwipe(db, swipe); }))
         return;
-    }
     ShowSwipeResult(QStringLiteral("刷卡成功！"), true);
 }

@@ -1,5 +1,6 @@
 #include "DataRoutine.h"
 
+#include "AttendanceRules.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageBox.h"
@@ -12,18 +13,12 @@ RuleStatus runDataRoutine(const DataRoutine &routine, const std::function<RuleSt
         WaitCursor wait;
         if (routine.letEventsRun)
             pumpEvents();
-        Database db(ConnectionString);
-        if (routine.transaction && !db.transaction()) {
-            status = RuleStatus::fromDatabase(db);
+        if (routine.transaction) {
+            // Rolled back before anything is shown, so no lock waits on the user.
+            status = InOneTransaction(ConnectionString, work);
         } else {
+            Database db(ConnectionString);
             status = work(db);
-            if (routine.transaction) {
-                if (status && !db.commit())
-                    status = RuleStatus::fromDatabase(db);
-                // Rolled back before anything is shown, so no lock waits on the user.
-                if (!status)
-                    db.rollback();
-            }
         }
     }
     if (!status && !routine.errorTitle.isEmpty())

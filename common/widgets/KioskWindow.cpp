@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "Clock.h"
+#include "DataRoutine.h"
 #include "Database.h"
 #include "EmployeeLookup.h"
 #include "EmployeeRecord.h"
@@ -258,17 +259,8 @@ void KioskWindow::LoadPhrases()
 {
     m_reasonBox->clear();
     m_reasonBox->addItem(QString());
-    bool opened = false;
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        opened = db.open();
-        error = db.errorText();
-    }
-    if (!opened)
-        MessageBox::show(error, QStringLiteral("取得所有片語資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
+    runDataRoutine({QStringLiteral("取得所有片語資料錯誤"), this},
+                   [](Database &db) { return RuleStatus::fromDatabase(db, db.open()); });
 }
 
 void KioskWindow::Toolbar1_ButtonClick(const QString &key)
@@ -371,22 +363,12 @@ void KioskWindow::CardEntered()
 void KioskWindow::LoadEmployee(const QString &key)
 {
     EraseEmployeeRecord();
-    bool ok = false;
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        std::optional<QStringList> found;
-        ok = lookupEmployeeByKey(db, key, employeeColumns(), true, &found);
-        if (!ok)
-            error = db.errorText();
-        else if (found)
-            FillEmployeeRecord(*found);
-    }
-    if (!ok)
-        MessageBox::show(error, QStringLiteral("依員工代號取得員工資料錯誤"), MessageBox::Critical, MessageBox::OK,
-                         this);
+    std::optional<QStringList> found;
+    if (runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
+            return RuleStatus::fromDatabase(db, lookupEmployeeByKey(db, key, employeeColumns(), true, &found));
+        })
+        && found)
+        FillEmployeeRecord(*found);
 }
 
 void KioskWindow::ConfirmSwipe()
