@@ -25,9 +25,12 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     swipe.employeeCode = found->at(0);
     swipe.employeeName = found->at(1);
     swipe.clockOut = at;
-    swipe.overtimeStart = StartFromColumns(found->at(10), found->at(11));
-    swipe.rate2 = found->at(15);
-    swipe.unit2 = found->at(16);
+    const auto field = [&](const char *column) {
+        return found->at(OvertimeEmployeeColumns.indexOf(QString::fromUtf8(column)));
+    };
+    swipe.overtimeStart = StartFromColumns(field("加班起算時"), field("加班起算分"));
+    swipe.rate2 = field("加班費2");
+    swipe.unit2 = field("加班費2_1");
     swipe.flexOvertime = QStringLiteral("1");
     swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
     swipe.identity = identity;
@@ -49,7 +52,10 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     swipe.employeeCode = found->at(0);
     swipe.employeeName = found->at(1);
     swipe.clockIn = at;
-    swipe.latenessStart = StartFromText(StartBoxText(found->at(8), found->at(9)));
+    const auto field = [&](const char *column) {
+        return found->at(GreetingEmployeeColumns.indexOf(QString::fromUtf8(column)));
+    };
+    swipe.latenessStart = StartFromText(StartBoxText(field("遲到起算時"), field("遲到起算分")));
     swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
     swipe.identity = identity;
     return RecordClockInSwipe(connection, swipe, result);

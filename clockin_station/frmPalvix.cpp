@@ -140,16 +140,16 @@ const QImage &frmPalvix::picSrc() const
 
 void frmPalvix::ShowEmployee()
 {
-    auto element = [](int i) { return EmployeeRecord[size_t(i)].trimmed(); };
-    txt行動電話->setText(element(6));
-    txt發送->setText(element(7));
-    txt遲到發送時間->setText(element(12));
+    auto field = [](const char *column) { return employeeField(QString::fromUtf8(column), GreetingEmployeeColumns); };
+    txt行動電話->setText(field("行動電話"));
+    txt發送->setText(field("發送"));
+    txt遲到發送時間->setText(field("遲到發送時間"));
     txt狀態->clear();
     // Hour and minute as stored; the swipe reads them as numbers.
-    txt遲到起算時間->setText(StartBoxText(element(8), element(9)));
-    txt出生日期->setText(element(13));
-    txt鼓勵用詞->setPlainText(element(14));
-    txt生日賀詞->setPlainText(BirthdayGreeting(txt出生日期->text(), txt上班日期->text(), element(15)));
+    txt遲到起算時間->setText(StartBoxText(field("遲到起算時"), field("遲到起算分")));
+    txt出生日期->setText(field("出生日期"));
+    txt鼓勵用詞->setPlainText(field("鼓勵用詞"));
+    txt生日賀詞->setPlainText(BirthdayGreeting(txt出生日期->text(), txt上班日期->text(), field("生日賀詞")));
 }
 
 void frmPalvix::ClearEmployee()

@@ -58,17 +58,18 @@ QList<QLineEdit *> frmToverin::workingFields() const
 
 void frmToverin::ShowEmployee()
 {
-    auto element = [](int i) { return EmployeeRecord[size_t(i)].trimmed(); };
-    txt行動電話->setText(element(6));
-    txt發送->setText(element(7));
+    auto field = [](const QString &column) { return employeeField(column, OvertimeEmployeeColumns); };
+    txt行動電話->setText(field(QStringLiteral("行動電話")));
+    txt發送->setText(field(QStringLiteral("發送")));
     QLineEdit *rates[] = {txt加班費1, txt加班費2, txt加班費3, txt加班費4, txt加班費5};
     QLineEdit *units[] = {txt加班1, txt加班2, txt加班3, txt加班4, txt加班5};
     for (int i = 0; i < 5; ++i) {
-        rates[i]->setText(element(13 + 2 * i));
-        units[i]->setText(element(14 + 2 * i));
+        // 加班費N is the rate, 加班費N_1 its unit.
+        rates[i]->setText(field(QStringLiteral("加班費%1").arg(i + 1)));
+        units[i]->setText(field(QStringLiteral("加班費%1_1").arg(i + 1)));
     }
     // Hour and minute as stored; the swipe reads them as numbers.
-    txt加班起算時間->setText(StartBoxText(element(10), element(11)));
+    txt加班起算時間->setText(StartBoxText(field(QStringLiteral("加班起算時")), field(QStringLiteral("加班起算分"))));
 }
 
 void frmToverin::ClearEmployee()

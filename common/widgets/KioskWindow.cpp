@@ -353,7 +353,7 @@ void KioskWindow::CardEntered()
         FailedSwipe();
         return;
     }
-    txt卡號->setText(EmployeeRecord[4].trimmed());
+    txt卡號->setText(employeeField(QStringLiteral("卡號"), employeeColumns()));
     txt員工代號->setText(EmployeeRecord[0].trimmed());
     txt員工姓名->setText(EmployeeRecord[1].trimmed());
     ShowEmployee();
