@@ -245,14 +245,8 @@ void frmQuillet::SaveRecord()
                          MessageBox::OK, this);
         return;
     }
-    if (!editing) {
-        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
-                         MessageBox::OK, this);
-        AddRecord();
+    if (ReportSaved(editing))
         return;
-    }
-    MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
-                     MessageBox::OK, this);
     if (DateEditing)
         MoveFirst();
 }

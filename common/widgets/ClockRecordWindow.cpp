@@ -345,15 +345,8 @@ void ClockRecordWindow::SaveRecord()
     }
 
     const QString number = txt流水單號->text().trimmed();
-    if (!editing) {
-        MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
-                         MessageBox::OK, this);
-        // No refresh of the newest record: AddRecord clears it at once.
-        AddRecord();
+    if (ReportSaved(editing))
         return;
-    }
-    MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
-                     MessageBox::OK, this);
     if (SerialEditing)
         GetLatestKey();
     OpenRecordForEdit(number);

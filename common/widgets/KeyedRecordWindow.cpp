@@ -167,6 +167,20 @@ void KeyedRecordWindow::DeleteRecord(const QString &key)
     EditRecord();
 }
 
+bool KeyedRecordWindow::ReportSaved(bool editing)
+{
+    if (editing) {
+        MessageBox::show(QStringLiteral("資料更新完畢!"), QStringLiteral("資料更新"), MessageBox::Information,
+                         MessageBox::OK, this);
+        return false;
+    }
+    MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
+                     MessageBox::OK, this);
+    // No refresh of the newest record: AddRecord clears it at once.
+    AddRecord();
+    return true;
+}
+
 void KeyedRecordWindow::KeyBox_MouseDown()
 {
     if (CurrentMode != Mode::Edit || KeyEditing)

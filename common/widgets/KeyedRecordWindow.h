@@ -83,6 +83,9 @@ protected:
 
     // Shows that a record could not be shown, all inputs locked.
     void ReportShowFailure();
+    // The message of a successful save. After an add the next new entry is
+    // opened and true returned; after an update the caller shows the record.
+    bool ReportSaved(bool editing);
 };
 
 // The text of a failed update or delete of a record another user removed.
