@@ -12,6 +12,7 @@
 #include <QTime>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "Database.h"
 #include "ImportRun.h"
 #include "RocDate.h"
@@ -101,11 +102,9 @@ double importSeconds(TempDatabase &db, const QList<Line> &lines)
 // The same statements per line, prepared once, on one bare connection.
 double bareSeconds(TempDatabase &temp, const QList<Line> &lines)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
-    db.setDatabaseName(temp.file());
-    if (!db.open())
+    QSqlDatabase db = openBareConnection(temp.file());
+    if (!db.isOpen())
         return -1;
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     const auto prepared = [&](const char *sql) {
         QSqlQuery query(db);
         query.setForwardOnly(true);

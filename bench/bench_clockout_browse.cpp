@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ClockOutData.h"
 #include "Database.h"
 #include "Globals.h"
@@ -66,12 +67,6 @@ QString recordAt(TempDatabase &temp, int position)
     return temp.value(QStringLiteral("SELECT o.流水單號 FROM 下班資料 o INNER JOIN 人事資料 p ON o.員工代號 = p.員工代號 "
                                      "ORDER BY o.下班日期, o.下班時間, o.流水單號 LIMIT 1 OFFSET ?"),
                       {position});
-}
-
-double median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 // `Steps` data steps from `start`, each on its own connection.

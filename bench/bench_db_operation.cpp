@@ -12,18 +12,13 @@
 #include <functional>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Database.h"
 #include "TestSupport.h"
 
 namespace {
 const QString Select = QStringLiteral("SELECT 員工姓名 FROM 人事資料 WHERE 員工代號 = ?");
 const QString Code = QStringLiteral("1000001"); // a demo employee
-
-double median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 bool operation(const QString &connectionString)
 {

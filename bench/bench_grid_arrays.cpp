@@ -9,18 +9,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "GridHelpers.h"
 
 namespace {
 constexpr int Rows = 1000;
 constexpr int Columns = 10;
 constexpr int Runs = 50;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double msSince(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
 } // namespace

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "KioskSwipePath.h"
@@ -95,36 +96,14 @@ bool seed(const QString &connection, Station station)
     return db.commit();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The same statements by hand on one open connection.
 class BareSwipe
 {
 public:
     explicit BareSwipe(const QString &file)
-        : m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare")))
+        : m_db(openBareConnection(file))
     {
-        m_db.setDatabaseName(file);
-        m_db.open();
-        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        QStringList columns{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
-                            QStringLiteral("加班日期"), QStringLiteral("發薪日期")};
-        for (int n = 1; n <= 5; ++n) {
-            const QString s = n == 1 ? QString() : QString::number(n);
-            for (const char *base : {"類別", "開始時", "開始分", "結束時", "結束分", "加班工時", "加班時間"})
-                columns << QString::fromUtf8(base) + s;
-            columns << QStringLiteral("加班費%1").arg(n) << QStringLiteral("加班費%1_1").arg(n)
-                    << QStringLiteral("加班金額%1").arg(n);
-        }
-        columns << QStringLiteral("備註") << QStringLiteral("彈性加班");
-        m_overtimeColumns = int(columns.size());
-        m_insertOvertime = QStringLiteral("INSERT INTO 加班資料 (%1) VALUES (%2)")
-                               .arg(columns.join(QStringLiteral(", ")),
-                                    QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        m_insertOvertime = overtimeInsertStatement(&m_overtimeColumns);
     }
 
     // Lookup, clock-out row, matching clock-in, holiday, overtime rows,

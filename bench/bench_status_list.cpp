@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageBox.h"
@@ -86,12 +87,6 @@ bool fill(TempDatabase &temp)
         }
     }
     return db.commit();
-}
-
-double median(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 // The bare list: the statement run on its own connection and read through.
