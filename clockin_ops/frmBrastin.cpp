@@ -105,25 +105,18 @@ RecordStatus frmBrastin::ShowRecord(const QString &key)
     const RuleStatus read = runDataRoutine(routine, [&](Database &db) {
         PrepareShowRecord();
         QStringList employee;
-        bool employeeFound = false;
-        if (!readRecordEmployee(db, browseOrder(), serial,
-                                {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("性別"),
-                                 QStringLiteral("部門"), QStringLiteral("卡號"), QStringLiteral("行動電話"),
-                                 QStringLiteral("發送"), QStringLiteral("遲到起算時"), QStringLiteral("遲到起算分"),
-                                 QStringLiteral("遲到發送時間")},
-                                &employee, &employeeFound))
+        if (!ShowRecordEmployee(db, serial,
+                                {QStringLiteral("行動電話"), QStringLiteral("發送"), QStringLiteral("遲到起算時"),
+                                 QStringLiteral("遲到起算分"), QStringLiteral("遲到發送時間")},
+                                &employee))
             return RuleStatus::fromDatabase(db);
-        if (employeeFound) {
-            // The code first: its change empties the other employee fields.
-            txt員工代號->setText(employee[0]);
-            lbl員工姓名->setText(employee[1]);
-            QLineEdit *boxes[] = {txt性別, txt部門, txt卡號, txt行動電話, txt發送};
-            for (int i = 0; i < int(std::size(boxes)); ++i)
-                boxes[i]->setText(employee[i + 2]);
+        if (!employee.isEmpty()) {
+            txt行動電話->setText(employee[0]);
+            txt發送->setText(employee[1]);
             // As stored, without zeros added: 8 and 30 show as 8:30:00.
-            if (!employee[7].isEmpty() && !employee[8].isEmpty())
-                txt遲到起算時間->setText(startTimeText(employee[7], employee[8]));
-            txt遲到發送時間->setText(employee[9]);
+            if (!employee[2].isEmpty() && !employee[3].isEmpty())
+                txt遲到起算時間->setText(startTimeText(employee[2], employee[3]));
+            txt遲到發送時間->setText(employee[4]);
         }
         QStringList row;
         if (!readRecordColumns(db, browseOrder(), serial,

@@ -100,20 +100,8 @@ RecordStatus frmVelmora::ShowRecord(const QString &key)
     DataRoutine routine; // a failure is the caller's to report
     const RuleStatus read = runDataRoutine(routine, [&](Database &db) {
         PrepareShowRecord();
-        QStringList employee;
-        bool employeeFound = false;
-        if (!readRecordEmployee(db, browseOrder(), serial,
-                                {QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("性別"),
-                                 QStringLiteral("部門"), QStringLiteral("卡號")},
-                                &employee, &employeeFound))
+        if (!ShowRecordEmployee(db, serial))
             return RuleStatus::fromDatabase(db);
-        if (employeeFound) {
-            txt員工代號->setText(employee[0]);
-            lbl員工姓名->setText(employee[1]);
-            txt性別->setText(employee[2]);
-            txt部門->setText(employee[3]);
-            txt卡號->setText(employee[4]);
-        }
         return RuleStatus::fromDatabase(
             db, readRecordColumns(db, browseOrder(), serial,
                                   {QStringLiteral("流水單號"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),

@@ -352,6 +352,28 @@ void ClockRecordWindow::SaveRecord()
     OpenRecordForEdit(number);
 }
 
+bool ClockRecordWindow::ShowRecordEmployee(Database &db, const QString &serial, const QStringList &moreColumns,
+                                           QStringList *more)
+{
+    const QStringList shown{QStringLiteral("員工代號"), QStringLiteral("員工姓名"), QStringLiteral("性別"),
+                            QStringLiteral("部門"), QStringLiteral("卡號")};
+    QStringList employee;
+    bool found = false;
+    if (!readRecordEmployee(db, browseOrder(), serial, shown + moreColumns, &employee, &found))
+        return false;
+    if (more)
+        *more = found ? employee.mid(shown.size()) : QStringList();
+    if (!found)
+        return true;
+    // The code first: its change empties the other employee fields.
+    txt員工代號->setText(employee[0]);
+    lbl員工姓名->setText(employee[1]);
+    txt性別->setText(employee[2]);
+    txt部門->setText(employee[3]);
+    txt卡號->setText(employee[4]);
+    return true;
+}
+
 void ClockRecordWindow::ExtraRecordColumns(QStringList *, QVariantList *) const {}
 
 void ClockRecordWindow::SavingRecord() {}

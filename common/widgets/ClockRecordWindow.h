@@ -163,6 +163,12 @@ protected:
     // CurrentSerial from the number box, the window enabled, the focus in
     // the remark with its text selected.
     void FinishShowRecord();
+    // Reads the employee of the record numbered `serial` and shows the code,
+    // name, sex, department and card; `more` gets the values of `moreColumns`,
+    // or nothing when the employee is missing from 人事資料. False on a
+    // database error.
+    bool ShowRecordEmployee(Database &db, const QString &serial, const QStringList &moreColumns = {},
+                            QStringList *more = nullptr);
 
     void PrepareNewRecord() override;
     QWidget *newRecordFocus() const override;
