@@ -106,16 +106,24 @@ void ClockRecordWindow::wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *s
         lbl狀態->hide();
 }
 
-void ClockRecordWindow::PrepareNewRecord()
+void ClockRecordWindow::setKeyFieldsOpen(bool open)
 {
-    UnlockField(txt流水單號);
-    HighlightField(txt流水單號);
-    UnlockField(panel.date);
-    UnlockField(panel.time);
-    UnlockField(txt員工代號);
-    scmd員工代號->setEnabled(true);
+    for (QLineEdit *box : {txt流水單號, panel.date, panel.time, txt員工代號}) {
+        if (open)
+            UnlockField(box);
+        else
+            LockField(box);
+    }
+    scmd員工代號->setEnabled(open);
+    // The employee's own fields come from the lookup only.
     for (QLineEdit *box : {txt性別, txt部門, txt卡號})
         LockField(box);
+}
+
+void ClockRecordWindow::PrepareNewRecord()
+{
+    setKeyFieldsOpen(true);
+    HighlightField(txt流水單號);
     AddRecordDefaults();
 }
 
@@ -130,13 +138,7 @@ void ClockRecordWindow::AddRecordDefaults()
 void ClockRecordWindow::PrepareShowRecord()
 {
     InitFormControls(this);
-    LockField(txt流水單號);
-    LockField(panel.date);
-    LockField(panel.time);
-    LockField(txt員工代號);
-    scmd員工代號->setEnabled(false);
-    for (QLineEdit *box : {txt性別, txt部門, txt卡號})
-        LockField(box);
+    setKeyFieldsOpen(false);
     CurrentSerial.clear();
     SerialEditing = false;
 }

@@ -175,6 +175,9 @@ protected:
     void ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers) override;
     bool ControlEvent(QWidget *control, QEvent *event) override;
 
+    // The record's number, date, time and employee open for typing (a new
+    // record) or locked.
+    void setKeyFieldsOpen(bool open);
     // EmployeeRecord into the panel: code, name, then FillEmployee.
     void ShowEmployee();
     // The date guard before an employee lookup; false stops the lookup.
