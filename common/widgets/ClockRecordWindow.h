@@ -29,12 +29,6 @@
 
 class QAbstractButton;
 class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class SnapshotModel;
 
 class ClockRecordWindow : public RecordPagesWindow
 {
