@@ -35,51 +35,34 @@ bool AdministratorSignedIn = false;
 int SettingsAttemptCount = 0;
 
 namespace {
-template <typename Record, typename Result>
-Result &levelOf(Record &r, RightArea area)
-{
-    switch (area) {
-    case RightArea::Payroll: return r.PayrollLevel;
-    case RightArea::Overtime: return r.OvertimeLevel;
-    case RightArea::Leave: return r.LeaveLevel;
-    case RightArea::LateDeduction: return r.LateDeductionLevel;
-    case RightArea::BasicData: return r.BasicDataLevel;
-    case RightArea::PayrollReport: return r.PayrollReportLevel;
-    case RightArea::Swipe: return r.SwipeLevel;
-    case RightArea::AttendanceRecord: return r.AttendanceRecordLevel;
-    case RightArea::SystemMaintenance: break;
-    }
-    return r.SystemMaintenanceLevel;
-}
+// The level and the detail string of one area.
+struct AreaFields {
+    QString UserRightsRecord::*level;
+    QString UserRightsRecord::*rights;
+};
 
-template <typename Record, typename Result>
-Result &rightsOf(Record &r, RightArea area)
+AreaFields fieldsOf(RightArea area)
 {
+    using R = UserRightsRecord;
     switch (area) {
-    case RightArea::Payroll: return r.PayrollRights;
-    case RightArea::Overtime: return r.OvertimeRights;
-    case RightArea::Leave: return r.LeaveRights;
-    case RightArea::LateDeduction: return r.LateDeductionRights;
-    case RightArea::BasicData: return r.BasicDataRights;
-    case RightArea::PayrollReport: return r.PayrollReportRights;
-    case RightArea::Swipe: return r.SwipeRights;
-    case RightArea::AttendanceRecord: return r.AttendanceRecordRights;
+    case RightArea::Payroll: return {&R::PayrollLevel, &R::PayrollRights};
+    case RightArea::Overtime: return {&R::OvertimeLevel, &R::OvertimeRights};
+    case RightArea::Leave: return {&R::LeaveLevel, &R::LeaveRights};
+    case RightArea::LateDeduction: return {&R::LateDeductionLevel, &R::LateDeductionRights};
+    case RightArea::BasicData: return {&R::BasicDataLevel, &R::BasicDataRights};
+    case RightArea::PayrollReport: return {&R::PayrollReportLevel, &R::PayrollReportRights};
+    case RightArea::Swipe: return {&R::SwipeLevel, &R::SwipeRights};
+    case RightArea::AttendanceRecord: return {&R::AttendanceRecordLevel, &R::AttendanceRecordRights};
     case RightArea::SystemMaintenance: break;
     }
-    return r.SystemMaintenanceRights;
+    return {&R::SystemMaintenanceLevel, &R::SystemMaintenanceRights};
 }
 } // namespace
 
-QString &UserRightsRecord::level(RightArea area) { return levelOf<UserRightsRecord, QString>(*this, area); }
-QString &UserRightsRecord::rights(RightArea area) { return rightsOf<UserRightsRecord, QString>(*this, area); }
-const QString &UserRightsRecord::level(RightArea area) const
-{
-    return levelOf<const UserRightsRecord, const QString>(*this, area);
-}
-const QString &UserRightsRecord::rights(RightArea area) const
-{
-    return rightsOf<const UserRightsRecord, const QString>(*this, area);
-}
+QString &UserRightsRecord::level(RightArea area) { return this->*fieldsOf(area).level; }
+QString &UserRightsRecord::rights(RightArea area) { return this->*fieldsOf(area).rights; }
+const QString &UserRightsRecord::level(RightArea area) const { return this->*fieldsOf(area).level; }
+const QString &UserRightsRecord::rights(RightArea area) const { return this->*fieldsOf(area).rights; }
 
 QString PayMethod;
 QString PayDay;
