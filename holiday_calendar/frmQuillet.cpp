@@ -228,10 +228,7 @@ void frmQuillet::SaveRecord()
         dateCheckFails();
         return;
     }
-    if (editing
-        && MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
-                            MessageBox::YesNo, this)
-               != MessageBox::AnswerYes)
+    if (editing && !ConfirmUpdate())
         return;
 
     DataRoutine routine;

@@ -268,10 +268,7 @@ void ClockRecordWindow::SaveRecord()
         panel.time->setFocus();
         return;
     }
-    if (editing
-        && MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
-                            MessageBox::YesNo, this)
-               != MessageBox::AnswerYes)
+    if (editing && !ConfirmUpdate())
         return;
     SavingRecord();
     // Rows derived from pay settings that failed to load would be wrong:

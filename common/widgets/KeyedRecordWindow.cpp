@@ -167,6 +167,13 @@ void KeyedRecordWindow::DeleteRecord(const QString &key)
     EditRecord();
 }
 
+bool KeyedRecordWindow::ConfirmUpdate()
+{
+    return MessageBox::show(QStringLiteral("確定更新此筆資料?"), QStringLiteral("詢問"), MessageBox::Question,
+                            MessageBox::YesNo, this)
+           == MessageBox::AnswerYes;
+}
+
 bool KeyedRecordWindow::ReportSaved(bool editing)
 {
     if (editing) {

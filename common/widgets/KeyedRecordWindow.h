@@ -83,6 +83,8 @@ protected:
 
     // Shows that a record could not be shown, all inputs locked.
     void ReportShowFailure();
+    // Asks before an edited record is written; true for 是.
+    bool ConfirmUpdate();
     // The message of a successful save. After an add the next new entry is
     // opened and true returned; after an update the caller shows the record.
     bool ReportSaved(bool editing);
