@@ -1,10 +1,11 @@
 // The attendance rules on their own, without a connection: lateness minutes,
-// lateness and overtime starts, pay dates, swipe states, overtime hours and
-// the overtime split of every writer.
+// lateness and overtime starts, pay dates, swipe states, overtime hours, the
+// overtime split of every writer and the next record number of a day.
 #include <QtTest>
 
 #include "ClockRules.h"
 #include "OvertimeCases.h"
+#include "SerialCounter.h"
 
 using namespace overtime_cases;
 
@@ -315,6 +316,35 @@ private slots:
         const RuleStatus status = OvertimeSplit(input, OvertimeOptions::forClerk("1", "陳主任"), &plan);
         QCOMPARE(status.kind, RuleStatus::InvalidValue);
         QVERIFY(plan.isEmpty());
+    }
+
+    void nextCounter_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected"); // "" = refused
+
+        QTest::newRow("none") << QStringList{} << "1130315001";
+        QTest::newRow("after 007") << QStringList{"1130315002", "1130315007"} << "1130315008";
+        QTest::newRow("after 009") << QStringList{"1130315009"} << "1130315010";
+        QTest::newRow("other days ignored") << QStringList{"1130314055", "1130316020", "1130315003"}
+                                            << "1130315004";
+        // A clerk's number sorts above the digits in text order but does not count.
+        QTest::newRow("letters ignored") << QStringList{"1130315ABC", "1130315A01"} << "1130315001";
+        QTest::newRow("letters above digits") << QStringList{"1130315005", "1130315ABC"} << "1130315006";
+        QTest::newRow("longer number ignored") << QStringList{"11303150999", "1130315004"} << "1130315005";
+        QTest::newRow("padded with blanks") << QStringList{"1130315012  "} << "1130315013";
+        QTest::newRow("998 gives 999") << QStringList{"1130315998"} << "1130315999";
+        QTest::newRow("999 refused") << QStringList{"1130315001", "1130315999"} << "";
+    }
+
+    void nextCounter()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QString number;
+        QCOMPARE(nextSerialAfter(QStringLiteral("1130315"), existing, &number), !expected.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(number, expected);
     }
 };
 

@@ -19,35 +19,6 @@ private slots:
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     }
 
-    void nextCounter_data()
-    {
-        QTest::addColumn<QStringList>("existing");
-        QTest::addColumn<QString>("expected"); // "" = refused
-
-        QTest::newRow("none") << QStringList{} << "1130315001";
-        QTest::newRow("after 007") << QStringList{"1130315002", "1130315007"} << "1130315008";
-        QTest::newRow("after 009") << QStringList{"1130315009"} << "1130315010";
-        QTest::newRow("other days ignored") << QStringList{"1130314055", "1130316020", "1130315003"}
-                                            << "1130315004";
-        // A clerk's number sorts above the digits in text order but does not count.
-        QTest::newRow("letters ignored") << QStringList{"1130315ABC", "1130315A01"} << "1130315001";
-        QTest::newRow("letters above digits") << QStringList{"1130315005", "1130315ABC"} << "1130315006";
-        QTest::newRow("longer number ignored") << QStringList{"11303150999", "1130315004"} << "1130315005";
-        QTest::newRow("padded with blanks") << QStringList{"1130315012  "} << "1130315013";
-        QTest::newRow("998 gives 999") << QStringList{"1130315998"} << "1130315999";
-        QTest::newRow("999 refused") << QStringList{"1130315001", "1130315999"} << "";
-    }
-
-    void nextCounter()
-    {
-        QFETCH(QStringList, existing);
-        QFETCH(QString, expected);
-        QString number;
-        QCOMPARE(nextSerialAfter(QStringLiteral("1130315"), existing, &number), !expected.isEmpty());
-        if (!expected.isEmpty())
-            QCOMPARE(number, expected);
-    }
-
     void eachTableCountsItsOwnNumbers_data()
     {
         QTest::addColumn<SerialTable>("table");
