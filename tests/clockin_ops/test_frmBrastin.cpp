@@ -1,6 +1,8 @@
 // The clock-in window's own parts: its toolbar and first activation, the
 // record display with the employee and the day's lateness, browsing, the
-// delete that takes the lateness row along, reload and the employee lookup.
+// delete that takes the lateness row along, reload and the employee lookup
+// that fills its lateness fields. What the clock-record windows do alike is
+// tested on a bare window (test_clockrecordwindow).
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -136,6 +138,10 @@ void TestBrastin::shownRecord()
                             form.txt遲到起算時間->text(), form.txt遲到發送時間->text(), form.txt發送->text(),
                             form.txt行動電話->text()};
     QCOMPARE(shown, boxes);
+    // The status label follows this window's status box.
+    QCOMPARE(form.lbl狀態->isVisible(), !boxes.at(7).isEmpty());
+    if (!boxes.at(7).isEmpty())
+        QCOMPARE(form.lbl狀態->text(), QLatin1Char('(') + boxes.at(7) + QLatin1Char(')'));
     QCOMPARE(form.chk請假->isChecked(), leave);
     QCOMPARE(form.CurrentSerial, serial);
     for (QLineEdit *box : {form.txt流水單號, form.txt上班日期, form.txt上班時間, form.txt員工代號, form.txt性別,
@@ -221,11 +227,9 @@ void TestBrastin::lookupFindsCurrentEmployeesOnly_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("found");
-    QTest::newRow("code") << "A02" << "A02";
-    QTest::newRow("name") << "陳美玲" << "A02";
+    // The lookup is the clock-record layer's and its scopes the rule's
+    // (test_recorddata): this shows the scope this window asks for.
     QTest::newRow("former employee's code") << "B01" << "";
-    QTest::newRow("former employee's name") << "林大同" << "";
-    QTest::newRow("part of a code") << "A0" << "";
 }
 
 void TestBrastin::lookupFindsCurrentEmployeesOnly()

@@ -1,5 +1,7 @@
 // The query page and the print page of the clock-in window, driven through
-// the toolbar, their buttons and the grid.
+// the toolbar, their buttons and the grid. The employee criterion and the
+// print keyword are the clock-record layer's (test_clockrecordwindow); one
+// row of each here shows this window's boxes and view.
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
@@ -56,7 +58,6 @@ private slots:
     void openRow();
     void criteriaRememberedAcrossVisits();
     void rowRememberedAcrossRuns();
-    void foreignWorkersBoxRerunsAtOnce();
     void criteriaBoxesTyping();
     void backFromQuery_data();
     void backFromQuery();
@@ -64,11 +65,9 @@ private slots:
     void backAndForthBetweenPages();
 
     void printDefaults();
-    void printRange_data();
     void printRange();
     void printWithoutCompany();
     void printOptions();
-    void printKeywordKeptUntilRecordShown();
 };
 
 void TestBrastinPages::queryWithDefaults()
@@ -111,20 +110,9 @@ void TestBrastinPages::queryCriteria_data()
     QTest::addColumn<bool>("foreign");
     QTest::addColumn<QStringList>("expected");
 
-    const QString from = QStringLiteral("1130301"), to = QStringLiteral("1130531");
-    QTest::newRow("part of a number") << 0 << "6003" << from << to << false << QStringList{"1130506003"};
-    QTest::newRow("001 anywhere in the number") << 0 << "001" << from << to << false
-                                               << QStringList{NewestSerial, FirstSerial};
-    QTest::newRow("part of a code") << 1 << "A0" << from << to << false
-                                    << QStringList{NewestSerial, "1130506002", FirstSerial};
-    QTest::newRow("part of a name") << 1 << "美" << from << to << false << QStringList{"1130506002"};
-    QTest::newRow("% matches itself") << 0 << "%" << from << to << false << QStringList();
-    QTest::newRow("_ matches itself") << 1 << "_" << from << to << false << QStringList();
+    // The criteria are the clock-record layer's (test_clockrecordwindow):
+    // this shows the dates read from this window's own criteria boxes.
     QTest::newRow("one day") << 0 << "" << "1130505" << "1130505" << false << QStringList{FirstSerial};
-    QTest::newRow("start after end") << 0 << "" << "1130507" << "1130505" << false << QStringList();
-    QTest::newRow("no end date") << 0 << "" << from << "" << false << QStringList();
-    QTest::newRow("no start date") << 0 << "" << "" << "1130505" << false << QStringList{FirstSerial};
-    QTest::newRow("foreign workers") << 1 << "" << from << to << true << QStringList{"1130506003"};
 }
 
 void TestBrastinPages::queryCriteria()
@@ -244,30 +232,6 @@ void TestBrastinPages::rowRememberedAcrossRuns()
     QCOMPARE(form.MSHFlexGrid1->selectionModel()->selectedRows().size(), 1);
 }
 
-void TestBrastinPages::foreignWorkersBoxRerunsAtOnce()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.Toolbar1->click(QStringLiteral("search"));
-    form.scmd查詢條件->click();
-    QTest::mouseClick(form.sopt查詢條件[1], Qt::LeftButton);
-    QVERIFY(form.scmd人員查詢->isVisible());
-    QCOMPARE(QApplication::focusWidget(), form.txt查詢內容[0]);
-    form.txt查詢內容[0]->setText(QStringLiteral("F0"));
-    QTest::mouseClick(form.chk外勞查詢, Qt::LeftButton);
-    QCOMPARE(listed(form), QStringList{"1130506003"});
-    QVERIFY(form.frame查詢條件->isVisible());
-    QTest::mouseClick(form.chk外勞查詢, Qt::LeftButton);
-    QCOMPARE(listed(form), QStringList{"1130506003"});
-
-    // What ran is what the next visit restores.
-    form.scmd取消->click();
-    form.Toolbar1->click(QStringLiteral("print"));
-    form.Toolbar1->click(QStringLiteral("search"));
-    QCOMPARE(form.txt查詢內容[0]->text(), QStringLiteral("F0"));
-}
-
 void TestBrastinPages::criteriaBoxesTyping()
 {
     Window w;
@@ -378,50 +342,27 @@ void TestBrastinPages::printDefaults()
         QVERIFY(!box->isReadOnly());
 }
 
-void TestBrastinPages::printRange_data()
-{
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QString>("end");
-    QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("printEnd"); // PrintEndDate afterwards
-    QTest::addColumn<bool>("found");
-
-    QTest::newRow("default range") << "1130301" << "1130531" << "" << "1130531" << true;
-    QTest::newRow("no dates, a name") << "" << "" << "美玲" << "9999999" << true;
-    QTest::newRow("code of an employee no longer on file") << "" << "" << "GONE" << "9999999" << true;
-    QTest::newRow("start after end") << "1130507" << "1130505" << "" << "1130505" << false;
-    QTest::newRow("% matches itself") << "" << "" << "%" << "9999999" << false;
-    QTest::newRow("nobody of that name") << "1130301" << "1130531" << "林大同" << "1130531" << false;
-}
-
 void TestBrastinPages::printRange()
 {
-    QFETCH(QString, start);
-    QFETCH(QString, end);
-    QFETCH(QString, keyword);
-    QFETCH(QString, printEnd);
-    QFETCH(bool, found);
+    // The selection and its keyword are the clock-record layer's: this shows
+    // this window's view, an employee no longer on file included.
     Window w;
     QVERIFY(w.open());
     frmBrastin &form = *w;
     CompanyName = QStringLiteral("before");
     form.Toolbar1->click(QStringLiteral("print"));
-    form.txt列印範圍[0]->setText(start);
-    form.txt列印範圍[1]->setText(end);
-    form.txt列印範圍[2]->setText(keyword);
-    QCOMPARE(form.PrintReport(true), found);
-    QCOMPARE(PrintStartDate, start);
-    QCOMPARE(PrintEndDate, printEnd);
-    QCOMPARE(PrintKeyword, keyword);
-    if (found) {
-        QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(CompanyName, QStringLiteral("示範科技"));
-    } else {
-        QCOMPARE(shownTexts(), QStringList{QStringLiteral("查無任何資料!")});
-        QCOMPARE(MessageBox::last().title, QStringLiteral("訊息"));
-        QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
-        QCOMPARE(CompanyName, QStringLiteral("before"));
-    }
+    form.txt列印範圍[0]->clear();
+    form.txt列印範圍[1]->clear();
+    form.txt列印範圍[2]->setText(QStringLiteral("GONE"));
+    QVERIFY(form.PrintReport(true));
+    QCOMPARE(PrintStartDate, QString());
+    QCOMPARE(PrintEndDate, QStringLiteral("9999999"));
+    QCOMPARE(PrintKeyword, QStringLiteral("GONE"));
+    QCOMPARE(form.PrintRows->rowCount(), 1);
+    QCOMPARE(form.PrintRows->text(0, form.PrintRows->columnIndex(QStringLiteral("流水單號"))),
+             QStringLiteral("1130507001"));
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(CompanyName, QStringLiteral("示範科技"));
 }
 
 void TestBrastinPages::printWithoutCompany()
@@ -462,23 +403,6 @@ void TestBrastinPages::printOptions()
 
     QTest::mouseClick(form.sopt條件設定[0], Qt::LeftButton);
     QCOMPARE(textColour(form.lbl列印單筆), vbColor(0x0000FF));
-}
-
-void TestBrastinPages::printKeywordKeptUntilRecordShown()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.Toolbar1->click(QStringLiteral("print"));
-    form.txt列印範圍[2]->setFocus();
-    QTest::keyClicks(form.txt列印範圍[2], QStringLiteral("a0"));
-    form.ssc回前畫面_列印->click();
-    form.Toolbar1->click(QStringLiteral("print"));
-    QCOMPARE(form.txt列印範圍[2]->text(), QStringLiteral("A0"));
-
-    form.Toolbar1->click(QStringLiteral("edit"));
-    form.Toolbar1->click(QStringLiteral("print"));
-    QCOMPARE(form.txt列印範圍[2]->text(), QString());
 }
 
 QTEST_MAIN(TestBrastinPages)

@@ -1,5 +1,7 @@
-// The clock-in save as the clerk runs it with F8: the checks, the clock-in
-// row, the lateness row derived in the same transaction, and the failures.
+// The clock-in save as the clerk runs it with F8: the clock-in row with its
+// leave, the lateness row derived in the same transaction, and its failures.
+// The save's checks, numbering and duplicates are the clock-record layer's
+// (test_clockrecordwindow); one row of each here shows this window's wiring.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,20 +51,11 @@ private slots:
     void payDate_data();
     void payDate();
     void newRecordSaved();
-    void typedNumberAndShortDate();
-    void refused_data();
-    void refused();
+    void refusedNamesItsDateAndTime();
     void secondClockInOfTheDay();
-    void duplicateNumber();
-    void numbersExhausted_data();
-    void numbersExhausted();
+    void latenessNumbersExhausted();
 
     void editSaved();
-    void editQuestionAnsweredNo();
-    void editRenumbers_data();
-    void editRenumbers();
-    void editOfRecordGoneMeanwhile();
-    void editToSecondClockInOfTheDay();
 };
 
 void TestBrastinSave::lateness_data()
@@ -193,73 +186,19 @@ void TestBrastinSave::newRecordSaved()
     QCOMPARE(QApplication::focusWidget(), form.txt員工代號);
 }
 
-void TestBrastinSave::typedNumberAndShortDate()
+void TestBrastinSave::refusedNamesItsDateAndTime()
 {
+    // The checks are the clock-record layer's (test_clockrecordwindow): this
+    // shows the captions this window gives its date and time.
     Window w(false);
     QVERIFY(w.open());
     frmBrastin &form = *w;
-    enterClockIn(form, QStringLiteral("1130510"), QStringLiteral("08:00:00"), QStringLiteral("A01"));
-    form.txt上班日期->setText(QStringLiteral("990101"));
-    form.txt流水單號->setFocus();
-    QTest::keyClicks(form.txt流水單號, QStringLiteral("x12"));
-    press(form, Qt::Key_F8);
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
-    QCOMPARE(w.temp.rows(QStringLiteral("SELECT 流水單號, 上班日期 FROM 上班資料")),
-             (QVector<QStringList>{{"X12", "0990101"}}));
-}
-
-void TestBrastinSave::refused_data()
-{
-    QTest::addColumn<QString>("date");
-    QTest::addColumn<QString>("time");
-    QTest::addColumn<bool>("lookedUp");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("icon");
-    QTest::addColumn<QString>("focus"); // "" not checked
-
-    const QString empty = QStringLiteral("「員工姓名」、「上班日期」、「上班時間」欄位不可為空白!");
-    const QString badDate = QStringLiteral("「上班日期」日期輸入錯誤!");
-    const QString badTime = QStringLiteral("「上班時間」時間輸入錯誤!");
-    const int critical = MessageBox::Critical, exclamation = MessageBox::Exclamation;
-    QTest::newRow("code typed, never looked up") << Day << "09:00:00" << false << empty << critical << "";
-    QTest::newRow("no time") << Day << "" << true << empty << critical << "";
-    QTest::newRow("no date") << "" << "09:00:00" << true << empty << critical << "";
-    QTest::newRow("no such day") << "1130231" << "09:00:00" << true << badDate << exclamation << "txt上班日期";
-    QTest::newRow("year and month only") << "11305" << "09:00:00" << true << badDate << exclamation << "txt上班日期";
-    QTest::newRow("no seconds") << Day << "09:00" << true << badTime << exclamation << "txt上班時間";
-    QTest::newRow("one-digit hour") << Day << "9:00:00" << true << badTime << exclamation << "txt上班時間";
-    QTest::newRow("hour 24") << Day << "24:00:00" << true << badTime << exclamation << "txt上班時間";
-    QTest::newRow("minute 60") << Day << "09:60:00" << true << badTime << exclamation << "txt上班時間";
-}
-
-void TestBrastinSave::refused()
-{
-    QFETCH(QString, date);
-    QFETCH(QString, time);
-    QFETCH(bool, lookedUp);
-    QFETCH(QString, message);
-    QFETCH(int, icon);
-    QFETCH(QString, focus);
-    Window w(false);
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    if (lookedUp) {
-        enterClockIn(form, Day, QStringLiteral("09:00:00"), QStringLiteral("A01"));
-    } else {
-        form.txt員工代號->setFocus();
-        QTest::keyClicks(form.txt員工代號, QStringLiteral("A01"));
-    }
-    form.txt上班日期->setText(date);
-    form.txt上班時間->setText(time);
+    enterClockIn(form, Day, QString(), QStringLiteral("A01"));
     press(form, Qt::Key_F8);
 
-    QCOMPARE(shownTexts(), QStringList{message});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("「員工姓名」、「上班日期」、「上班時間」欄位不可為空白!")});
     QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
-    QCOMPARE(int(MessageBox::last().icon), icon);
-    if (!focus.isEmpty())
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QCOMPARE(form.txt員工代號->text(), lookedUp ? QStringLiteral("A01") : QString());
-    QCOMPARE(form.txt流水單號->text(), QString());
+    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
     QCOMPARE(w.temp.count(QStringLiteral("上班資料")), 0);
     QCOMPARE(w.temp.count(QStringLiteral("遲到資料")), 0);
 }
@@ -282,39 +221,12 @@ void TestBrastinSave::secondClockInOfTheDay()
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
 }
 
-void TestBrastinSave::duplicateNumber()
+void TestBrastinSave::latenessNumbersExhausted()
 {
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    enterClockIn(form, Day, QStringLiteral("09:00:00"), QStringLiteral("A01"));
-    form.txt流水單號->setText(QStringLiteral("1130506002"));
-    press(form, Qt::Key_F8);
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("流水單號重複!")});
-    QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
-    QCOMPARE(w.temp.count(QStringLiteral("上班資料")), 5);
-    QCOMPARE(latenessRows(w.temp, QStringLiteral("A01"), Day), QStringList());
-    QCOMPARE(form.txt流水單號->text(), QStringLiteral("1130506002"));
-    QVERIFY(QApplication::overrideCursor() == nullptr);
-}
-
-void TestBrastinSave::numbersExhausted_data()
-{
-    QTest::addColumn<QString>("table"); // holds the day's 999th number
-    QTest::newRow("clock-in numbers") << "上班資料";
     // The lateness is refused after the clock-in got its number: both go back out.
-    QTest::newRow("lateness numbers") << "遲到資料";
-}
-
-void TestBrastinSave::numbersExhausted()
-{
-    QFETCH(QString, table);
     Window w(false);
-    const bool clockIns = table == QStringLiteral("上班資料");
-    QVERIFY(w.temp.exec(clockIns ? QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) "
-                                                  "VALUES ('1130510999', ?, '07:00:00', 'A02')")
-                                 : QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 遲到日期, 遲到時間) "
-                                                  "VALUES ('1130510999', 'A02', ?, '5')"),
+    QVERIFY(w.temp.exec(QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 遲到日期, 遲到時間) "
+                                       "VALUES ('1130510999', 'A02', ?, '5')"),
                         {Day}));
     QVERIFY(w.open());
     frmBrastin &form = *w;
@@ -322,12 +234,10 @@ void TestBrastinSave::numbersExhausted()
     press(form, Qt::Key_F8);
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("當日流水單號已達999筆!")});
     QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
-    QCOMPARE(w.temp.count(QStringLiteral("上班資料")), clockIns ? 1 : 0);
-    QCOMPARE(w.temp.count(QStringLiteral("遲到資料")), clockIns ? 0 : 1);
+    QCOMPARE(w.temp.count(QStringLiteral("上班資料")), 0);
+    QCOMPARE(w.temp.count(QStringLiteral("遲到資料")), 1);
     // No number was stored, so none stays in the box.
     QCOMPARE(form.txt流水單號->text(), QString());
-    if (clockIns)
-        return;
 
     // The next attempt numbers afresh.
     MessageBox::clear();
@@ -363,95 +273,6 @@ void TestBrastinSave::editSaved()
     QCOMPARE(form.CurrentSerial, NewestSerial);
     QCOMPARE(form.txt備註->text(), QStringLiteral("改過"));
     QCOMPARE(form.txt遲到時間->text(), QStringLiteral("15"));
-}
-
-void TestBrastinSave::editQuestionAnsweredNo()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.OpenRecordForEdit(NewestSerial);
-    form.txt備註->setText(QStringLiteral("改過"));
-    MessageBox::setNextAnswer(MessageBox::AnswerNo);
-    press(form, Qt::Key_F8);
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("確定更新此筆資料?")});
-    QCOMPARE(w.temp.value(QStringLiteral("SELECT 備註 FROM 上班資料 WHERE 流水單號 = ?"), {NewestSerial}),
-             QStringLiteral("遲到"));
-    QCOMPARE(form.txt備註->text(), QStringLiteral("改過"));
-}
-
-void TestBrastinSave::editRenumbers_data()
-{
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("stored"); // the row's number afterwards
-    QTest::newRow("free number") << "1130506009"
-                                 << QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("資料更新完畢!")}
-                                 << "1130506009";
-    QTest::newRow("taken number") << "1130506002"
-                                  << QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("流水單號重複!")}
-                                  << "1130506001";
-    QTest::newRow("emptied number") << "" << QStringList{QStringLiteral("「流水單號」欄位不可為空白!")}
-                                    << "1130506001";
-}
-
-void TestBrastinSave::editRenumbers()
-{
-    QFETCH(QString, number);
-    QFETCH(QStringList, messages);
-    QFETCH(QString, stored);
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.OpenRecordForEdit(NewestSerial);
-    MessageBox::setNextAnswer(MessageBox::AnswerYes);
-    QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
-    QVERIFY(form.SerialEditing);
-    MessageBox::clear();
-    MessageBox::setNextAnswer(MessageBox::AnswerYes); // 確定更新此筆資料?, when asked
-    form.txt流水單號->setText(number);
-    press(form, Qt::Key_F8);
-    QCOMPARE(shownTexts(), messages);
-    if (messages.last() == QStringLiteral("流水單號重複!"))
-        QCOMPARE(MessageBox::last().title, QStringLiteral("更新錯誤"));
-    QCOMPARE(w.temp.value(QStringLiteral("SELECT 流水單號 FROM 上班資料 WHERE 員工代號 = 'A01' AND 上班日期 = '1130506'")),
-             stored);
-    if (stored == number) {
-        QCOMPARE(form.CurrentSerial, number);
-        QCOMPARE(form.txt流水單號->text(), number);
-        QVERIFY(!form.SerialEditing);
-    }
-}
-
-void TestBrastinSave::editOfRecordGoneMeanwhile()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.OpenRecordForEdit(NewestSerial);
-    QVERIFY(w.temp.exec(QStringLiteral("DELETE FROM 上班資料 WHERE 流水單號 = ?"), {NewestSerial}));
-    MessageBox::setNextAnswer(MessageBox::AnswerYes);
-    press(form, Qt::Key_F8);
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("此筆資料已不存在!")}));
-    QCOMPARE(MessageBox::last().title, QStringLiteral("更新錯誤"));
-    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
-    QCOMPARE(w.temp.count(QStringLiteral("上班資料")), 4);
-}
-
-void TestBrastinSave::editToSecondClockInOfTheDay()
-{
-    Window w;
-    QVERIFY(w.temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES ('1130506009', '1130506', '12:00:00', 'A01')")));
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.OpenRecordForEdit(NewestSerial);
-    form.txt備註->setText(QStringLiteral("改過"));
-    MessageBox::setNextAnswer(MessageBox::AnswerYes);
-    press(form, Qt::Key_F8);
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("資料重複!")}));
-    QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
-    QCOMPARE(w.temp.value(QStringLiteral("SELECT 備註 FROM 上班資料 WHERE 流水單號 = ?"), {NewestSerial}),
-             QStringLiteral("遲到"));
 }
 
 QTEST_MAIN(TestBrastinSave)

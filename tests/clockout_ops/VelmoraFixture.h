@@ -2,7 +2,7 @@
 // The clock-out window as the tests drive it: a temporary database with a few
 // employees and clock-outs, the window opened and activated, keys pressed at
 // the focused control, message boxes answered from the script, and the
-// employee picker driven once it opens.
+// employee picker driven once it opens (PickerDriver).
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -23,12 +23,11 @@
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "MessageBox.h"
-#include "ModalDialogDriver.h"
+#include "PickerDriver.h"
 #include "RecordWindowFixture.h"
 #include "TestSupport.h"
 #include "Widgets.h"
 #include "frmVelmora.h"
-
 
 namespace VelmoraTest {
 inline const QString NewestSerial = QStringLiteral("1130506002");
@@ -78,50 +77,6 @@ inline bool recordButtonsEnabled(frmVelmora &form, bool enabled)
         if (key != QLatin1String("reload") && form.Toolbar1->button(key)->isEnabled() != enabled)
             return false;
     return true;
-}
-
-
-// Runs `action` on the employee picker once it is open with its list loaded
-// (by default it is closed). `opened` reports whether a picker opened at all.
-class PickerDriver
-{
-public:
-    std::function<void(frm人事輔助視窗 *)> action;
-    bool opened = false;
-    QString searchText;
-
-private:
-    int m_polls = 0;
-    ModalDialogDriver m_driver{[this](QWidget *dialog) {
-                                   opened = true;
-                                   searchText = PickerSearchText;
-                                   auto *picker = static_cast<frm人事輔助視窗 *>(dialog);
-                                   if (action)
-                                       action(picker);
-                                   else
-                                       picker->reject();
-                               },
-                               // Its list loaded: enabled again, and a few polls later.
-                               [this](QWidget *dialog) {
-                                   auto *picker = dynamic_cast<frm人事輔助視窗 *>(dialog);
-                                   return picker && picker->isEnabled() && ++m_polls >= 3;
-                               }};
-};
-
-// Picks the row of `code` in the picker's list.
-inline std::function<void(frm人事輔助視窗 *)> pickCode(const QString &code)
-{
-    return [code](frm人事輔助視窗 *picker) {
-        QAbstractItemModel *model = picker->MSHFlexGrid1->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, 0).data().toString().trimmed() == code) {
-                picker->MSHFlexGrid1->setCurrentIndex(model->index(r, 0));
-                QTest::keyClick(picker->MSHFlexGrid1, Qt::Key_Return);
-                return;
-            }
-        }
-        picker->reject();
-    };
 }
 
 } // namespace VelmoraTest

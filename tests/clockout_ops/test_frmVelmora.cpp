@@ -2,7 +2,8 @@
 // temporary database: its add-mode defaults and fields, its toolbar, its
 // table's browse order and record display, the employee entry that fills
 // its overtime fields, and its record numbers. What every window does alike
-// is tested on bare windows (test_windowshell, test_keyedrecordwindow).
+// is tested on bare windows (test_windowshell, test_keyedrecordwindow,
+// test_clockrecordwindow); here one row of each shows this window's wiring.
 #include "VelmoraFixture.h"
 
 using namespace VelmoraTest;
@@ -26,24 +27,16 @@ private slots:
     void recordOfMissingEmployeeOpensByNumber();
 
     void deleteLeavesDerivedOvertime();
-    void statusLabel_data();
-    void statusLabel();
     void newSerialNumber_data();
     void newSerialNumber();
 
     void enterFindsExactKey_data();
     void enterFindsExactKey();
-    void partialKeyOpensPicker_data();
-    void partialKeyOpensPicker();
-    void dateGuard_data();
-    void dateGuard();
-    void pickerButton_data();
-    void pickerButton();
+    void dateGuardNamesItsDate();
+    void pickerFillsOvertimeFields();
     void keyChangeClearsEmployeeFields();
     void overtimeStartText_data();
     void overtimeStartText();
-    void keyBoxTyping();
-    void lookupFailureOpensPicker();
 };
 
 void TestVelmora::init()
@@ -103,11 +96,6 @@ void TestVelmora::captionsLetClicksThroughToTheirBoxes()
     QCOMPARE(form.pic基本資料->childAt(rightEnd), static_cast<QWidget *>(date));
 }
 
-
-
-
-
-
 void TestVelmora::functionKeysSwitchModes()
 {
     Fixture f;
@@ -159,8 +147,6 @@ void TestVelmora::printAndReloadNeverShown()
     press(form, Qt::Key_F4);
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
 }
-
-
 
 void TestVelmora::enterMovesToNextField()
 {
@@ -252,13 +238,9 @@ void TestVelmora::recordOfMissingEmployeeOpensByNumber()
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
-
-
 // ---------------------------------------------------------------------------
 // Entry, editing, deletion
 // ---------------------------------------------------------------------------
-
-
 
 void TestVelmora::deleteLeavesDerivedOvertime()
 {
@@ -278,46 +260,15 @@ void TestVelmora::deleteLeavesDerivedOvertime()
     QCOMPARE(form.CurrentSerial, QStringLiteral("1130506001"));
 }
 
-void TestVelmora::statusLabel_data()
-{
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("label"); // "" hidden
-    QTest::newRow("status") << QStringLiteral("二刷") << QStringLiteral("(二刷)");
-    QTest::newRow("blanks around") << QStringLiteral("  首刷 ") << QStringLiteral("(首刷)");
-    QTest::newRow("only blanks") << QStringLiteral("   ") << QString();
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void TestVelmora::statusLabel()
-{
-    QFETCH(QString, status);
-    QFETCH(QString, label);
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.txt狀態->setText(QStringLiteral("x"));
-    form.txt狀態->setText(status);
-    QCOMPARE(form.lbl狀態->isVisible(), !label.isEmpty());
-    if (!label.isEmpty())
-        QCOMPARE(form.lbl狀態->text(), label);
-}
-
 void TestVelmora::newSerialNumber_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QString>("date");
-    QTest::addColumn<QString>("expected"); // "" refused
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
 
-    // The counter's own cases are the rule's (test_serial): these show the
-    // window's table, its date box and its messages.
-    QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510" << "1130510008" << QString();
-    QTest::newRow("date typed one digit short")
-        << QStringList{"0990101004"} << "990101" << "0990101005" << QString();
-    QTest::newRow("999 numbers: refused")
-        << QStringList{"1130510999"} << "1130510" << QString() << QStringLiteral("當日流水單號已達999筆!");
-    QTest::newRow("a month is no date")
-        << QStringList{} << "11305" << QString() << QStringLiteral("「下班日期」日期輸入錯誤!");
+    // The window's numbering is the clock-record layer's
+    // (test_clockrecordwindow): this shows the table it numbers.
+    QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510" << "1130510008";
 }
 
 void TestVelmora::newSerialNumber()
@@ -325,7 +276,6 @@ void TestVelmora::newSerialNumber()
     QFETCH(QStringList, stored);
     QFETCH(QString, date);
     QFETCH(QString, expected);
-    QFETCH(QString, message);
     Fixture f(false);
     for (const QString &serial : stored)
         QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, '17:00:00', 'A01')"),
@@ -333,21 +283,15 @@ void TestVelmora::newSerialNumber()
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.txt下班日期->setText(date);
-    // The date box pads itself when the focus leaves it, as before a save.
-    form.txt下班日期->setFocus();
-    form.txt備註->setFocus();
     QString number;
     {
         Database db(ConnectionString);
         QVERIFY(db.open());
-        const RuleStatus status = form.NewSerialNumber(db, &number);
-        if (!status)
-            form.ReportSerialFailure(status);
+        QVERIFY(form.NewSerialNumber(db, &number).ok());
     }
     QCOMPARE(number, expected);
-    QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(MessageBox::shown().isEmpty());
 }
-
 
 // ---------------------------------------------------------------------------
 // Employee entry
@@ -357,9 +301,9 @@ void TestVelmora::enterFindsExactKey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("code");
+    // The lookup is the clock-record layer's: these show the fields this
+    // window fills and its scope, former employees included.
     QTest::newRow("code") << "A01" << "A01";
-    QTest::newRow("name") << "王小明" << "A01";
-    QTest::newRow("former employee's code") << "B01" << "B01";
     QTest::newRow("former employee's name") << "林大同" << "B01";
 }
 
@@ -396,123 +340,42 @@ void TestVelmora::enterFindsExactKey()
     QTRY_COMPARE(QApplication::focusWidget(), form.txt備註);
 }
 
-void TestVelmora::partialKeyOpensPicker_data()
+void TestVelmora::dateGuardNamesItsDate()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("pick"); // "" closes the picker without a choice
-    QTest::newRow("partial name, picked") << "王小" << "A03";
-    QTest::newRow("partial code, closed") << "A0" << "";
-    QTest::newRow("empty key, picked") << "" << "A02";
-}
-
-void TestVelmora::partialKeyOpensPicker()
-{
-    QFETCH(QString, key);
-    QFETCH(QString, pick);
+    // The guard is the clock-record layer's: this shows the date box and
+    // the caption this window names it by.
     Fixture f;
     QVERIFY(f.open());
     frmVelmora &form = *f;
-    form.txt員工代號->setText(key);
-    PickerDriver picker;
-    if (!pick.isEmpty())
-        picker.action = pickCode(pick);
-    press(form, Qt::Key_Return);
-    QVERIFY(picker.opened);
-    QCOMPARE(picker.searchText, key);
-    QCOMPARE(form.txt員工代號->text(), pick);
-    if (pick == QLatin1String("A03")) {
-        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小華"));
-        QCOMPARE(form.txt部門->text(), QStringLiteral("倉儲部"));
-    } else if (pick.isEmpty()) {
-        QCOMPARE(form.lbl員工姓名->text(), QString());
-        QCOMPARE(form.txt加班費1->text(), QString());
-    }
-}
-
-void TestVelmora::dateGuard_data()
-{
-    QTest::addColumn<QString>("date");
-    QTest::addColumn<QString>("message"); // "" the lookup runs
-    QTest::addColumn<QString>("dateAfter");
-    QTest::newRow("invalid") << "1130231" << "「下班日期」日期輸入錯誤!" << "1130231";
-    QTest::newRow("empty") << "" << "「下班日期」欄位不可為空白!" << "";
-    QTest::newRow("one digit short") << "990101" << "" << "0990101";
-}
-
-void TestVelmora::dateGuard()
-{
-    QFETCH(QString, date);
-    QFETCH(QString, message);
-    QFETCH(QString, dateAfter);
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.txt下班日期->setText(date);
+    form.txt下班日期->setText(QStringLiteral("1130231"));
     form.txt員工代號->setFocus();
     QTest::keyClicks(form.txt員工代號, QStringLiteral("A01"));
-    EmployeeRecord[0] = QStringLiteral("untouched");
     PickerDriver picker;
     press(form, Qt::Key_Return);
     QVERIFY(!picker.opened);
-    QCOMPARE(form.txt下班日期->text(), dateAfter);
-    if (message.isEmpty()) {
-        QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
-        return;
-    }
-    QCOMPARE(shownTexts(), QStringList{message});
-    QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
-    QCOMPARE(MessageBox::last().icon, date.isEmpty() ? MessageBox::Critical : MessageBox::Exclamation);
-    QCOMPARE(EmployeeRecord[0], QStringLiteral("untouched"));
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("「下班日期」日期輸入錯誤!")});
     QCOMPARE(form.lbl員工姓名->text(), QString());
-    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
-    if (!date.isEmpty()) {
-        // The Enter moves nothing on once the guard has put the focus in the date.
-        QTest::qWait(20);
-        QCOMPARE(QApplication::focusWidget(), form.txt下班日期);
-    }
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), form.txt下班日期);
 }
 
-void TestVelmora::pickerButton_data()
+void TestVelmora::pickerFillsOvertimeFields()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("pick"); // "" closes the picker without a choice
-    QTest::newRow("exact code, closed without a choice") << "A01" << "";
-    QTest::newRow("partial code, picked") << "A0" << "A02";
-}
-
-void TestVelmora::pickerButton()
-{
-    QFETCH(QString, key);
-    QFETCH(QString, pick);
+    // The picker button is the clock-record layer's: this shows the
+    // overtime fields a picked employee fills.
     Fixture f;
     QVERIFY(f.open());
     frmVelmora &form = *f;
-    form.txt員工代號->setText(key);
-    if (pick.isEmpty()) {
-        press(form, Qt::Key_Return);
-        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
-        form.txt員工代號->setFocus();
-    }
-
+    form.txt員工代號->setText(QStringLiteral("A0"));
     PickerDriver picker;
-    if (!pick.isEmpty())
-        picker.action = pickCode(pick);
+    picker.action = pickCode(QStringLiteral("A02"));
     QTest::mouseClick(form.scmd員工代號, Qt::LeftButton);
     QVERIFY(picker.opened);
-    QCOMPARE(picker.searchText, key);
-    if (pick.isEmpty()) {
-        QCOMPARE(form.txt員工代號->text(), QStringLiteral("A01"));
-        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("王小明"));
-        QCOMPARE(form.txt加班費1->text(), QStringLiteral("100"));
-    } else {
-        QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
-        QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("陳美玲"));
-        QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:30:00"));
-        // The window's focus; the window itself is activated again by the
-        // window manager once the picker has gone.
-        QCOMPARE(form.focusWidget(), form.txt備註);
-    }
+    QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
+    QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("陳美玲"));
+    QCOMPARE(form.txt加班費1->text(), QStringLiteral("110"));
+    QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:30:00"));
+    QCOMPARE(form.focusWidget(), form.txt備註);
 }
 
 void TestVelmora::keyChangeClearsEmployeeFields()
@@ -565,38 +428,6 @@ void TestVelmora::overtimeStartText()
     form.txt員工代號->setText(QStringLiteral("A02"));
     press(form, Qt::Key_Return);
     QCOMPARE(form.txt加班起算時間->text(), expected);
-}
-
-void TestVelmora::keyBoxTyping()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    QTest::keyClicks(form.txt員工代號, QStringLiteral("ab12345678z"));
-    QCOMPARE(form.txt員工代號->text(), QStringLiteral("AB12345678"));
-    form.txt備註->setFocus();
-    form.txt員工代號->setFocus(Qt::TabFocusReason);
-    QCOMPARE(form.txt員工代號->selectedText(), QStringLiteral("AB12345678"));
-
-    form.txt下班日期->clear();
-    QTest::keyClicks(form.txt下班日期, QStringLiteral("1a13-0506x9"));
-    QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130506"));
-}
-
-void TestVelmora::lookupFailureOpensPicker()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder()
-                       + QStringLiteral("/missing/Feldrin.db");
-    form.txt員工代號->setText(QStringLiteral("A01"));
-    PickerDriver picker;
-    press(form, Qt::Key_Return);
-    QVERIFY(!MessageBox::shown().isEmpty());
-    QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("依員工代號取得員工資料錯誤"));
-    QVERIFY(picker.opened);
-    QCOMPARE(form.txt員工代號->text(), QString());
 }
 
 QTEST_MAIN(TestVelmora)

@@ -1,6 +1,7 @@
 // The print panel of the clock-out window: its defaults, the colours of its
-// options, the keyword pick, the selection from 下班明細表 with the print
-// range and company name handed over, and the way back. The toolbar's print
+// options, the selection from 下班明細表 with the print range and company
+// name handed over, and the way back. The keyword and its pick are the
+// clock-record layer's (test_clockrecordwindow). The toolbar's print
 // button is hidden in this program, so the tests call its dispatch directly.
 #include "VelmoraFixture.h"
 
@@ -35,11 +36,9 @@ private slots:
     void entryDefaults_data();
     void entryDefaults();
     void optionColours();
-    void keys();
     void selection_data();
     void selection();
     void companyNameMissing();
-    void keywordPick();
     void backAndForth();
     void backToRecordPanel();
 };
@@ -109,23 +108,6 @@ void TestVelmoraPrint::optionColours()
     QCOMPARE(colour(form.lbl列印單筆, QPalette::Window), vbColor(0x8000000F));
 }
 
-void TestVelmoraPrint::keys()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    enterPrint(form);
-    form.txt列印範圍[2]->setFocus();
-    QTest::keyClicks(form.txt列印範圍[2], QStringLiteral("a0"));
-    QCOMPARE(form.txt列印範圍[2]->text(), QStringLiteral("A0"));
-    form.txt列印範圍[0]->setFocus();
-    form.txt列印範圍[0]->selectAll();
-    QTest::keyClicks(form.txt列印範圍[0], QStringLiteral("99a0101"));
-    QCOMPARE(form.txt列印範圍[0]->text(), QStringLiteral("990101"));
-    form.txt列印範圍[1]->setFocus();
-    QCOMPARE(form.txt列印範圍[0]->text(), QStringLiteral("0990101"));
-}
-
 void TestVelmoraPrint::selection_data()
 {
     QTest::addColumn<int>("option");
@@ -135,21 +117,11 @@ void TestVelmoraPrint::selection_data()
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QString>("printEnd");
 
+    // The selection and its keyword are the clock-record layer's: this shows
+    // this window's view, an employee no longer on file included.
     const QString dflt;
     const QStringList all{"1130505001", "1130506003", "1130506001", "1130506002", "1130507001"};
     QTest::newRow("default range, any employee") << 0 << dflt << dflt << "" << all << "1130531";
-    QTest::newRow("列印全部 selects the same") << 1 << dflt << dflt << "" << all << "1130531";
-    QTest::newRow("empty end: no upper bound")
-        << 2 << "1130506" << "" << "" << QStringList{"1130506003", "1130506001", "1130506002", "1130507001"}
-        << "9999999";
-    QTest::newRow("empty start: no lower bound") << 2 << "" << "1130505" << "" << QStringList{"1130505001"}
-                                                  << "1130505";
-    QTest::newRow("keyword in a name") << 2 << dflt << dflt << "小明" << QStringList{"1130505001", "1130506001"}
-                                       << "1130531";
-    QTest::newRow("keyword in a code") << 2 << dflt << dflt << "A02" << QStringList{"1130506003", "1130506002"}
-                                       << "1130531";
-    QTest::newRow("% typed matches itself") << 2 << dflt << dflt << "%" << QStringList{} << "1130531";
-    QTest::newRow("start after end") << 2 << "1130507" << "1130501" << "" << QStringList{} << "1130501";
 }
 
 void TestVelmoraPrint::selection()
@@ -201,33 +173,6 @@ void TestVelmoraPrint::companyNameMissing()
     QCOMPARE(MessageBox::last().title, QStringLiteral("印表錯誤"));
     QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
     QCOMPARE(CompanyName, QStringLiteral("old"));
-}
-
-void TestVelmoraPrint::keywordPick()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    enterPrint(form);
-    form.txt列印範圍[2]->setText(QStringLiteral(" A0 "));
-    {
-        PickerDriver picker;
-        picker.action = pickCode(QStringLiteral("A02"));
-        QTest::mouseClick(form.scmd人員, Qt::LeftButton);
-        QVERIFY(picker.opened);
-        QCOMPARE(picker.searchText, QStringLiteral("A0"));
-    }
-    QCOMPARE(form.txt列印範圍[2]->text(), QStringLiteral("陳美玲"));
-    QCOMPARE(form.focusWidget(), form.txt列印範圍[2]); // the window is activated again later
-
-    form.txt列印範圍[0]->setFocus();
-    {
-        PickerDriver picker;
-        QTest::mouseClick(form.scmd人員, Qt::LeftButton);
-        QVERIFY(picker.opened);
-    }
-    QCOMPARE(form.txt列印範圍[2]->text(), QStringLiteral("陳美玲"));
-    QVERIFY(MessageBox::shown().isEmpty());
 }
 
 void TestVelmoraPrint::backAndForth()

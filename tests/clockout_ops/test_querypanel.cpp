@@ -1,7 +1,7 @@
-// The query panel of the clock-out window: default criteria by date, the
-// keyword on the number or on the employee, the date range and the foreign
-// workers, the remembered criteria and row, opening a listed record, and the
-// way back.
+// The query panel of the clock-out window: its list and columns, the
+// remembered criteria and row, opening a listed record, and the way back.
+// The employee criterion and the criteria's defaults are the clock-record
+// layer's (test_clockrecordwindow); one row of each shows them here.
 #include "VelmoraFixture.h"
 
 #include <QCheckBox>
@@ -75,9 +75,7 @@ private slots:
     void rememberedCriteria();
     void rememberedRow_data();
     void rememberedRow();
-    void optionsResetCriteria();
     void criteriaFrame();
-    void pickerPutsName();
     void back_data();
     void back();
     void queryFailureKeepsList();
@@ -95,9 +93,9 @@ void TestVelmoraQuery::defaultsByDate_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
+    // The defaults are the clock-record layer's: this shows them in this
+    // window's criteria boxes.
     QTest::newRow("15 December 2024") << QDate(2024, 12, 15) << "1131001" << "1131231";
-    QTest::newRow("15 January 2024") << QDate(2024, 1, 15) << "1121101" << "1130131";
-    QTest::newRow("29 February 2024") << QDate(2024, 2, 29) << "1121201" << "1130229";
 }
 
 void TestVelmoraQuery::defaultsByDate()
@@ -168,20 +166,10 @@ void TestVelmoraQuery::selection_data()
     QTest::addColumn<bool>("foreign");
     QTest::addColumn<QStringList>("listed");
 
+    // The criteria are the clock-record layer's: this shows them on this
+    // window's table, with the names of 人事資料.
     const QString dflt;
-    QTest::newRow("number contains 001")
-        << 0 << "001" << dflt << dflt << false << QStringList{"1130506001", "1130505001"};
-    QTest::newRow("empty keyword, by number")
-        << 0 << "" << dflt << dflt << false << QStringList{"1130506002", "1130506001", "1130506003", "1130505001"};
-    QTest::newRow("empty keyword, by employee")
-        << 1 << "" << dflt << dflt << false << QStringList{"1130506002", "1130506001", "1130506003", "1130505001"};
-    QTest::newRow("employee code") << 1 << "A02" << dflt << dflt << false << QStringList{"1130506002", "1130506003"};
     QTest::newRow("part of a name") << 1 << "小明" << dflt << dflt << false << QStringList{"1130506001", "1130505001"};
-    QTest::newRow("% typed matches itself") << 0 << "%" << dflt << dflt << false << QStringList{};
-    QTest::newRow("_ typed matches itself") << 1 << "A_1" << dflt << dflt << false << QStringList{};
-    QTest::newRow("one day") << 0 << "" << "1130505" << "1130505" << false << QStringList{"1130505001"};
-    QTest::newRow("start after end") << 0 << "" << "1130507" << "1130501" << false << QStringList{};
-    QTest::newRow("foreign workers") << 0 << "" << dflt << dflt << true << QStringList{"1130506002", "1130506003"};
 }
 
 void TestVelmoraQuery::selection()
@@ -344,43 +332,6 @@ void TestVelmoraQuery::rememberedRow()
     QCOMPARE(form.RememberedGridRow, 12);
 }
 
-void TestVelmoraQuery::optionsResetCriteria()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.Toolbar1->click(QStringLiteral("search"));
-    QTest::mouseClick(form.scmd查詢條件, Qt::LeftButton);
-    form.txt查詢內容[1]->setText(QStringLiteral("1120101"));
-    form.txt查詢內容[0]->setText(QStringLiteral("001"));
-
-    QTest::mouseClick(form.sopt查詢條件[1], Qt::LeftButton);
-    QVERIFY(form.scmd人員查詢->isVisible());
-    QCOMPARE(form.lbl查詢名稱[0]->text(), QStringLiteral("姓　　名:"));
-    QCOMPARE(form.txt查詢內容[0]->maxLength(), 20);
-    QCOMPARE(criteria(form), (QStringList{QString(), QStringLiteral("1130301"), QStringLiteral("1130531")}));
-    QCOMPARE(QApplication::focusWidget(), form.txt查詢內容[0]);
-    QCOMPARE(captionColour(form.sopt查詢條件[1]), QColor(255, 0, 0));
-    QCOMPARE(captionColour(form.sopt查詢條件[0]), QColor(128, 128, 128));
-
-    // Keys: the keyword upper-cased, the dates digits only and padded.
-    QTest::keyClicks(form.txt查詢內容[0], QStringLiteral("a0"));
-    QCOMPARE(form.txt查詢內容[0]->text(), QStringLiteral("A0"));
-    form.txt查詢內容[1]->setFocus();
-    form.txt查詢內容[1]->selectAll();
-    QTest::keyClicks(form.txt查詢內容[1], QStringLiteral("99x0101"));
-    QCOMPARE(form.txt查詢內容[1]->text(), QStringLiteral("990101"));
-    press(form, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), form.txt查詢內容[2]);
-    QCOMPARE(form.txt查詢內容[1]->text(), QStringLiteral("0990101"));
-
-    QTest::mouseClick(form.sopt查詢條件[0], Qt::LeftButton);
-    QVERIFY(form.scmd人員查詢->isHidden());
-    QCOMPARE(form.lbl查詢名稱[0]->text(), QStringLiteral("流水單號:"));
-    QCOMPARE(criteria(form), (QStringList{QString(), QStringLiteral("1130301"), QStringLiteral("1130531")}));
-    QCOMPARE(form.QueryModel->rowCount(), 4); // nothing ran meanwhile
-}
-
 void TestVelmoraQuery::criteriaFrame()
 {
     Fixture f;
@@ -406,34 +357,6 @@ void TestVelmoraQuery::criteriaFrame()
     QVERIFY(!form.isCriteriaOpen());
     QVERIFY(form.scmd查詢條件->isEnabled() && form.scmd看此資料->isEnabled() && form.scmd回前畫面_查詢->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.MSHFlexGrid1);
-}
-
-void TestVelmoraQuery::pickerPutsName()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.Toolbar1->click(QStringLiteral("search"));
-    QTest::mouseClick(form.scmd查詢條件, Qt::LeftButton);
-    QTest::mouseClick(form.sopt查詢條件[1], Qt::LeftButton);
-    QTest::keyClicks(form.txt查詢內容[0], QStringLiteral("A0"));
-    {
-        PickerDriver picker;
-        picker.action = pickCode(QStringLiteral("A01"));
-        QTest::mouseClick(form.scmd人員查詢, Qt::LeftButton);
-        QVERIFY(picker.opened);
-        QCOMPARE(picker.searchText, QStringLiteral("A0"));
-    }
-    QCOMPARE(form.txt查詢內容[0]->text(), QStringLiteral("王小明"));
-    QCOMPARE(form.QueryModel->rowCount(), 4); // the query waits for " 確 定 "
-
-    // Closed without a pick: the keyword stays.
-    {
-        PickerDriver picker;
-        QTest::mouseClick(form.scmd人員查詢, Qt::LeftButton);
-        QVERIFY(picker.opened);
-    }
-    QCOMPARE(form.txt查詢內容[0]->text(), QStringLiteral("王小明"));
 }
 
 void TestVelmoraQuery::back_data()

@@ -1,10 +1,9 @@
-// The clock-out save driven through the window: its checks and messages, the
-// clock-out row, the overtime and audit rows a new clock-out derives, and the
-// whole save rolled back when any part of it fails.
+// The clock-out save driven through the window: the clock-out row, the
+// overtime and audit rows a new clock-out derives, and the whole save rolled
+// back when the overtime fails. The save's checks, numbering and failures are
+// the clock-record layer's (test_clockrecordwindow); one row of each here
+// shows this window's captions and table.
 #include "VelmoraFixture.h"
-
-#include <QMessageBox>
-#include <QSqlDatabase>
 
 #include "AttendanceRows.h"
 #include "AttendanceRules.h"
@@ -53,38 +52,6 @@ QStringList overtimeRow(const QStringList &heading, const QList<QStringList> &sl
     return row;
 }
 
-QStringList openConnections()
-{
-    QStringList open;
-    for (const QString &name : QSqlDatabase::connectionNames())
-        if (QSqlDatabase::database(name, false).isOpen())
-            open << name;
-    return open;
-}
-
-// Real message boxes, each answered with its first button; notes which
-// database connections were still open while a box waited for the clerk.
-class AnsweredBoxes
-{
-public:
-    QStringList texts;
-    QList<QStringList> openWhileShown;
-
-    AnsweredBoxes() { MessageBox::setScripted(false); }
-    ~AnsweredBoxes() { MessageBox::setScripted(true); }
-
-private:
-    ModalDialogDriver m_driver{[this](QWidget *dialog) {
-                                   auto *box = static_cast<QMessageBox *>(dialog);
-                                   texts << box->text();
-                                   openWhileShown << openConnections();
-                                   box->buttons().first()->click();
-                               },
-                               [](QWidget *dialog) {
-                                   auto *box = qobject_cast<QMessageBox *>(dialog);
-                                   return box && !box->buttons().isEmpty();
-                               }};
-};
 } // namespace
 
 class TestVelmoraSave : public QObject
@@ -94,8 +61,7 @@ private slots:
     void init();
     void cleanup();
 
-    void checks_data();
-    void checks();
+    void checksNameItsDateAndTime();
     void newRecordNumberAndDate_data();
     void newRecordNumberAndDate();
     void newClockOutWithOvertime();
@@ -104,15 +70,11 @@ private slots:
     void existingOvertimeRowUpdated();
     void failureStoresNothing_data();
     void failureStoresNothing();
-    void retryAfterFailureNumbersAfresh();
-    void settingsMissingSinceStartUp_data();
-    void settingsMissingSinceStartUp();
+    void settingsReadAgainBeforeDeriving();
     void noMessageWhileTheSaveHoldsTheDatabase_data();
     void noMessageWhileTheSaveHoldsTheDatabase();
-    void duplicates_data();
-    void duplicates();
+    void secondClockOutOfTheDay();
     void editRewritesClockOutOnly();
-    void editOfRecordGoneMeanwhile();
 };
 
 void TestVelmoraSave::init()
@@ -127,89 +89,21 @@ void TestVelmoraSave::init()
 
 void TestVelmoraSave::cleanup() { Clock::reset(); }
 
-void TestVelmoraSave::checks_data()
+void TestVelmoraSave::checksNameItsDateAndTime()
 {
-    QTest::addColumn<bool>("edit");
-    QTest::addColumn<QString>("key");    // add mode: looked up when it is A01, else only typed
-    QTest::addColumn<QString>("date");   // add mode
-    QTest::addColumn<QString>("time");   // add mode
-    QTest::addColumn<bool>("clearSerial"); // edit mode: unlock the number box and empty it
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("icon");
-    QTest::addColumn<QString>("focus"); // "" unchanged
-
-    const QString blank = QStringLiteral("「員工姓名」、「下班日期」、「下班時間」欄位不可為空白!");
-    const QString badDate = QStringLiteral("「下班日期」日期輸入錯誤!");
-    const QString badTime = QStringLiteral("「下班時間」時間輸入錯誤!");
-    const int critical = MessageBox::Critical;
-    const int exclamation = MessageBox::Exclamation;
-    QTest::newRow("key typed, never looked up")
-        << false << "A01x" << "1130506" << "19:00:00" << false << blank << "錯誤" << critical << "";
-    QTest::newRow("no time") << false << "A01" << "1130506" << "" << false << blank << "錯誤" << critical << "";
-    QTest::newRow("no date") << false << "A01" << "" << "19:00:00" << false << blank << "錯誤" << critical << "";
-    QTest::newRow("no calendar date")
-        << false << "A01" << "1130231" << "19:00:00" << false << badDate << "錯誤" << exclamation << "txt下班日期";
-    QTest::newRow("a month is no date")
-        << false << "A01" << "11305" << "19:00:00" << false << badDate << "錯誤" << exclamation << "txt下班日期";
-    QTest::newRow("time without seconds")
-        << false << "A01" << "1130506" << "19:00" << false << badTime << "錯誤" << exclamation << "txt下班時間";
-    QTest::newRow("hour 24")
-        << false << "A01" << "1130506" << "24:00:00" << false << badTime << "錯誤" << exclamation << "txt下班時間";
-    QTest::newRow("edit: number emptied")
-        << true << "" << "" << "" << true << "「流水單號」欄位不可為空白!" << "錯誤" << critical << "";
-    QTest::newRow("edit: update declined")
-        << true << "" << "" << "" << false << "確定更新此筆資料?" << "詢問" << int(MessageBox::Question) << "";
-}
-
-void TestVelmoraSave::checks()
-{
-    QFETCH(bool, edit);
-    QFETCH(QString, key);
-    QFETCH(QString, date);
-    QFETCH(QString, time);
-    QFETCH(bool, clearSerial);
-    QFETCH(QString, message);
-    QFETCH(QString, title);
-    QFETCH(int, icon);
-    QFETCH(QString, focus);
+    // The checks are the clock-record layer's (test_clockrecordwindow): this
+    // shows the captions this window gives its date and time.
     Fixture f;
-    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
-                       QStringLiteral("08:00:00")));
     QVERIFY(f.open());
     frmVelmora &form = *f;
     const auto before = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號"));
-
-    if (edit) {
-        form.OpenRecordForEdit(FirstSerial);
-        if (clearSerial) {
-            MessageBox::setNextAnswer(MessageBox::AnswerYes);
-            QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
-            form.txt流水單號->clear();
-        }
-        MessageBox::clear();
-        MessageBox::setNextAnswer(MessageBox::AnswerNo);
-    } else {
-        if (key == QLatin1String("A01"))
-            QVERIFY(lookUp(form, key));
-        else
-            QTest::keyClicks(form.txt員工代號, key);
-        form.txt下班日期->setText(date);
-        form.txt下班時間->setText(time);
-    }
-    QWidget *focusBefore = QApplication::focusWidget();
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
+    form.txt下班時間->clear();
     press(form, Qt::Key_F8);
 
-    QCOMPARE(shownTexts(), QStringList{message});
-    QCOMPARE(MessageBox::last().title, title);
-    QCOMPARE(int(MessageBox::last().icon), icon);
-    if (focus.isEmpty())
-        QCOMPARE(QApplication::focusWidget(), focusBefore);
-    else
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QCOMPARE(form.CurrentMode, edit ? WindowShell::Mode::Edit : WindowShell::Mode::Add);
-    if (!edit && key != QLatin1String("A01"))
-        QCOMPARE(form.txt員工代號->text(), QString()); // an employee never looked up counts as missing
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("「員工姓名」、「下班日期」、「下班時間」欄位不可為空白!")});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
+    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
     QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 0);
 }
@@ -220,10 +114,8 @@ void TestVelmoraSave::newRecordNumberAndDate_data()
     QTest::addColumn<QString>("typedNumber");
     QTest::addColumn<QString>("storedDate");
     QTest::addColumn<QString>("storedNumber");
-    QTest::newRow("six-digit date padded") << "990506" << "" << "0990506" << "0990506001";
+    // The numbering is the clock-record layer's: this shows the table numbered.
     QTest::newRow("next number of the day") << "1130506" << "" << "1130506" << "1130506004";
-    QTest::newRow("typed number kept, upper-cased") << "1130506" << "x1130506" << "1130506" << "X1130506";
-    QTest::newRow("blanks are no number") << "1130506" << "   " << "1130506" << "1130506004";
 }
 
 void TestVelmoraSave::newRecordNumberAndDate()
@@ -421,10 +313,6 @@ void TestVelmoraSave::failureStoresNothing_data()
     QTest::newRow("999 overtime numbers that day")
         << QStringList{"INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期) VALUES ('1130506999', 'B01', '1130506')"}
         << "當日流水單號已達999筆!";
-    QTest::newRow("999 clock-out numbers that day")
-        << QStringList{"INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) "
-                       "VALUES ('1130506999', '1130506', '17:00:00', 'B01')"}
-        << "當日流水單號已達999筆!";
 }
 
 void TestVelmoraSave::failureStoresNothing()
@@ -463,41 +351,10 @@ void TestVelmoraSave::failureStoresNothing()
     QCOMPARE(form.txt流水單號->text(), QString());
 }
 
-void TestVelmoraSave::retryAfterFailureNumbersAfresh()
+void TestVelmoraSave::settingsReadAgainBeforeDeriving()
 {
-    Fixture f(false);
-    QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
-                       QStringLiteral("08:00:00")));
-    QVERIFY(f.temp.exec(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON 加班資料 BEGIN SELECT RAISE(ABORT, '加班資料拒收'); END")));
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    QVERIFY(lookUp(form, QStringLiteral("A01")));
-    form.txt下班時間->setText(QStringLiteral("22:40:00"));
-    press(form, Qt::Key_F8);
-    QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
-
-    // Another writer takes the day's first number; the clerk tries again.
-    QVERIFY(f.temp.exec(QStringLiteral("DROP TRIGGER refuse")));
-    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) "
-                                       "VALUES ('1130506001', '1130506', '17:00:00', 'A02')")));
-    MessageBox::clear();
-    press(form, Qt::Key_F8);
-    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
-    QCOMPARE(f.temp.value(QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = 'A01'")),
-             QStringLiteral("1130506002"));
-}
-
-void TestVelmoraSave::settingsMissingSinceStartUp_data()
-{
-    QTest::addColumn<bool>("readableAgain");
-    QTest::newRow("readable again") << true;
-    QTest::newRow("still unreadable") << false;
-}
-
-void TestVelmoraSave::settingsMissingSinceStartUp()
-{
-    QFETCH(bool, readableAgain);
+    // Settings that failed at start-up are read once more by the save (the
+    // clock-record layer's); this shows the overtime made with them.
     Fixture f(false);
     QVERIFY(addClockIn(f.temp, QStringLiteral("1130506001"), QStringLiteral("A01"), QStringLiteral("1130506"),
                        QStringLiteral("08:00:00")));
@@ -512,8 +369,7 @@ void TestVelmoraSave::settingsMissingSinceStartUp()
     LoadSystemSettings();
     QCOMPARE(MessageBox::last().title, QStringLiteral("取得系統相關設定資料錯誤"));
     QVERIFY(!SystemSettingsLoaded());
-    if (readableAgain)
-        QVERIFY(f.temp.exec(QStringLiteral("ALTER TABLE 人事差勤預設_暫 RENAME TO 人事差勤預設")));
+    QVERIFY(f.temp.exec(QStringLiteral("ALTER TABLE 人事差勤預設_暫 RENAME TO 人事差勤預設")));
 
     QVERIFY(f.open());
     frmVelmora &form = *f;
@@ -522,36 +378,22 @@ void TestVelmoraSave::settingsMissingSinceStartUp()
     MessageBox::clear();
     press(form, Qt::Key_F8);
 
-    if (readableAgain) {
-        QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
-        // Paid on the 5th of the next month, and the flexible row made.
-        QCOMPARE(f.temp.rows(QStringLiteral("SELECT 發薪日期, 彈性加班 FROM 加班資料 ORDER BY 加班單號")),
-                 (QVector<QStringList>{{"1130605", "0"}, {"1130605", "1"}}));
-        QVERIFY(SystemSettingsLoaded());
-    } else {
-        QCOMPARE(MessageBox::shown().size(), 1);
-        QVERIFY(!MessageBox::last().text.isEmpty());
-        QCOMPARE(MessageBox::last().title, QStringLiteral("取得系統相關設定資料錯誤"));
-        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
-        QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 0);
-        QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 0);
-        QCOMPARE(form.txt流水單號->text(), QString());
-    }
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    // Paid on the 5th of the next month, and the flexible row made.
+    QCOMPARE(f.temp.rows(QStringLiteral("SELECT 發薪日期, 彈性加班 FROM 加班資料 ORDER BY 加班單號")),
+             (QVector<QStringList>{{"1130605", "0"}, {"1130605", "1"}}));
+    QVERIFY(SystemSettingsLoaded());
 }
 
 void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
-    QTest::newRow("999 clock-out numbers that day")
-        << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506999', '1130506', '17:00:00', 'B01')"
-        << "當日流水單號已達999筆!";
+    // The message's timing is the clock-record layer's: this shows the
+    // overtime's failure reported after its transaction as well.
     QTest::newRow("999 overtime numbers that day")
         << "INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期) VALUES ('1130506999', 'B01', '1130506')"
         << "當日流水單號已達999筆!";
-    QTest::newRow("second clock-out of the day")
-        << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506001', '1130506', '17:00:00', 'A01')"
-        << "資料重複!";
 }
 
 void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase()
@@ -571,7 +413,7 @@ void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase()
     const QStringList before = openConnections();
     const auto clockOuts = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料"));
     {
-        AnsweredBoxes boxes;
+        AnsweredMessageBoxes boxes;
         press(form, Qt::Key_F8);
         QCOMPARE(boxes.texts, QStringList{message});
         QCOMPARE(boxes.openWhileShown, QList<QStringList>{before});
@@ -580,60 +422,22 @@ void TestVelmoraSave::noMessageWhileTheSaveHoldsTheDatabase()
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
 }
 
-void TestVelmoraSave::duplicates_data()
+void TestVelmoraSave::secondClockOutOfTheDay()
 {
-    QTest::addColumn<QString>("open");   // edit this record; "" add mode
-    QTest::addColumn<QString>("key");    // add mode: the employee
-    QTest::addColumn<QString>("date");   // "" as it stands
-    QTest::addColumn<QString>("number"); // typed into the number box ("" none)
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("title");
-
-    QTest::newRow("second clock-out of the day")
-        << "" << "A01" << "1130506" << "" << "資料重複!" << "儲存錯誤";
-    QTest::newRow("edit moves onto another record's day")
-        << "1130505001" << "" << "1130506" << "" << "資料重複!" << "儲存錯誤";
-    QTest::newRow("typed number taken") << "" << "A03" << "" << "1130506001" << "流水單號重複!" << "儲存錯誤";
-    QTest::newRow("renumbered onto a taken number")
-        << "1130505001" << "" << "" << "1130506001" << "流水單號重複!" << "更新錯誤";
-    QTest::newRow("edit saved unchanged") << "1130505001" << "" << "" << "" << "資料更新完畢!" << "資料更新";
-}
-
-void TestVelmoraSave::duplicates()
-{
-    QFETCH(QString, open);
-    QFETCH(QString, key);
-    QFETCH(QString, date);
-    QFETCH(QString, number);
-    QFETCH(QString, message);
-    QFETCH(QString, title);
+    // The one-record-a-day test is the clock-record layer's: this shows it
+    // on this window's table.
     Fixture f;
     QVERIFY(f.open());
     frmVelmora &form = *f;
     const auto before = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號"));
-    if (open.isEmpty()) {
-        QVERIFY(lookUp(form, key));
-    } else {
-        form.OpenRecordForEdit(open);
-        MessageBox::setNextAnswer(MessageBox::AnswerYes); // the number unlock, if asked
-    }
-    if (!date.isEmpty())
-        form.txt下班日期->setText(date);
-    if (!number.isEmpty()) {
-        QTest::mouseClick(form.txt流水單號, Qt::LeftButton);
-        form.txt流水單號->selectAll();
-        QTest::keyClicks(form.txt流水單號, number);
-    }
-    MessageBox::clear();
-    MessageBox::setNextAnswer(MessageBox::AnswerYes); // 確定更新此筆資料?
+    QVERIFY(lookUp(form, QStringLiteral("A01")));
     press(form, Qt::Key_F8);
 
-    QCOMPARE(MessageBox::last().text, message);
-    QCOMPARE(MessageBox::last().title, title);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料重複!")});
+    QCOMPARE(MessageBox::last().title, QStringLiteral("儲存錯誤"));
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
-    QCOMPARE(form.CurrentMode, open.isEmpty() ? WindowShell::Mode::Add : WindowShell::Mode::Edit);
-    if (!open.isEmpty())
-        QCOMPARE(form.CurrentSerial, open);
+    QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 0);
+    QCOMPARE(form.CurrentMode, WindowShell::Mode::Add);
 }
 
 void TestVelmoraSave::editRewritesClockOutOnly()
@@ -670,24 +474,6 @@ void TestVelmoraSave::editRewritesClockOutOnly()
     QCOMPARE(form.txt備註->text(), QStringLiteral("改為九點"));
     QVERIFY(form.txt流水單號->isReadOnly());
     QVERIFY(!form.SerialEditing);
-}
-
-void TestVelmoraSave::editOfRecordGoneMeanwhile()
-{
-    Fixture f;
-    QVERIFY(f.open());
-    frmVelmora &form = *f;
-    form.OpenRecordForEdit(FirstSerial);
-    QVERIFY(f.temp.exec(QStringLiteral("DELETE FROM 下班資料 WHERE 流水單號 = ?"), {FirstSerial}));
-    const auto before = f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號"));
-    MessageBox::setNextAnswer(MessageBox::AnswerYes);
-    press(form, Qt::Key_F8);
-
-    QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定更新此筆資料?"), QStringLiteral("此筆資料已不存在!")}));
-    QCOMPARE(MessageBox::last().title, QStringLiteral("更新錯誤"));
-    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
-    QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 下班資料 ORDER BY 流水單號")), before);
-    QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
 }
 
 QTEST_MAIN(TestVelmoraSave)

@@ -4,6 +4,7 @@
 // is handed once to the test's handler, which answers or closes it.
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,3 +32,22 @@ private:
     QPointer<QWidget> m_last;
     int m_handled = 0;
 };
+
+// Real message boxes instead of scripted ones while it lives, each answered
+// with its first button; notes which database connections were still open
+// while each box waited for the clerk.
+class AnsweredMessageBoxes
+{
+public:
+    QStringList texts;
+    QList<QStringList> openWhileShown;
+
+    AnsweredMessageBoxes();
+    ~AnsweredMessageBoxes();
+
+private:
+    ModalDialogDriver m_driver;
+};
+
+// The names of the database connections that are open.
+QStringList openConnections();
