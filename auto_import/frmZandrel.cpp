@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "Clock.h"
+#include "DataRoutine.h"
 #include "Database.h"
 #include "FormHelpers.h"
 #include "Globals.h"
@@ -175,33 +176,20 @@ void frmZandrel::LoadImportSettings()
     m_settings.folder.clear();
     m_settings.filter.clear();
     m_settings.dailyTime.clear();
-    bool failed = false;
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        const auto read = [&] {
-            if (!db.open())
-                return false;
-            QSqlQuery query = db.prepare(QStringLiteral("SELECT 設定3, 設定4, 設定5, 設定6 FROM 系統設定"));
-            if (!db.exec(query))
-                return false;
-            if (query.next()) {
-                m_settings.folder = Database::text(query.value(0));
-                m_settings.filter = Database::text(query.value(1));
-                m_settings.dailyTime = Database::text(query.value(2));
-                m_settings.hourly = Database::text(query.value(3));
-            }
-            return true;
-        };
-        if (!read()) {
-            failed = true;
-            error = db.errorText();
+    runDataRoutine({QStringLiteral("取得設定資料錯誤"), this}, [&](Database &db) {
+        if (!db.open())
+            return RuleStatus::fromDatabase(db);
+        QSqlQuery query = db.prepare(QStringLiteral("SELECT 設定3, 設定4, 設定5, 設定6 FROM 系統設定"));
+        if (!db.exec(query))
+            return RuleStatus::fromDatabase(db);
+        if (query.next()) {
+            m_settings.folder = Database::text(query.value(0));
+            m_settings.filter = Database::text(query.value(1));
+            m_settings.dailyTime = Database::text(query.value(2));
+            m_settings.hourly = Database::text(query.value(3));
         }
-    }
-    if (failed)
-        MessageBox::show(error, QStringLiteral("取得設定資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        return RuleStatus();
+    });
 }
 
 bool frmZandrel::CheckImportFolder()

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "DataRoutine.h"
 #include "Database.h"
 #include "FormHelpers.h"
 #include "Globals.h"
@@ -20,7 +21,6 @@
 #include "MessageBox.h"
 #include "Screen.h"
 #include "TextHelpers.h"
-#include "WaitCursor.h"
 
 namespace {
 // One row for each day of a year: no two festivals share a date.
@@ -176,54 +176,39 @@ void frm固定節日設定::Form_Activate()
 
 void frm固定節日設定::LoadAllPhrases()
 {
-    QString failure;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        RecordArray rows;
-        int count = 0;
-        if (readPhraseRows(db, &rows, &count))
-            PhraseRows = rows;
-        else
-            failure = db.errorText();
-    }
-    if (!failure.isEmpty()) {
-        // The category list then offers only the cell's present value.
-        PhraseRows = emptyRecordArray();
-        MessageBox::show(failure, QStringLiteral("取得所有片語資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
-    }
+    // Unread, the category list offers only the cell's present value.
+    PhraseRows = emptyRecordArray();
+    RecordArray rows;
+    int count = 0;
+    if (runDataRoutine({QStringLiteral("取得所有片語資料錯誤"), this}, [&](Database &db) {
+            return RuleStatus::fromDatabase(db, readPhraseRows(db, &rows, &count));
+        }))
+        PhraseRows = rows;
 }
 
 void frm固定節日設定::LoadFixedHolidays()
 {
-    QString failure;
     bool any = false;
-    {
-        WaitCursor wait;
+    const RuleStatus read = runDataRoutine({QStringLiteral("錯誤"), this, false, false}, [&](Database &db) {
         FestivalRows = SheetArray{QStringList{QString()}};
         FilledRowCount = 0;
         ClearGrid(fml明細);
         InitFormControls(this);
-        Database db(ConnectionString);
         RecordArray rows;
         int count = 0;
-        if (!readFestivalRows(db, &rows, &count)) {
-            failure = db.errorText();
-        } else {
-            any = count > 0;
-            if (any) {
-                FilledRowCount = count;
-                ArrayToGrid(fml明細, rows);
-                AdvanceRowCount(FilledRowCount, fml明細);
-            }
-            UpdateDeleteButton(FilledRowCount, fml明細, cmd刪除);
+        if (!readFestivalRows(db, &rows, &count))
+            return RuleStatus::fromDatabase(db);
+        any = count > 0;
+        if (any) {
+            FilledRowCount = count;
+            ArrayToGrid(fml明細, rows);
+            AdvanceRowCount(FilledRowCount, fml明細);
         }
-    }
-    if (!failure.isEmpty()) {
-        MessageBox::show(failure, QStringLiteral("錯誤"), MessageBox::Critical, MessageBox::OK, this);
+        UpdateDeleteButton(FilledRowCount, fml明細, cmd刪除);
+        return RuleStatus();
+    });
+    if (!read)
         return;
-    }
     setEnabled(true);
     fml明細->setFocus();
     if (any) {
@@ -248,16 +233,13 @@ int frm固定節日設定::SaveFixedHolidays()
         }
     }
     GridToArray(fml明細, FestivalRows);
-    QString failure;
-    {
-        WaitCursor wait;
-        Database db(ConnectionString);
-        if (!saveFestivalRows(db, FestivalRows, rows))
-            failure = Database::isDuplicateKey(db.lastError()) ? QStringLiteral("日期重複!") : db.errorText();
-        // Leaving the scope rolls back a transaction the failure left open.
-    }
-    if (!failure.isEmpty()) {
-        MessageBox::show(failure, QStringLiteral("更新錯誤"), MessageBox::Critical, MessageBox::OK, this);
+    // A transaction the failure left open is rolled back as the connection closes.
+    const RuleStatus saved = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
+        return RuleStatus::fromDatabase(db, saveFestivalRows(db, FestivalRows, rows));
+    });
+    if (!saved) {
+        MessageBox::show(saved.isDuplicateKey() ? QStringLiteral("日期重複!") : saved.message,
+                         QStringLiteral("更新錯誤"), MessageBox::Critical, MessageBox::OK, this);
         return 9;
     }
     return 0;

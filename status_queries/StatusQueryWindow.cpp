@@ -16,6 +16,7 @@
 #include "Clock.h"
 #include "DateBox.h"
 #include "DateDialog.h"
+#include "DataRoutine.h"
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "FormHelpers.h"
@@ -293,20 +294,15 @@ void StatusQueryWindow::LoadCombos()
     cbo狀況_Change();
 
     QStringList departments;
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        if (!readDepartments(db, &departments))
-            error = db.errorText();
-    }
+    const RuleStatus read = runDataRoutine(
+        {}, [&](Database &db) { return RuleStatus::fromDatabase(db, readDepartments(db, &departments)); });
     {
         const QSignalBlocker block(cbo部門);
         cbo部門->addItems(departments);
     }
-    if (!error.isNull())
-        MessageBox::show(error, QStringLiteral("取得所有片語資料錯誤"), MessageBox::Critical, MessageBox::OK, this);
+    if (!read)
+        MessageBox::show(read.message, QStringLiteral("取得所有片語資料錯誤"), MessageBox::Critical, MessageBox::OK,
+                         this);
 }
 
 void StatusQueryWindow::ShowDateCaption() { lbl日期->setText(dateBannerText(txt日期->text().trimmed())); }
@@ -320,24 +316,18 @@ void StatusQueryWindow::ShowData()
     QVector<StatusListRow> listed;
     QVector<QStringList> rows;
     HeadCounts counts;
-    QString error;
     bool listRead = false;
-    {
-        WaitCursor wait;
-        pumpEvents();
+    // The list is shown even when the head counts could not be read.
+    const RuleStatus read = runDataRoutine({}, [&](Database &db) {
         FilledRowCount = 0;
         ClearGrid(fml明細);
         fml明細->setRepaint(false);
-        Database db(ConnectionString);
         listRead = readStatusList(db, m_options, choice, day, department, &listed);
-        if (listRead) {
-            rows = resolveStatusRows(listed, choice, m_options.dayRecordStatus);
-            if (!readHeadCounts(db, m_options, day, &counts))
-                error = db.errorText();
-        } else {
-            error = db.errorText();
-        }
-    }
+        if (!listRead)
+            return RuleStatus::fromDatabase(db);
+        rows = resolveStatusRows(listed, choice, m_options.dayRecordStatus);
+        return RuleStatus::fromDatabase(db, readHeadCounts(db, m_options, day, &counts));
+    });
     if (listRead) {
         if (listed.isEmpty()) {
             fml明細->setLastRow(1);
@@ -354,13 +344,13 @@ void StatusQueryWindow::ShowData()
         if (!listed.isEmpty() && !cbo部門->hasFocus())
             fml明細->setFocus();
         StatusBar1->setPanelText(2, QString::number(FilledRowCount));
-        if (error.isNull())
+        if (read)
             lbl統計人數->setText(QString::number(counts.forChoice(choice)));
         fml明細->setActiveCell(1, 1);
     }
     fml明細->setRepaint(true);
-    if (!error.isNull()) {
-        MessageBox::show(error, QStringLiteral("顯示資料錯誤"), MessageBox::Exclamation, MessageBox::OK, this);
+    if (!read) {
+        MessageBox::show(read.message, QStringLiteral("顯示資料錯誤"), MessageBox::Exclamation, MessageBox::OK, this);
         return;
     }
     if (listed.isEmpty())
@@ -479,17 +469,9 @@ void StatusQueryWindow::Toolbar2_ButtonClick(const QString &key)
 
 void StatusQueryWindow::LoadEmployee(const QString &key, const QString &scope)
 {
-    QString error;
-    {
-        WaitCursor wait;
-        pumpEvents();
-        Database db(ConnectionString);
-        if (!loadBriefEmployee(db, key, !scope.isEmpty()))
-            error = db.errorText();
-    }
-    if (!error.isNull())
-        MessageBox::show(error, QStringLiteral("依員工代號取得員工資料錯誤"), MessageBox::Critical, MessageBox::OK,
-                         this);
+    runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
+        return RuleStatus::fromDatabase(db, loadBriefEmployee(db, key, !scope.isEmpty()));
+    });
 }
 
 // ---------------------------------------------------------------------------

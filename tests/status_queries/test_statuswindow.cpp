@@ -138,6 +138,7 @@ private slots:
     void dateEntered();
     void showButtonKeepsTheBanner();
     void refresh();
+    void databaseFailures();
     void departmentTyped();
     void dateDialog_data();
     void dateDialog();
@@ -393,6 +394,36 @@ void TestStatusWindow::refresh()
     form.Toolbar1->click(QStringLiteral("refresh"));
     QCOMPARE(shownTexts(), QStringList{"「下班日期」日期輸入錯誤!"});
     QCOMPARE(listed(form), (QStringList{"A03|||", "A08|||"}));
+}
+
+void TestStatusWindow::databaseFailures()
+{
+    // The departments cannot be read: the list still comes, the box offers none.
+    {
+        Window w([](TempDatabase &temp) { return temp.exec(QStringLiteral("DROP TABLE 片語資料")); });
+        QVERIFY(w.open(QStringLiteral("Mirevo")));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().title, QStringLiteral("取得所有片語資料錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        QVERIFY2(MessageBox::last().text.contains(QStringLiteral("片語資料")), qPrintable(MessageBox::last().text));
+        QCOMPARE(w->cbo部門->count(), 1);
+        QCOMPARE(listed(*w), Absent);
+    }
+    // The list cannot be read: the grid is emptied and the window stays usable.
+    {
+        Window w;
+        QVERIFY(w.open(QStringLiteral("Mirevo")));
+        MessageBox::clear();
+        QVERIFY(w.temp.exec(QStringLiteral("DROP TABLE 下班資料")));
+        w->Toolbar1->click(QStringLiteral("refresh"));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().title, QStringLiteral("顯示資料錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
+        QVERIFY2(MessageBox::last().text.contains(QStringLiteral("下班資料")), qPrintable(MessageBox::last().text));
+        QCOMPARE(w->FilledRowCount, 0);
+        QVERIFY(w->isEnabled());
+        QVERIFY(w->Toolbar1->isEnabled());
+    }
 }
 
 void TestStatusWindow::departmentTyped()
