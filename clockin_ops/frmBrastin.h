@@ -5,9 +5,7 @@
 #include "ClockRecordWindow.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 class frmBrastin : public ClockRecordWindow
 {

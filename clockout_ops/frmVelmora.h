@@ -7,7 +7,6 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 class frmVelmora : public ClockRecordWindow
 {
