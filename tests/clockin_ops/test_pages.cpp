@@ -1,11 +1,11 @@
-// The query page and the print page of the clock-in window, driven through
-// the toolbar, their buttons and the grid. The employee criterion and the
-// print keyword are the clock-record layer's (test_clockrecordwindow); one
-// row of each here shows this window's boxes and view.
+// The query page and the print page of the clock-in window: its list and
+// columns, its own criteria boxes (the dates in boxes 2 and 3) and view, and
+// its print button. The pages' behaviour is tested on a bare window
+// (test_recordpages, test_clockrecordpages); one row of each here shows
+// what this window wires in.
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +40,6 @@ void runCriteria(frmBrastin &form, int option, const QString &keyword, const QSt
     form.scmd確定->click();
 }
 
-QColor textColour(QWidget *widget) { return widget->palette().color(QPalette::WindowText); }
 } // namespace
 
 class TestBrastinPages : public QObject
@@ -53,21 +52,12 @@ private slots:
     void queryWithDefaults();
     void queryCriteria_data();
     void queryCriteria();
-    void emptyResult();
-    void openRow_data();
     void openRow();
     void criteriaRememberedAcrossVisits();
-    void rowRememberedAcrossRuns();
     void criteriaBoxesTyping();
-    void backFromQuery_data();
-    void backFromQuery();
-    void backWithoutPreviousMode();
-    void backAndForthBetweenPages();
 
     void printDefaults();
     void printRange();
-    void printWithoutCompany();
-    void printOptions();
 };
 
 void TestBrastinPages::queryWithDefaults()
@@ -135,48 +125,17 @@ void TestBrastinPages::queryCriteria()
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
-void TestBrastinPages::emptyResult()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.Toolbar1->click(QStringLiteral("search"));
-    runCriteria(form, 0, QStringLiteral("ZZZ"), QStringLiteral("1130301"), QStringLiteral("1130531"));
-    QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("0"));
-    QVERIFY(!form.scmd看此資料->isEnabled());
-    form.MSHFlexGrid1->setFocus();
-    press(form, Qt::Key_Return);
-    QTest::mouseClick(form.MSHFlexGrid1->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
-    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
-    QVERIFY(MessageBox::shown().isEmpty());
-}
-
-void TestBrastinPages::openRow_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Enter") << "enter";
-    QTest::newRow("right button") << "right";
-    QTest::newRow("看此資料") << "button";
-}
-
+// How a row opens is the pages' (test_recordpages): this shows this
+// window's key column opening its record.
 void TestBrastinPages::openRow()
 {
-    QFETCH(QString, how);
     Window w;
     QVERIFY(w.open());
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("search"));
     form.MSHFlexGrid1->selectRow(2);
     QCOMPARE(form.CurrentRowKey(), QStringLiteral("1130506002"));
-    if (how == QLatin1String("enter")) {
-        press(form, Qt::Key_Return);
-    } else if (how == QLatin1String("right")) {
-        // The current row opens, not the one under the pointer.
-        const QRect first = form.MSHFlexGrid1->visualRect(form.QueryModel->index(0, 0));
-        QTest::mouseClick(form.MSHFlexGrid1->viewport(), Qt::RightButton, Qt::NoModifier, first.center());
-    } else {
-        form.scmd看此資料->click();
-    }
+    press(form, Qt::Key_Return);
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(form.CurrentSerial, QStringLiteral("1130506002"));
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
@@ -186,13 +145,15 @@ void TestBrastinPages::openRow()
     QCOMPARE(QApplication::focusWidget(), form.txt備註);
 }
 
+// What is remembered is the pages' (test_recordpages): this shows this
+// window's boxes, the dates in 2 and 3, kept and reset.
 void TestBrastinPages::criteriaRememberedAcrossVisits()
 {
     Window w;
     QVERIFY(w.open());
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("search"));
-    runCriteria(form, 1, QStringLiteral("A0"), QStringLiteral("1130501"), QStringLiteral("1130531"));
+    runCriteria(form, 1, QStringLiteral("A0"), QStringLiteral("1130501"), QStringLiteral("1130520"));
     // Typed and cancelled criteria are not remembered.
     form.scmd查詢條件->click();
     form.txt查詢內容[0]->setText(QStringLiteral("ZZ"));
@@ -203,6 +164,7 @@ void TestBrastinPages::criteriaRememberedAcrossVisits()
     form.Toolbar1->click(QStringLiteral("search"));
     QCOMPARE(form.txt查詢內容[0]->text(), QStringLiteral("A0"));
     QCOMPARE(form.txt查詢內容[2]->text(), QStringLiteral("1130501"));
+    QCOMPARE(form.txt查詢內容[3]->text(), QStringLiteral("1130520"));
     QVERIFY(form.sopt查詢條件[1]->isChecked());
     QCOMPARE(listed(form).size(), 3);
 
@@ -212,24 +174,8 @@ void TestBrastinPages::criteriaRememberedAcrossVisits()
     QVERIFY(form.sopt查詢條件[0]->isChecked());
     QCOMPARE(form.txt查詢內容[0]->text(), QString());
     QCOMPARE(form.txt查詢內容[2]->text(), QStringLiteral("1130301"));
+    QCOMPARE(form.txt查詢內容[3]->text(), QStringLiteral("1130531"));
     QCOMPARE(listed(form).size(), 4);
-}
-
-void TestBrastinPages::rowRememberedAcrossRuns()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.Toolbar1->click(QStringLiteral("search"));
-    form.MSHFlexGrid1->selectRow(1);
-    form.scmd確定->click();
-    QCOMPARE(form.MSHFlexGrid1->currentIndex().row(), 1);
-
-    form.MSHFlexGrid1->selectRow(3);
-    runCriteria(form, 1, QStringLiteral("A0"), QStringLiteral("1130301"), QStringLiteral("1130531"));
-    QCOMPARE(listed(form).size(), 3);
-    QCOMPARE(form.MSHFlexGrid1->currentIndex().row(), 2);
-    QCOMPARE(form.MSHFlexGrid1->selectionModel()->selectedRows().size(), 1);
 }
 
 void TestBrastinPages::criteriaBoxesTyping()
@@ -249,75 +195,6 @@ void TestBrastinPages::criteriaBoxesTyping()
     form.txt查詢內容[0]->setFocus();
     QTest::keyClicks(form.txt查詢內容[0], QStringLiteral("a1"));
     QCOMPARE(form.txt查詢內容[0]->text(), QStringLiteral("A1"));
-}
-
-void TestBrastinPages::backFromQuery_data()
-{
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QStringList>("enabled"); // record buttons enabled afterwards
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("add mode") << "add" << QStringList{"save"} << "txt員工代號";
-    QTest::newRow("edit mode") << "edit" << WindowShell::RecordButtonKeys << "txt備註";
-}
-
-void TestBrastinPages::backFromQuery()
-{
-    QFETCH(QString, from);
-    QFETCH(QStringList, enabled);
-    QFETCH(QString, focus);
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.Toolbar1->click(from);
-    form.txt備註->setText(QStringLiteral("留著"));
-    form.Toolbar1->click(QStringLiteral("search"));
-    form.scmd回前畫面_查詢->click();
-    QCOMPARE(form.CurrentMode, from == QLatin1String("add") ? WindowShell::Mode::Add : WindowShell::Mode::Edit);
-    QVERIFY(form.pic基本資料->isVisible());
-    QVERIFY(form.Toolbar1->button(from)->isChecked());
-    for (const QString &key : WindowShell::RecordButtonKeys)
-        QCOMPARE(form.Toolbar1->button(key)->isEnabled(), enabled.contains(key));
-    QCOMPARE(form.focusWidget()->objectName(), focus);
-    QCOMPARE(form.txt備註->text(), QStringLiteral("留著"));
-}
-
-void TestBrastinPages::backWithoutPreviousMode()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    press(form, Qt::Key_F2);
-    form.scmd回前畫面_查詢->click();
-    QCOMPARE(form.CurrentMode, WindowShell::Mode::None);
-    QVERIFY(form.pic查詢明細表->isVisible());
-}
-
-void TestBrastinPages::backAndForthBetweenPages()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.Toolbar1->click(QStringLiteral("search"));
-    runCriteria(form, 0, QStringLiteral("001"), QStringLiteral("1130301"), QStringLiteral("1130531"));
-    form.Toolbar1->click(QStringLiteral("print"));
-    form.txt列印範圍[2]->setText(QStringLiteral("A0"));
-    QVERIFY(w.temp.exec(QStringLiteral("DELETE FROM 上班資料")));
-
-    // Print, back: the query page as it was left, without a new query.
-    form.ssc回前畫面_列印->click();
-    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
-    QVERIFY(form.pic查詢明細表->isVisible());
-    QCOMPARE(listed(form), (QStringList{NewestSerial, FirstSerial}));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("查詢筆數"));
-    QCOMPARE(form.StatusBar1->panelText(2), QString());
-
-    // Query, back: the print page as it was left.
-    form.scmd回前畫面_查詢->click();
-    QCOMPARE(form.CurrentMode, WindowShell::Mode::Print);
-    QVERIFY(form.pic列印->isVisible());
-    QCOMPARE(form.txt列印範圍[2]->text(), QStringLiteral("A0"));
-    form.ssc回前畫面_列印->click();
-    QCOMPARE(form.CurrentMode, WindowShell::Mode::Query);
 }
 
 void TestBrastinPages::printDefaults()
@@ -363,46 +240,6 @@ void TestBrastinPages::printRange()
              QStringLiteral("1130507001"));
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(CompanyName, QStringLiteral("示範科技"));
-}
-
-void TestBrastinPages::printWithoutCompany()
-{
-    Window w;
-    QVERIFY(w.temp.exec(QStringLiteral("DELETE FROM 公司基本資料")));
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    CompanyName = QStringLiteral("before");
-    form.Toolbar1->click(QStringLiteral("print"));
-    form.ssc列印->click();
-    QCOMPARE(MessageBox::shown().size(), 1);
-    QCOMPARE(MessageBox::last().title, QStringLiteral("印表錯誤"));
-    QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
-    QCOMPARE(CompanyName, QStringLiteral("before"));
-}
-
-void TestBrastinPages::printOptions()
-{
-    Window w;
-    QVERIFY(w.open());
-    frmBrastin &form = *w;
-    form.Toolbar1->click(QStringLiteral("print"));
-    QVERIFY(form.sopt條件設定[0]->isChecked());
-    QCOMPARE(textColour(form.lbl列印單筆), vbColor(0x0000FF));
-    form.ssc列印->setFocus();
-
-    QTest::mouseClick(form.sopt條件設定[1], Qt::LeftButton);
-    QCOMPARE(textColour(form.sopt條件設定[1]), vbColor(0xFF0000));
-    QCOMPARE(textColour(form.sopt條件設定[0]), vbColor(0x808080));
-    QCOMPARE(textColour(form.lbl列印單筆), vbColor(0x808080));
-    QCOMPARE(form.lbl列印單筆->palette().color(QPalette::Window), vbColor(0xC0C0C0));
-    QVERIFY(QApplication::focusWidget() != form.txt列印範圍[0]);
-
-    QTest::mouseClick(form.sopt條件設定[2], Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), form.txt列印範圍[0]);
-    QCOMPARE(form.txt列印範圍[0]->selectedText(), QStringLiteral("1130301"));
-
-    QTest::mouseClick(form.sopt條件設定[0], Qt::LeftButton);
-    QCOMPARE(textColour(form.lbl列印單筆), vbColor(0x0000FF));
 }
 
 QTEST_MAIN(TestBrastinPages)

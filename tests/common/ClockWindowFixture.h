@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include "ClockRecordWindow.h"
@@ -20,6 +21,7 @@
 #include "RecordData.h"
 #include "RecordWindowFixture.h"
 #include "TestSupport.h"
+#include "Widgets.h"
 
 namespace clock_window_test {
 
@@ -46,7 +48,8 @@ public:
     QStringList derivedFor;
     QString payMethodSeen;
 
-    BareClockWindow() : ClockRecordWindow(QStringLiteral("Bare"))
+    // `cancelKeepsViewButton` as PageOptions has it.
+    explicit BareClockWindow(bool cancelKeepsViewButton = false) : ClockRecordWindow(QStringLiteral("Bare"))
     {
         setObjectName(QStringLiteral("BareClockWindow"));
         buildFrame(15270, 10470);
@@ -61,6 +64,7 @@ public:
             {txt流水單號, txt日期, txt時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, txt狀態, scmd員工代號});
         PageOptions pages;
         pages.dateCaption = DateCaption;
+        pages.cancelKeepsViewButton = cancelKeepsViewButton;
         buildPages(pages);
         wirePanel(txt日期, txt時間, txt狀態, DateCaption);
         Form_Load();
@@ -148,6 +152,40 @@ inline bool seed(TempDatabase &temp, bool withRecords)
                                     "('1130506001', '1130506', '17:00:00', 'A01', '', ''), "
                                     "('1130506002', '1130506', '17:30:00', 'A02', '補登', NULL), "
                                     "('1130507001', '1130507', '18:00:00', 'GONE', '', '')"));
+}
+
+// The query grid's record numbers, top to bottom.
+inline QStringList listed(BareClockWindow &w)
+{
+    QStringList serials;
+    for (int r = 0; r < w.QueryModel->rowCount(); ++r)
+        serials << w.QueryModel->text(r, w.QueryModel->columnCount() - 1);
+    return serials;
+}
+
+inline QStringList criteria(BareClockWindow &w)
+{
+    return {w.txt查詢內容[0]->text(), w.txt查詢內容[1]->text(), w.txt查詢內容[2]->text()};
+}
+
+// Opens the criteria frame, sets the criteria and runs them by " 確 定 ";
+// a null date stays as it is.
+inline void runCriteria(BareClockWindow &w, int option, const QString &keyword, const QString &start = QString(),
+                        const QString &end = QString())
+{
+    QTest::mouseClick(w.scmd查詢條件, Qt::LeftButton);
+    QTest::mouseClick(w.sopt查詢條件[size_t(option)], Qt::LeftButton);
+    w.txt查詢內容[0]->setText(keyword);
+    if (!start.isNull())
+        w.txt查詢內容[1]->setText(start);
+    if (!end.isNull())
+        w.txt查詢內容[2]->setText(end);
+    QTest::mouseClick(w.scmd確定, Qt::LeftButton);
+}
+
+inline QColor captionColour(QWidget *widget, QPalette::ColorRole role = QPalette::WindowText)
+{
+    return widget->palette().color(role);
 }
 
 struct Fixture : record_window_test::WindowFixture<BareClockWindow> {

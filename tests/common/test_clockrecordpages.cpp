@@ -20,33 +20,6 @@ using namespace clock_window_test;
 
 namespace {
 
-// The query grid's record numbers, top to bottom.
-QStringList listed(BareClockWindow &w)
-{
-    QStringList serials;
-    for (int r = 0; r < w.QueryModel->rowCount(); ++r)
-        serials << w.QueryModel->text(r, w.QueryModel->columnCount() - 1);
-    return serials;
-}
-
-QStringList criteria(BareClockWindow &w)
-{
-    return {w.txt查詢內容[0]->text(), w.txt查詢內容[1]->text(), w.txt查詢內容[2]->text()};
-}
-
-// Opens the criteria frame, sets the criteria and runs them by " 確 定 ".
-void runCriteria(BareClockWindow &w, int option, const QString &keyword, const QString &start, const QString &end)
-{
-    QTest::mouseClick(w.scmd查詢條件, Qt::LeftButton);
-    QTest::mouseClick(w.sopt查詢條件[size_t(option)], Qt::LeftButton);
-    w.txt查詢內容[0]->setText(keyword);
-    if (!start.isNull())
-        w.txt查詢內容[1]->setText(start);
-    if (!end.isNull())
-        w.txt查詢內容[2]->setText(end);
-    QTest::mouseClick(w.scmd確定, Qt::LeftButton);
-}
-
 QStringList printedSerials(BareClockWindow &w)
 {
     QStringList serials;
@@ -55,8 +28,6 @@ QStringList printedSerials(BareClockWindow &w)
         serials << w.PrintRows->text(r, column);
     return serials;
 }
-
-QColor captionColour(QWidget *widget) { return widget->palette().color(QPalette::WindowText); }
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "Globals.h"
 #include "TestSupport.h"
@@ -46,13 +47,15 @@ struct WindowFixture {
         ConnectionString = temp.connectionString();
     }
 
-    // Shows the window and waits for its first activation to finish; false
-    // when the database could not be made or seeded.
-    bool open()
+    // Shows the window, made from `args`, and waits for its first
+    // activation to finish; false when the database could not be made or
+    // seeded.
+    template <typename... Args>
+    bool open(Args &&...args)
     {
         if (!seeded)
             return false;
-        form = std::make_unique<Form>();
+        form = std::make_unique<Form>(std::forward<Args>(args)...);
         form->show();
         return QTest::qWaitForWindowActive(form.get()) && QTest::qWaitFor([this] { return !form->FirstActivation; })
                && !form->isBusy();
