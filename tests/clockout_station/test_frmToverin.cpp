@@ -64,15 +64,7 @@ QStringList clockOutRows(TempDatabase &temp)
 
 QString audit(const QString &po, const QDateTime &at)
 {
-    return QStringList{po,
-                       Station,
-                       ComputerName(),
-                       QStringLiteral("(刷卡自動產生)"),
-                       QStringLiteral("加班"),
-                       QStringLiteral("%1%2")
-                           .arg(at.date().year() - 1911, 3, 10, QLatin1Char('0'))
-                           .arg(at.toString(QStringLiteral("MMdd-HH:mm:ss")))}
-        .join(QLatin1Char('|'));
+    return kioskAuditLine(po, Station, QStringLiteral("加班"), at);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AttendanceRows.h"
 
+#include "Identity.h"
 #include "TestSupport.h"
 
 QStringList overtimeSummary(TempDatabase &temp)
@@ -37,4 +38,12 @@ QStringList auditSummary(TempDatabase &temp)
          temp.rows(QStringLiteral("SELECT PO, ID, COMPUTER, \"USER\", KIND, \"DATE\" FROM SYSEDIT ORDER BY PO")))
         summary << row.join(QLatin1Char('|'));
     return summary;
+}
+
+QString kioskAuditLine(const QString &po, const QString &station, const QString &kind, const QDateTime &at)
+{
+    const QString stamp = QStringLiteral("%1%2")
+                              .arg(at.date().year() - 1911, 3, 10, QLatin1Char('0'))
+                              .arg(at.toString(QStringLiteral("MMdd-HH:mm:ss")));
+    return QStringList{po, station, ComputerName(), QStringLiteral("(刷卡自動產生)"), kind, stamp}.join(QLatin1Char('|'));
 }
