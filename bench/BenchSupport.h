@@ -1,11 +1,12 @@
 #pragma once
 // What the benchmarks share: the median of a run's figures, the bare
-// connection the project's figure is set beside, and the overtime row's
-// insert as the bare work writes it.
+// connection the project's figure is set beside, and the bare work's
+// statements, record numbers and overtime insert.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +26,34 @@ inline QSqlDatabase openBareConnection(const QString &file, const QString &name 
     if (db.open())
         QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     return db;
+}
+
+// `date` and a three-digit counter: a day's record number.
+inline QString numberOf(const QString &date, int counter)
+{
+    return date + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
+}
+
+// Prepares, binds and runs `sql` on `q`, after finishing what `q` ran before.
+inline bool bareRun(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    q.finish();
+    q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    return q.exec();
+}
+
+// The day's next record number in `table`, read by a range on the key as the
+// numbering reads it.
+inline QString bareNextNumber(QSqlQuery &q, const QString &table, const QString &column, const QString &date)
+{
+    int highest = 0;
+    const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
+    if (bareRun(q, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
+        while (q.next())
+            highest = qMax(highest, q.value(0).toString().mid(7).toInt());
+    return numberOf(date, highest + 1);
 }
 
 // INSERT INTO 加班資料 with every column a derived overtime row fills, one

@@ -42,11 +42,6 @@ const QString SaveTime = QStringLiteral("20:30:00");
 
 QString employeeOf(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
 
-QString numberOf(const QString &date, int counter)
-{
-    return date + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
-}
-
 int historyDays(int rows) { return (rows + PerDay - 1) / PerDay; }
 
 // The day of save `k`, after the history.
@@ -116,37 +111,37 @@ public:
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return false;
-        if (!run(q, QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
+        if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
             return false;
-        const QString clockOut = next(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
-        if (!run(q,
+        const QString clockOut = bareNextNumber(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
+        if (!bareRun(q,
                  QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) "
                                 "VALUES (?, ?, ?, ?, ?, ?)"),
                  {clockOut, date, SaveTime, code, QString(""), QString("")}))
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
                                 "(上班日期 = ? AND 上班時間 <= ?)) ORDER BY 上班日期 DESC, 上班時間 DESC"),
                  {code, date, date, SaveTime})
             || !q.next())
             return false;
         const QString clockInDate = q.value(0).toString();
-        if (!run(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
+        if (!bareRun(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral(
                      "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
                  {code, clockInDate})
             || q.next())
             return false;
-        const QString overtime = next(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
+        const QString overtime = bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
         QVariantList values{overtime, code, name, clockInDate, clockInDate};
         while (values.size() < m_overtimeColumns)
             values << QStringLiteral("0");
-        if (!run(q, m_insertOvertime, values))
+        if (!bareRun(q, m_insertOvertime, values))
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral(
                      "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
                  {overtime, StationUser, QStringLiteral("PC01"), CurrentUser, QStringLiteral("加班"),
@@ -157,25 +152,6 @@ public:
     }
 
 private:
-    static bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
-    {
-        q.finish();
-        q.prepare(sql);
-        for (const QVariant &value : values)
-            q.addBindValue(value);
-        return q.exec();
-    }
-
-    static QString next(QSqlQuery &q, const QString &table, const QString &column, const QString &date)
-    {
-        int highest = 0;
-        const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-        if (run(q, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
-            while (q.next())
-                highest = qMax(highest, q.value(0).toString().mid(7).toInt());
-        return numberOf(date, highest + 1);
-    }
-
     QSqlDatabase m_db;
     QString m_insertOvertime;
     int m_overtimeColumns = 0;

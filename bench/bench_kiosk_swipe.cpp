@@ -42,11 +42,6 @@ QString cardOf(int e)
 {
     return QStringLiteral("K%1").arg(e, 4, 10, QLatin1Char('0'));
 }
-QString numberOf(const QString &date, int counter)
-{
-    return date + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
-}
-
 enum class Station { ClockOut, ClockIn };
 
 // A year of clock-ins before the swipe days, with the clock-outs and
@@ -114,19 +109,19 @@ public:
         QString code, name;
         if (!lookUp(q, e, OvertimeEmployeeColumns, &code, &name) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"),
                  {date, code})
             || q.next())
             return false;
         const QString clockOutNumber =
-            next(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
-        if (!run(q,
+            bareNextNumber(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
+        if (!bareRun(q,
                  QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, "
                                 "?, ?, ?, ?, ?)"),
                  {clockOutNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral("")}))
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
                                 "(上班日期 = ? AND 上班時間 <= ?)) "
                                 "ORDER BY 上班日期 DESC, 上班時間 DESC"),
@@ -134,22 +129,22 @@ public:
             || !q.next())
             return false;
         const QString clockInDate = q.value(0).toString();
-        if (!run(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
+        if (!bareRun(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral(
                      "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
                  {code, clockInDate})
             || q.next())
             return false;
         const QString overtimeNumber =
-            next(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
+            bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
         QVariantList values{overtimeNumber, code, name, clockInDate, QStringLiteral("1150405")};
         while (values.size() < m_overtimeColumns)
             values << QStringLiteral("0");
-        if (!run(q, m_insertOvertime, values))
+        if (!bareRun(q, m_insertOvertime, values))
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral(
                      "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
                  {overtimeNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
@@ -167,31 +162,31 @@ public:
         QString code, name;
         if (!lookUp(q, e, GreetingEmployeeColumns, &code, &name) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return false;
-        if (!run(q, QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {date, code})
+        if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
             return false;
-        const QString clockInNumber = next(q, QStringLiteral("上班資料"), QStringLiteral("流水單號"), date);
-        if (!run(q,
+        const QString clockInNumber = bareNextNumber(q, QStringLiteral("上班資料"), QStringLiteral("流水單號"), date);
+        if (!bareRun(q,
                  QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {clockInNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral(""),
                   QStringLiteral("0")}))
             return false;
-        if (!run(q, QStringLiteral("SELECT COUNT(*) FROM 請假資料 WHERE 請假日期 = ? AND 員工代號 = ?"), {date, code})
+        if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 請假資料 WHERE 請假日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
             return false;
-        if (!run(q, QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
+        if (!bareRun(q, QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
                  {date, code})
             || q.next())
             return false;
-        const QString latenessNumber = next(q, QStringLiteral("遲到資料"), QStringLiteral("遲到單號"), date);
-        if (!run(q,
+        const QString latenessNumber = bareNextNumber(q, QStringLiteral("遲到資料"), QStringLiteral("遲到單號"), date);
+        if (!bareRun(q,
                  QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {latenessNumber, code, name, date, QStringLiteral("1150405"), QStringLiteral("5"),
                   QVariant(QMetaType::fromType<QString>())}))
             return false;
-        if (!run(q,
+        if (!bareRun(q,
                  QStringLiteral(
                      "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
                  {latenessNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
@@ -215,26 +210,6 @@ private:
         *name = q.value(1).toString();
         q.finish();
         return true;
-    }
-
-    static bool run(QSqlQuery &q, const QString &sql, const QVariantList &values)
-    {
-        q.finish();
-        q.prepare(sql);
-        for (const QVariant &value : values)
-            q.addBindValue(value);
-        return q.exec();
-    }
-
-    // The day's numbers by a range on the key, as the numbering reads them.
-    static QString next(QSqlQuery &q, const QString &table, const QString &column, const QString &date)
-    {
-        int highest = 0;
-        const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-        if (run(q, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
-            while (q.next())
-                highest = qMax(highest, q.value(0).toString().mid(7).toInt());
-        return numberOf(date, highest + 1);
     }
 
     QSqlDatabase m_db;

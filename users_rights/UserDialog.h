@@ -66,8 +66,14 @@ public:
     void LoadEmployeeNames();
     void CheckAllBoxes();
 
-    QCheckBox *areaBox(RightArea area) const;
-    std::span<QCheckBox *const> detailBoxes(RightArea area) const;
+    // The area's own box and its detail boxes.
+    struct AreaBoxes {
+        QCheckBox *area;
+        std::span<QCheckBox *const> details;
+    };
+    AreaBoxes boxesOf(RightArea area) const;
+    QCheckBox *areaBox(RightArea area) const { return boxesOf(area).area; }
+    std::span<QCheckBox *const> detailBoxes(RightArea area) const { return boxesOf(area).details; }
     // The detail string the boxes of `area` stand for.
     QString detailString(RightArea area) const;
     // False once loading the edited user failed: what shows may be partial.

@@ -19,28 +19,8 @@
 
 using namespace brastin_test;
 
-namespace {
-// The record numbers listed, top to bottom.
-QStringList listed(frmBrastin &form)
-{
-    QStringList keys;
-    for (int r = 0; r < form.QueryModel->rowCount(); ++r)
-        keys << form.QueryModel->text(r, form.QueryModel->columnCount() - 1);
-    return keys;
-}
-
-// Runs the criteria frame: option, keyword and dates, then " 確 定     ".
-void runCriteria(frmBrastin &form, int option, const QString &keyword, const QString &start, const QString &end)
-{
-    form.scmd查詢條件->click();
-    QTest::mouseClick(form.sopt查詢條件[size_t(option)], Qt::LeftButton);
-    form.txt查詢內容[0]->setText(keyword);
-    form.txt查詢內容[2]->setText(start);
-    form.txt查詢內容[3]->setText(end);
-    form.scmd確定->click();
-}
-
-} // namespace
+// This window's criteria dates are in boxes 2 and 3.
+constexpr int FirstDateBox = 2;
 
 class TestBrastinPages : public QObject
 {
@@ -74,7 +54,7 @@ void TestBrastinPages::queryWithDefaults()
     QCOMPARE(form.txt查詢內容[3]->text(), QStringLiteral("1130531"));
     QVERIFY(!form.scmd人員查詢->isVisible());
     QVERIFY(!form.frame查詢條件->isVisible());
-    QCOMPARE(listed(form), (QStringList{NewestSerial, "1130506003", "1130506002", FirstSerial}));
+    QCOMPARE(record_window_test::listedKeys(form), (QStringList{NewestSerial, "1130506003", "1130506002", FirstSerial}));
     QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("查詢筆數"));
     QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("4"));
     QCOMPARE(form.QueryModel->fieldNames(),
@@ -118,8 +98,8 @@ void TestBrastinPages::queryCriteria()
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("search"));
     form.chk外勞查詢->setChecked(foreign);
-    runCriteria(form, option, keyword, start, end);
-    QCOMPARE(listed(form), expected);
+    record_window_test::runCriteria(form, option, keyword, start, end, FirstDateBox);
+    QCOMPARE(record_window_test::listedKeys(form), expected);
     QCOMPARE(form.StatusBar1->panelText(2), QString::number(expected.size()));
     QVERIFY(!form.frame查詢條件->isVisible());
     QVERIFY(MessageBox::shown().isEmpty());
@@ -153,7 +133,8 @@ void TestBrastinPages::criteriaRememberedAcrossVisits()
     QVERIFY(w.open());
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("search"));
-    runCriteria(form, 1, QStringLiteral("A0"), QStringLiteral("1130501"), QStringLiteral("1130520"));
+    record_window_test::runCriteria(form, 1, QStringLiteral("A0"), QStringLiteral("1130501"), QStringLiteral("1130520"),
+                                    FirstDateBox);
     // Typed and cancelled criteria are not remembered.
     form.scmd查詢條件->click();
     form.txt查詢內容[0]->setText(QStringLiteral("ZZ"));
@@ -166,7 +147,7 @@ void TestBrastinPages::criteriaRememberedAcrossVisits()
     QCOMPARE(form.txt查詢內容[2]->text(), QStringLiteral("1130501"));
     QCOMPARE(form.txt查詢內容[3]->text(), QStringLiteral("1130520"));
     QVERIFY(form.sopt查詢條件[1]->isChecked());
-    QCOMPARE(listed(form).size(), 3);
+    QCOMPARE(record_window_test::listedKeys(form).size(), 3);
 
     // After the add command the defaults come back.
     press(form, Qt::Key_F1);
@@ -175,7 +156,7 @@ void TestBrastinPages::criteriaRememberedAcrossVisits()
     QCOMPARE(form.txt查詢內容[0]->text(), QString());
     QCOMPARE(form.txt查詢內容[2]->text(), QStringLiteral("1130301"));
     QCOMPARE(form.txt查詢內容[3]->text(), QStringLiteral("1130531"));
-    QCOMPARE(listed(form).size(), 4);
+    QCOMPARE(record_window_test::listedKeys(form).size(), 4);
 }
 
 void TestBrastinPages::criteriaBoxesTyping()

@@ -13,21 +13,10 @@
 #include "Screen.h"
 
 using namespace VelmoraTest;
+using record_window_test::criteria;
+using record_window_test::runCriteria;
 
 namespace {
-QStringList listedSerials(frmVelmora &form)
-{
-    QStringList serials;
-    for (int r = 0; r < form.QueryModel->rowCount(); ++r)
-        serials << form.QueryModel->text(r, 9);
-    return serials;
-}
-
-QStringList criteria(frmVelmora &form)
-{
-    return {form.txt查詢內容[0]->text(), form.txt查詢內容[1]->text(), form.txt查詢內容[2]->text()};
-}
-
 // The grid's current row, 1-based as the clerk counts it; 0 when none.
 int currentRow(frmVelmora &form)
 {
@@ -35,26 +24,6 @@ int currentRow(frmVelmora &form)
     return index.isValid() ? index.row() + 1 : 0;
 }
 
-// Opens the criteria frame, sets the criteria and runs them by " 確 定 ".
-void runCriteria(frmVelmora &form, int option, const QString &keyword, const QString &start, const QString &end)
-{
-    QTest::mouseClick(form.scmd查詢條件, Qt::LeftButton);
-    QTest::mouseClick(form.sopt查詢條件[size_t(option)], Qt::LeftButton);
-    form.txt查詢內容[0]->setFocus();
-    // Chinese arrives through the input method, not as key presses.
-    bool ascii = true;
-    for (const QChar c : keyword)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii)
-        QTest::keyClicks(form.txt查詢內容[0], keyword);
-    else
-        form.txt查詢內容[0]->insert(keyword);
-    if (!start.isNull())
-        form.txt查詢內容[1]->setText(start);
-    if (!end.isNull())
-        form.txt查詢內容[2]->setText(end);
-    QTest::mouseClick(form.scmd確定, Qt::LeftButton);
-}
 } // namespace
 
 class TestVelmoraPages : public QObject
@@ -122,7 +91,7 @@ void TestVelmoraPages::listNewestFirst()
     form.Toolbar1->click(QStringLiteral("search"));
 
     // 1130507001 belongs to no employee of 人事資料 and is never listed.
-    QCOMPARE(listedSerials(form), (QStringList{"1130506002", "1130506001", "1130506003", "1130505001"}));
+    QCOMPARE(record_window_test::listedKeys(form, 9), (QStringList{"1130506002", "1130506001", "1130506003", "1130505001"}));
     QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("4"));
     QStringList headers;
     for (int c = 0; c < form.QueryModel->columnCount(); ++c)
@@ -176,7 +145,7 @@ void TestVelmoraPages::selection()
     form.chk外勞查詢->setChecked(foreign);
     runCriteria(form, option, keyword, start, end);
 
-    QCOMPARE(listedSerials(form), listed);
+    QCOMPARE(record_window_test::listedKeys(form, 9), listed);
     QCOMPARE(form.StatusBar1->panelText(2), QString::number(listed.size()));
     QVERIFY(!form.isCriteriaOpen());
     QVERIFY(MessageBox::shown().isEmpty());

@@ -154,34 +154,8 @@ inline bool seed(TempDatabase &temp, bool withRecords)
                                     "('1130507001', '1130507', '18:00:00', 'GONE', '', '')"));
 }
 
-// The query grid's record numbers, top to bottom.
-inline QStringList listed(BareClockWindow &w)
-{
-    QStringList serials;
-    for (int r = 0; r < w.QueryModel->rowCount(); ++r)
-        serials << w.QueryModel->text(r, w.QueryModel->columnCount() - 1);
-    return serials;
-}
-
-inline QStringList criteria(BareClockWindow &w)
-{
-    return {w.txt查詢內容[0]->text(), w.txt查詢內容[1]->text(), w.txt查詢內容[2]->text()};
-}
-
-// Opens the criteria frame, sets the criteria and runs them by " 確 定 ";
-// a null date stays as it is.
-inline void runCriteria(BareClockWindow &w, int option, const QString &keyword, const QString &start = QString(),
-                        const QString &end = QString())
-{
-    QTest::mouseClick(w.scmd查詢條件, Qt::LeftButton);
-    QTest::mouseClick(w.sopt查詢條件[size_t(option)], Qt::LeftButton);
-    w.txt查詢內容[0]->setText(keyword);
-    if (!start.isNull())
-        w.txt查詢內容[1]->setText(start);
-    if (!end.isNull())
-        w.txt查詢內容[2]->setText(end);
-    QTest::mouseClick(w.scmd確定, Qt::LeftButton);
-}
+using record_window_test::criteria;
+using record_window_test::runCriteria;
 
 inline QColor captionColour(QWidget *widget, QPalette::ColorRole role = QPalette::WindowText)
 {

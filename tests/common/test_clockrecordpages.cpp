@@ -148,7 +148,7 @@ void TestClockRecordPages::querySelection()
     w.chk外勞查詢->setChecked(foreign);
     runCriteria(w, option, keyword, start, end);
 
-    QCOMPARE(listed(w), expected);
+    QCOMPARE(record_window_test::listedKeys(w), expected);
     QCOMPARE(w.StatusBar1->panelText(2), QString::number(expected.size()));
     QVERIFY(!w.isCriteriaOpen());
     QVERIFY(MessageBox::shown().isEmpty());
@@ -205,9 +205,9 @@ void TestClockRecordPages::foreignWorkersRerunAtOnce()
     // The box runs at once with the fields as typed; the frame stays open.
     QTest::mouseClick(w.chk外勞查詢, Qt::LeftButton);
     QVERIFY(w.isCriteriaOpen());
-    QCOMPARE(listed(w), QStringList{QStringLiteral("1130506002")});
+    QCOMPARE(record_window_test::listedKeys(w), QStringList{QStringLiteral("1130506002")});
     QTest::mouseClick(w.chk外勞查詢, Qt::LeftButton);
-    QCOMPARE(listed(w).size(), 3);
+    QCOMPARE(record_window_test::listedKeys(w).size(), 3);
 
     // What ran is what the next visit restores.
     QTest::mouseClick(w.scmd取消, Qt::LeftButton);

@@ -180,14 +180,14 @@ void TestRecordPages::criteriaFrame()
     QTest::mouseClick(w.scmd取消, Qt::LeftButton);
     QVERIFY(!w.isCriteriaOpen());
     QVERIFY(queryButtonsEnabled(w, true));
-    QCOMPARE(listed(w).size(), 3);
+    QCOMPARE(record_window_test::listedKeys(w).size(), 3);
 
     // 確定 runs the criteria as they stand and hands the grid the focus.
     QTest::mouseClick(w.scmd查詢條件, Qt::LeftButton);
     QTest::mouseClick(w.scmd確定, Qt::LeftButton);
     QVERIFY(!w.isCriteriaOpen());
     QVERIFY(queryButtonsEnabled(w, true));
-    QCOMPARE(listed(w), (QStringList{"1130506001", "1130505001"}));
+    QCOMPARE(record_window_test::listedKeys(w), (QStringList{"1130506001", "1130505001"}));
     QCOMPARE(QApplication::focusWidget(), w.MSHFlexGrid1);
 }
 
@@ -230,14 +230,14 @@ void TestRecordPages::criteriaRemembered()
     QVERIFY(w.sopt查詢條件[1]->isChecked());
     QCOMPARE(captionColour(w.sopt查詢條件[1]), QColor(255, 0, 0));
     QCOMPARE(w.lbl查詢名稱[0]->text(), QStringLiteral("姓　　名:"));
-    QCOMPARE(listed(w), (QStringList{"1130506002", "1130505001"}));
+    QCOMPARE(record_window_test::listedKeys(w), (QStringList{"1130506002", "1130505001"}));
 
     // After add mode the defaults of the number option come back.
     w.Toolbar1->click(QStringLiteral("add"));
     w.Toolbar1->click(QStringLiteral("search"));
     QCOMPARE(criteria(w), (QStringList{QString(), QStringLiteral("1130301"), QStringLiteral("1130531")}));
     QVERIFY(w.sopt查詢條件[0]->isChecked());
-    QCOMPARE(listed(w).size(), 2);
+    QCOMPARE(record_window_test::listedKeys(w).size(), 2);
 }
 
 void TestRecordPages::rowRemembered_data()
@@ -458,7 +458,7 @@ void TestRecordPages::backAndForthBetweenPages()
     QTest::mouseClick(w.ssc回前畫面_列印, Qt::LeftButton);
     QCOMPARE(w.CurrentMode, WindowShell::Mode::Query);
     QVERIFY(w.pic查詢明細表->isVisible());
-    QCOMPARE(listed(w), (QStringList{"1130506001", "1130505001"}));
+    QCOMPARE(record_window_test::listedKeys(w), (QStringList{"1130506001", "1130505001"}));
     QCOMPARE(currentRow(w), 2);
     QCOMPARE(w.StatusBar1->panelText(1), QStringLiteral("查詢筆數"));
     QCOMPARE(w.StatusBar1->panelText(2), QString());

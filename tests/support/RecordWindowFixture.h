@@ -64,4 +64,48 @@ struct WindowFixture {
     Form *operator->() { return form.get(); }
 };
 
+// The query grid's keys in `column` (the last when -1), top to bottom.
+template <typename Window>
+QStringList listedKeys(Window &w, int column = -1)
+{
+    const int c = column < 0 ? w.QueryModel->columnCount() - 1 : column;
+    QStringList keys;
+    for (int r = 0; r < w.QueryModel->rowCount(); ++r)
+        keys << w.QueryModel->text(r, c);
+    return keys;
+}
+
+// The criteria frame's keyword and its two dates, from box `firstDateBox` on.
+template <typename Window>
+QStringList criteria(Window &w, int firstDateBox = 1)
+{
+    return {w.txt查詢內容[0]->text(), w.txt查詢內容[size_t(firstDateBox)]->text(),
+            w.txt查詢內容[size_t(firstDateBox + 1)]->text()};
+}
+
+// Opens the criteria frame, chooses `option`, types the keyword as the clerk
+// does (Chinese arrives through the input method, not as key presses), puts
+// the dates into the boxes from `firstDateBox` on (a null date stays as it
+// is) and runs the criteria by " 確 定 ".
+template <typename Window>
+void runCriteria(Window &w, int option, const QString &keyword, const QString &start = QString(),
+                 const QString &end = QString(), int firstDateBox = 1)
+{
+    QTest::mouseClick(w.scmd查詢條件, Qt::LeftButton);
+    QTest::mouseClick(w.sopt查詢條件[size_t(option)], Qt::LeftButton);
+    w.txt查詢內容[0]->setFocus();
+    bool ascii = true;
+    for (const QChar c : keyword)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        QTest::keyClicks(w.txt查詢內容[0], keyword);
+    else
+        w.txt查詢內容[0]->insert(keyword);
+    if (!start.isNull())
+        w.txt查詢內容[size_t(firstDateBox)]->setText(start);
+    if (!end.isNull())
+        w.txt查詢內容[size_t(firstDateBox + 1)]->setText(end);
+    QTest::mouseClick(w.scmd確定, Qt::LeftButton);
+}
+
 } // namespace record_window_test
