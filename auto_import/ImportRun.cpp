@@ -210,6 +210,7 @@ RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const Im
             OvertimeRequest request;
             request.owner = {line.employeeCode, line.employeeName};
             request.clockOut = {line.date, line.time};
+            request.clockOutNumber = number;
             request.overtimeStart = employee->overtimeStart;
             request.rate2 = employee->rate2;
             request.unit2 = employee->unit2;

@@ -161,7 +161,7 @@ RuleStatus frmBrastin::DeleteRows(Database &db, const QString &serial)
 {
     // The lateness row of the date and employee on the panel goes with it.
     bool deleted = false;
-    if (!ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), txt員工代號->text().trimmed(), &deleted))
+    if (!ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), shownEmployee.code, &deleted))
         return RuleStatus::fromDatabase(db);
     return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
 }
@@ -198,12 +198,12 @@ void frmBrastin::ExtraRecordColumns(QStringList *columns, QVariantList *values) 
     *values << (chk請假->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-RuleStatus frmBrastin::DeriveOnAdd(Database &db)
+RuleStatus frmBrastin::DeriveOnAdd(Database &db, const SavedRecord &record)
 {
     LatenessRequest lateness;
-    lateness.employeeCode = txt員工代號->text().trimmed();
-    lateness.employeeName = lbl員工姓名->text();
-    lateness.clockIn = {txt上班日期->text().trimmed(), txt上班時間->text().trimmed()};
+    lateness.employeeCode = record.employeeCode;
+    lateness.employeeName = record.employeeName;
+    lateness.clockIn = record.moment;
     lateness.start = StartFromText(txt遲到起算時間->text());
     lateness.pay = {PayMethod, PayDay};
     // A lateness typed by the clerk is removed when the clock-in is on time.

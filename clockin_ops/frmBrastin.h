@@ -38,7 +38,7 @@ protected:
     void SavingRecord() override;
     void ExtraRecordColumns(QStringList *columns, QVariantList *values) const override;
     // The lateness of a late new clock-in (LatenessRule).
-    RuleStatus DeriveOnAdd(Database &db) override;
+    RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) override;
     QString DeleteQuestion() const override;
     RuleStatus DeleteRows(Database &db, const QString &serial) override;
     void FillEmployee() override;

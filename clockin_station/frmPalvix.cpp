@@ -168,11 +168,15 @@ void frmPalvix::txt鼓勵用詞_Change()
 
 void frmPalvix::ProcessSwipe()
 {
+    // The employee as looked up: a box shows a long code or name cut short.
+    const auto field = [](const char *column) {
+        return employeeField(QString::fromUtf8(column), GreetingEmployeeColumns);
+    };
     ClockInSwipe swipe;
-    swipe.employeeCode = txt員工代號->text().trimmed();
-    swipe.employeeName = txt員工姓名->text().trimmed();
+    swipe.employeeCode = field("員工代號");
+    swipe.employeeName = field("員工姓名");
     swipe.clockIn = {txt上班日期->text().trimmed(), txt上班時間->text().trimmed()};
-    swipe.latenessStart = StartFromText(txt遲到起算時間->text());
+    swipe.latenessStart = StartFromColumns(field("遲到起算時"), field("遲到起算分"));
     swipe.pay = {PayMethod, PayDay};
     swipe.identity = {StationUser, ComputerName()};
     ClockInSwipeResult result;
@@ -199,7 +203,7 @@ void frmPalvix::ProcessSwipe()
 void frmPalvix::LoadEmployeePhoto()
 {
     cmdClear_Click();
-    const QString code = txt員工代號->text().trimmed();
+    const QString code = employeeField(QStringLiteral("員工代號"), GreetingEmployeeColumns);
     std::optional<QString> extension;
     if (!runDataRoutine({QString(), this, false, false},
                         [&](Database &db) { return ReadPhotoExtension(db, code, &extension); })

@@ -164,11 +164,12 @@ void frmVelmora::EmployeeKeyChanged()
     txt狀態->clear();
 }
 
-RuleStatus frmVelmora::DeriveOnAdd(Database &db)
+RuleStatus frmVelmora::DeriveOnAdd(Database &db, const SavedRecord &record)
 {
     OvertimeRequest overtime;
-    overtime.owner = {txt員工代號->text().trimmed(), lbl員工姓名->text().trimmed()};
-    overtime.clockOut = {txt下班日期->text().trimmed(), txt下班時間->text().trimmed()};
+    overtime.owner = {record.employeeCode, record.employeeName};
+    overtime.clockOut = record.moment;
+    overtime.clockOutNumber = record.number;
     overtime.overtimeStart = StartFromText(txt加班起算時間->text());
     overtime.rate2 = txt加班費2->text();
     overtime.unit2 = txt加班2->text();

@@ -36,7 +36,7 @@ protected:
     // Former employees' clock-outs are still entered.
     bool lookupCurrentOnly() const override { return false; }
     // The overtime of a new clock-out (DeriveOvertime).
-    RuleStatus DeriveOnAdd(Database &db) override;
+    RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) override;
     QVector<int> queryColumnWidths() const override;
     QString printView() const override;
     RuleStatus DeleteRows(Database &db, const QString &serial) override;

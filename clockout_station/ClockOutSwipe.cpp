@@ -43,6 +43,7 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     OvertimeRequest overtime;
     overtime.owner = {code, swipe.employeeName.trimmed()};
     overtime.clockOut = {date, time};
+    overtime.clockOutNumber = out.clockOutNumber;
     overtime.overtimeStart = swipe.overtimeStart;
     overtime.rate2 = swipe.rate2;
     overtime.unit2 = swipe.unit2;

@@ -80,13 +80,17 @@ void frmToverin::ClearEmployee()
 
 void frmToverin::ProcessSwipe()
 {
+    // The employee as looked up: a box shows a long code or name cut short.
+    const auto field = [](const char *column) {
+        return employeeField(QString::fromUtf8(column), OvertimeEmployeeColumns);
+    };
     ClockOutSwipe swipe;
-    swipe.employeeCode = txt員工代號->text().trimmed();
-    swipe.employeeName = txt員工姓名->text().trimmed();
+    swipe.employeeCode = field("員工代號");
+    swipe.employeeName = field("員工姓名");
     swipe.clockOut = {txt下班日期->text().trimmed(), txt下班時間->text().trimmed()};
-    swipe.overtimeStart = StartFromText(txt加班起算時間->text());
-    swipe.rate2 = txt加班費2->text();
-    swipe.unit2 = txt加班2->text();
+    swipe.overtimeStart = StartFromColumns(field("加班起算時"), field("加班起算分"));
+    swipe.rate2 = field("加班費2");
+    swipe.unit2 = field("加班費2_1");
     swipe.flexOvertime = FlexOvertime;
     swipe.pay = {PayMethod, PayDay};
     swipe.identity = {StationUser, ComputerName()};

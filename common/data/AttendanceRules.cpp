@@ -375,22 +375,36 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
 }
 
 RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
-                           std::optional<ClockMoment> *clockIn)
+                           const QString &clockOutNumber, std::optional<ClockMoment> *clockIn)
 {
     clockIn->reset();
+    const QString code = employeeCode.trimmed();
     const QString date = clockOut.date.trimmed();
     const QString time = clockOut.time.trimmed();
     // Date and time compared as separate columns: the same order as the
-    // 15-character text, since both keep their fixed widths.
+    // 15-character text, since both keep their fixed widths. Both reads seek
+    // the employee-date-time index and stop at the first row.
     QSqlQuery query;
     if (!select(db, query,
                 QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 "
                                "WHERE 員工代號 = ? AND (上班日期 < ? OR (上班日期 = ? AND 上班時間 <= ?)) "
                                "ORDER BY 上班日期 DESC, 上班時間 DESC"),
-                {employeeCode.trimmed(), date, date, time}))
+                {code, date, date, time}))
         return RuleStatus::fromDatabase(db);
-    if (query.next())
-        *clockIn = ClockMoment{Database::text(query.value(0)), Database::text(query.value(1))};
+    if (!query.next())
+        return {};
+    const ClockMoment found{Database::text(query.value(0)), Database::text(query.value(1))};
+    query.finish();
+
+    QSqlQuery closing;
+    if (!select(db, closing,
+                QStringLiteral("SELECT 流水單號 FROM 下班資料 "
+                               "WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND 下班時間 > ?)) "
+                               "AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
+                {code, found.date, found.date, found.time, date, date, time, clockOutNumber.trimmed()}))
+        return RuleStatus::fromDatabase(db);
+    if (!closing.next())
+        *clockIn = found;
     return {};
 }
 
@@ -419,7 +433,8 @@ RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const Ov
     input.rate2 = request.rate2;
     input.unit2 = request.unit2;
     input.pay = request.pay;
-    RuleStatus status = MatchingClockIn(db, request.owner.employeeCode, request.clockOut, &input.clockIn);
+    RuleStatus status =
+        MatchingClockIn(db, request.owner.employeeCode, request.clockOut, request.clockOutNumber, &input.clockIn);
     if (!status || !input.clockIn)
         return status;
     status = HolidayWeekday(db, input.clockIn->date, &input.holidayWeekday);

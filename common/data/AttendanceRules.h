@@ -97,15 +97,20 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
                          const OvertimeOptions &options, const AuditIdentity &identity,
                          OvertimeOutcome *outcome = nullptr);
 
-// MatchingClockIn: the employee's latest clock-in at or before the clock-out.
+// MatchingClockIn: the employee's latest clock-in at or before the clock-out,
+// unless a clock-out of the employee lies after that clock-in and not after
+// this one: that day is closed, and paying it again would pay the wrong day.
+// `clockOutNumber` is the clock-out row this clock-out writes or rewrites; it
+// never closes the day itself.
 RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
-                           std::optional<ClockMoment> *clockIn);
+                           const QString &clockOutNumber, std::optional<ClockMoment> *clockIn);
 // 休假星期 of `date` when it is in the holiday calendar.
 RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday);
 
 struct OvertimeRequest {
     OvertimeOwner owner;
     ClockMoment clockOut;
+    QString clockOutNumber; // 流水單號 of the clock-out row written for it
     std::optional<HourMinute> overtimeStart;
     QString rate2;
     QString unit2;

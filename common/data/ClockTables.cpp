@@ -1,5 +1,9 @@
 #include "ClockTables.h"
 
+#include <QSqlQuery>
+
+#include "Database.h"
+
 namespace ClockIn {
 
 const BrowseOrder &browseOrder()
@@ -23,3 +27,19 @@ const BrowseOrder &browseOrder()
 }
 
 } // namespace ClockOut
+
+RuleStatus PunchStored(Database &db, const BrowseOrder &table, const QString &employeeCode, const ClockMoment &punch,
+                       bool *stored)
+{
+    *stored = false;
+    if (!db.open())
+        return RuleStatus::fromDatabase(db);
+    // Table and columns come from the program's own orders, never from input.
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                                     .arg(table.serialColumn, table.table, table.employeeColumn, table.dateColumn,
+                                          table.timeColumn));
+    if (!db.exec(query, {employeeCode.trimmed(), punch.date.trimmed(), punch.time.trimmed()}))
+        return RuleStatus::fromDatabase(db);
+    *stored = query.next();
+    return {};
+}

@@ -98,7 +98,10 @@ void ClockRecordWindow::wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *s
     KeyInputRule::installUpper(txt流水單號);
     KeyInputRule::installUpper(txt員工代號);
     KeyInputRule::installFilter(panel.date, 1);
-    connect(txt員工代號, &QLineEdit::textChanged, this, [this] { EmployeeKeyChanged(); });
+    connect(txt員工代號, &QLineEdit::textChanged, this, [this] {
+        shownEmployee = {};
+        EmployeeKeyChanged();
+    });
     if (panel.status)
         connect(panel.status, &QLineEdit::textChanged, this, [this] { txt狀態_Change(); });
     connect(scmd員工代號, &QAbstractButton::clicked, this, [this] { runGuarded([this] { EmployeePickerClick(); }); });
@@ -240,7 +243,7 @@ void ClockRecordWindow::SaveRecord()
 
     PadDate(panel.date);
     // A code that was never looked up names nobody.
-    if (!lbl員工姓名 || lbl員工姓名->text().isEmpty())
+    if (!lbl員工姓名 || lbl員工姓名->text().isEmpty() || shownEmployee.code.isEmpty())
         txt員工代號->clear();
     if (editing && txt流水單號->text().trimmed().isEmpty()) {
         MessageBox::show(QStringLiteral("「流水單號」欄位不可為空白!"), titleError, MessageBox::Critical,
@@ -249,7 +252,9 @@ void ClockRecordWindow::SaveRecord()
     }
     const QString date = panel.date->text().trimmed();
     const QString time = panel.time->text().trimmed();
-    const QString code = txt員工代號->text().trimmed();
+    // The looked-up code: the box may hold it cut to its length.
+    const ShownEmployee employee = txt員工代號->text().trimmed().isEmpty() ? ShownEmployee() : shownEmployee;
+    const QString code = employee.code;
     if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
         MessageBox::show(QStringLiteral("「員工姓名」、「%1」、「%2」欄位不可為空白!").arg(dateCaption, timeCaption),
                          titleError, MessageBox::Critical, MessageBox::OK, this);
@@ -321,7 +326,7 @@ void ClockRecordWindow::SaveRecord()
             return RuleStatus::fromDatabase(db);
         if (!written)
             return RuleStatus::failed(recordGoneMessage());
-        return editing ? RuleStatus() : DeriveOnAdd(db);
+        return editing ? RuleStatus() : DeriveOnAdd(db, {values.at(0).toString(), {date, time}, code, employee.name});
     });
     if (!saved) {
         // A number the save filled in was never stored: the retry numbers
@@ -367,6 +372,7 @@ bool ClockRecordWindow::ShowRecordEmployee(Database &db, const QString &serial, 
     // The code first: its change empties the other employee fields.
     txt員工代號->setText(employee[0]);
     lbl員工姓名->setText(employee[1]);
+    shownEmployee = {employee[0], employee[1]};
     txt性別->setText(employee[2]);
     txt部門->setText(employee[3]);
     txt卡號->setText(employee[4]);
@@ -435,6 +441,7 @@ void ClockRecordWindow::ShowEmployee()
     // The code first: its change empties the other employee fields.
     txt員工代號->setText(employeeField(QStringLiteral("員工代號")));
     lbl員工姓名->setText(employeeField(QStringLiteral("員工姓名")));
+    shownEmployee = {employeeField(QStringLiteral("員工代號")), employeeField(QStringLiteral("員工姓名"))};
     FillEmployee();
 }
 

@@ -23,6 +23,7 @@
 
 #include <array>
 
+#include "ClockRules.h"
 #include "RecordPagesWindow.h"
 #include "RecordData.h"
 #include "SerialNumber.h"
@@ -134,9 +135,17 @@ protected:
     virtual void ExtraRecordColumns(QStringList *columns, QVariantList *values) const;
     // The checks have passed and the write is about to start.
     virtual void SavingRecord();
+    // What the save wrote: the record's number, date and time, and its
+    // employee as looked up (a box may show a code cut to its length).
+    struct SavedRecord {
+        QString number;
+        ClockMoment moment;
+        QString employeeCode;
+        QString employeeName;
+    };
     // Runs in the save's transaction once a new record is written; the
     // status's message is shown under the save's error title.
-    virtual RuleStatus DeriveOnAdd(Database &db) = 0;
+    virtual RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) = 0;
     // Widths in twips of the query grid's eleven columns; 0 hides one.
     virtual QVector<int> queryColumnWidths() const = 0;
     // The pages' hooks: the employee criterion and keyword, the clock records' list.
@@ -174,6 +183,13 @@ protected:
     void setKeyFieldsOpen(bool open);
     // EmployeeRecord into the panel: code, name, then FillEmployee.
     void ShowEmployee();
+    // The employee the panel shows, as looked up or read with the record;
+    // emptied when the code box changes. The save stores these values.
+    struct ShownEmployee {
+        QString code;
+        QString name;
+    };
+    ShownEmployee shownEmployee;
     // The date guard before an employee lookup; false stops the lookup.
     bool EmployeeDateGuard();
     // The status label follows the status box.

@@ -125,9 +125,9 @@ protected:
         for (QLineEdit *box : {txt性別, txt部門, txt卡號})
             box->clear();
     }
-    RuleStatus DeriveOnAdd(Database &db) override
+    RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) override
     {
-        derivedFor << txt流水單號->text();
+        derivedFor << record.number;
         payMethodSeen = PayMethod;
         // A row of its own first, so a refusal shows what the rollback takes back.
         if (!db.exec(QStringLiteral("INSERT INTO SYSEDIT (PO, KIND) VALUES (?, '測試')"), {txt流水單號->text()}))

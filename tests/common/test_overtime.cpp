@@ -100,14 +100,14 @@ private slots:
                            "('1130315003', '1130315', '21:00:00', 'E002')"));
         Database db(m_db->connectionString());
         std::optional<ClockMoment> found;
-        QVERIFY(MatchingClockIn(db, "E001", {"1130315", "22:00:00"}, &found).ok());
+        QVERIFY(MatchingClockIn(db, "E001", {"1130315", "22:00:00"}, QString(), &found).ok());
         QVERIFY(found);
         QCOMPARE(found->date + found->time, QStringLiteral("113031508:00:00"));
-        QVERIFY(MatchingClockIn(db, "E001", {"1130315", "23:00:00"}, &found).ok());
+        QVERIFY(MatchingClockIn(db, "E001", {"1130315", "23:00:00"}, QString(), &found).ok());
         QCOMPARE(found->time, QStringLiteral("23:00:00"));
-        QVERIFY(MatchingClockIn(db, "E001", {"1130315", "07:59:59"}, &found).ok());
+        QVERIFY(MatchingClockIn(db, "E001", {"1130315", "07:59:59"}, QString(), &found).ok());
         QCOMPARE(found->date, QStringLiteral("1130314"));
-        QVERIFY(MatchingClockIn(db, "E001", {"1130313", "23:59:59"}, &found).ok());
+        QVERIFY(MatchingClockIn(db, "E001", {"1130313", "23:59:59"}, QString(), &found).ok());
         QVERIFY(!found);
     }
 
