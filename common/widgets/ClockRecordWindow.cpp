@@ -253,7 +253,7 @@ void ClockRecordWindow::SaveRecord()
     const QString date = panel.date->text().trimmed();
     const QString time = panel.time->text().trimmed();
     // The looked-up code: the box may hold it cut to its length.
-    const ShownEmployee employee = txt員工代號->text().trimmed().isEmpty() ? ShownEmployee() : shownEmployee;
+    const ShownEmployee employee = shownEmployee;
     const QString code = employee.code;
     if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
         MessageBox::show(QStringLiteral("「員工姓名」、「%1」、「%2」欄位不可為空白!").arg(dateCaption, timeCaption),

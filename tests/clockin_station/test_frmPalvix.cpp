@@ -287,6 +287,26 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
     }
 
+    // A code or name longer than the boxes show is stored whole, never as
+    // the cut text, which may be another employee's code.
+    void longCodeAndNameStoredWhole()
+    {
+        Clock::setFixed(rocMoment(Today + QStringLiteral(" 08:45:00")));
+        Fixture kiosk([](TempDatabase &temp) {
+            QVERIFY(temp.exec(QStringLiteral(
+                "INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 遲到起算時, 遲到起算分, 離職日期) VALUES "
+                "('ABCDEFGHIJK1', 'NGUYEN VAN THANH LONG', 'C020', '08', '30', NULL), "
+                "('ABCDEFGHIJ', '另一人', 'C021', '08', '00', NULL)")));
+        });
+        QVERIFY(kiosk.open());
+        swipeCard(kiosk->txt卡號, QStringLiteral("C020"));
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(clockInRows(kiosk.temp),
+                 QStringList{Today + QStringLiteral("001 ") + Today + QStringLiteral(" 08:45:00 ABCDEFGHIJK1 null  0")});
+        QCOMPARE(latenessRows(kiosk.temp), QStringList{Today + QStringLiteral("001 ABCDEFGHIJK1 NGUYEN VAN THANH LONG ")
+                                                       + Today + QStringLiteral(" 1130605 15 null")});
+    }
+
     // Any clock-in of the day, whoever wrote it, makes the swipe a repeat:
     // nothing written, no sound, but the employee and the photo are shown.
     void repeatSwipeWritesNothing_data()

@@ -334,6 +334,26 @@ private slots:
         QCOMPARE(shownTexts(), QStringList());
     }
 
+    // A code or name longer than the boxes show is stored whole, never as
+    // the cut text, which may be another employee's code.
+    void longCodeAndNameStoredWhole()
+    {
+        Fixture kiosk([](TempDatabase &temp) {
+            QVERIFY(temp.exec(QStringLiteral(
+                "INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 加班起算時, 加班起算分, 加班費2, 加班費2_1, 離職日期) "
+                "VALUES ('ABCDEFGHIJK1', 'NGUYEN VAN THANH LONG', 'C020', '18', '00', '150', '時', NULL), "
+                "('ABCDEFGHIJ', '另一人', 'C021', '18', '00', '150', '時', NULL)")));
+            QVERIFY(temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES "
+                                             "('1130506001', '1130506', '08:00:00', 'ABCDEFGHIJK1')")));
+        });
+        QVERIFY(kiosk.open());
+        swipe(*kiosk, QStringLiteral("C020"));
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(clockOutRows(kiosk.temp), QStringList{"1130506001 1130506 20:00:59 ABCDEFGHIJK1 null "});
+        QCOMPARE(kiosk.temp.rows(QStringLiteral("SELECT 員工代號, 員工姓名, 加班時間 FROM 加班資料")),
+                 (QVector<QStringList>{{"ABCDEFGHIJK1", "NGUYEN VAN THANH LONG", "120"}}));
+    }
+
     // Left running over midnight, the first swipe of the new day starts
     // that day's row.
     void swipeAfterMidnightStartsTheNewDay()

@@ -75,6 +75,7 @@ private slots:
     void duplicates();
     void editRenumbers();
     void editOfRecordGoneMeanwhile();
+    void longCodeSavedWhole();
 };
 
 // ---------------------------------------------------------------------------
@@ -827,6 +828,38 @@ void TestClockRecordWindow::editOfRecordGoneMeanwhile()
     QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
     QCOMPARE(f.temp.rows(AllRecords), before);
     QCOMPARE(w.CurrentMode, WindowShell::Mode::Edit);
+}
+
+
+void TestClockRecordWindow::longCodeSavedWhole()
+{
+    // The code box holds ten characters: a longer code is shown cut, and the
+    // cut text is another employee's code. Both the add and the edit store
+    // the employee as looked up.
+    Fixture f(false);
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 離職日期) VALUES "
+                                       "('ABCDEFGHIJK1', 'NGUYEN VAN THANH LONG', NULL), "
+                                       "('ABCDEFGHIJ', '另一人', NULL)")));
+    QVERIFY(f.open());
+    BareClockWindow &w = *f;
+    w.txt員工代號->setText(QStringLiteral("ABCDEFGHIJ"));
+    PickerDriver picker;
+    picker.action = pickCode(QStringLiteral("ABCDEFGHIJK1"));
+    QTest::mouseClick(w.scmd員工代號, Qt::LeftButton);
+    QVERIFY(picker.opened);
+    QCOMPARE(w.lbl員工姓名->text(), QStringLiteral("NGUYEN VAN THANH LONG"));
+    press(w, Qt::Key_F8);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    const QString stored = QStringLiteral("SELECT 流水單號, 員工代號, 備註 FROM 下班資料");
+    QCOMPARE(f.temp.rows(stored), (QVector<QStringList>{{"1130506001", "ABCDEFGHIJK1", ""}}));
+
+    w.OpenRecordForEdit(QStringLiteral("1130506001"));
+    QCOMPARE(w.lbl員工姓名->text(), QStringLiteral("NGUYEN VAN THANH LONG"));
+    w.txt備註->setText(QStringLiteral("補登"));
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    w.Toolbar1->click(QStringLiteral("save"));
+    QCOMPARE(MessageBox::last().text, QStringLiteral("資料更新完畢!"));
+    QCOMPARE(f.temp.rows(stored), (QVector<QStringList>{{"1130506001", "ABCDEFGHIJK1", "補登"}}));
 }
 
 QTEST_MAIN(TestClockRecordWindow)
