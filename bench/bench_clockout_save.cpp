@@ -127,6 +127,14 @@ public:
             || !q.next())
             return false;
         const QString clockInDate = q.value(0).toString();
+        const QString clockInTime = q.value(1).toString();
+        // No clock-out of the employee closes that day in between.
+        if (!bareRun(q,
+                 QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND "
+                                "下班時間 > ?)) AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
+                 {code, clockInDate, clockInDate, clockInTime, date, date, SaveTime, clockOut})
+            || q.next())
+            return false;
         if (!bareRun(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
             return false;
         if (!bareRun(q,
