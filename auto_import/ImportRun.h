@@ -15,7 +15,7 @@ struct ImportContext {
     QString folder; // ends in "/" (importFolderPath)
     QString filter; // 設定4
     PaySettings pay;
-    QString flexOvertime; // FlexOvertime
+    bool flexOvertime = false; // FlexOvertime is "1"
     AuditIdentity identity;
 };
 

@@ -312,8 +312,9 @@ void frmZandrel::RunImport()
         context.connectionString = ConnectionString;
         context.folder = importFolderPath(m_settings.folder);
         context.filter = m_settings.filter;
-        context.pay = {PayMethod, PayDay};
-        context.flexOvertime = FlexOvertime;
+        const AttendanceSettings settings = LoadedAttendanceSettings();
+        context.pay = settings.pay;
+        context.flexOvertime = settings.flexOvertime;
         context.identity = {StationUser, ComputerName()};
         ImportRun run(context);
         run.onEntry = [this](ImportRun::EntryKind kind, const QString &text) {

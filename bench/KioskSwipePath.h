@@ -22,16 +22,9 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     if (!found)
         return RuleStatus::invalid(QStringLiteral("no employee"));
     ClockOutSwipe swipe;
-    swipe.employeeCode = found->at(0);
-    swipe.employeeName = found->at(1);
+    swipe.employee = AttendanceEmployee::fromRow(*found, OvertimeEmployeeColumns);
     swipe.clockOut = at;
-    const auto field = [&](const char *column) {
-        return found->at(OvertimeEmployeeColumns.indexOf(QString::fromUtf8(column)));
-    };
-    swipe.overtimeStart = StartFromColumns(field("加班起算時"), field("加班起算分"));
-    swipe.rate2 = field("加班費2");
-    swipe.unit2 = field("加班費2_1");
-    swipe.flexOvertime = QStringLiteral("1");
+    swipe.flexOvertime = true;
     swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
     swipe.identity = identity;
     return RecordClockOutSwipe(connection, swipe, result);
@@ -49,13 +42,8 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     if (!found)
         return RuleStatus::invalid(QStringLiteral("no employee"));
     ClockInSwipe swipe;
-    swipe.employeeCode = found->at(0);
-    swipe.employeeName = found->at(1);
+    swipe.employee = AttendanceEmployee::fromRow(*found, GreetingEmployeeColumns);
     swipe.clockIn = at;
-    const auto field = [&](const char *column) {
-        return found->at(GreetingEmployeeColumns.indexOf(QString::fromUtf8(column)));
-    };
-    swipe.latenessStart = StartFromText(StartBoxText(field("遲到起算時"), field("遲到起算分")));
     swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
     swipe.identity = identity;
     return RecordClockInSwipe(connection, swipe, result);

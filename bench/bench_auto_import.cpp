@@ -80,7 +80,7 @@ double importSeconds(TempDatabase &db, const QList<Line> &lines)
     context.connectionString = db.connectionString();
     context.folder = folder.path() + QLatin1Char('/');
     context.pay = {QStringLiteral("1"), QStringLiteral("05")};
-    context.flexOvertime = QStringLiteral("1");
+    context.flexOvertime = true;
     context.identity = {QStringLiteral("BENCH\\user"), QStringLiteral("BENCH")};
     ImportRun run(context);
     QString error;

@@ -91,7 +91,6 @@ void frmBrastin::buildRecordPanel()
                  scmd員工代號});
 }
 
-const BrowseOrder &frmBrastin::browseOrder() const { return ClockIn::browseOrder(); }
 
 QVector<int> frmBrastin::queryColumnWidths() const { return ClockIn::queryColumnWidths(); }
 
@@ -192,21 +191,15 @@ void frmBrastin::EmployeeKeyChanged()
 
 void frmBrastin::SavingRecord() { txt上班星期->setText(WeekdayNameROC(txt上班日期->text().trimmed())); }
 
-void frmBrastin::ExtraRecordColumns(QStringList *columns, QVariantList *values) const
+void frmBrastin::CollectRecord(ClerkClockRecord *record) const
 {
-    *columns << QStringLiteral("請假");
-    *values << (chk請假->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    record->onLeave = chk請假->isChecked();
+    // The clerk may type another lateness start than the employee's.
+    record->employee.latenessStart = StartFromText(txt遲到起算時間->text());
+    record->latenessTyped = leadingNumber(txt遲到時間->text()) != 0;
 }
 
-RuleStatus frmBrastin::DeriveOnAdd(Database &db, const SavedRecord &record)
+RuleStatus frmBrastin::DeriveOnAdd(Database &db, const ClerkClockRecord &saved)
 {
-    LatenessRequest lateness;
-    lateness.employeeCode = record.employeeCode;
-    lateness.employeeName = record.employeeName;
-    lateness.clockIn = record.moment;
-    lateness.start = StartFromText(txt遲到起算時間->text());
-    lateness.pay = {PayMethod, PayDay};
-    // A lateness typed by the clerk is removed when the clock-in is on time.
-    return ApplyLateness(db, lateness, LatenessOptions::forClerk(leadingNumber(txt遲到時間->text()) != 0),
-                         AuditIdentity{StationUser, ComputerName()});
+    return DeriveClerkLateness(db, saved, LoadedAttendanceSettings(), AuditIdentity{StationUser, ComputerName()});
 }

@@ -28,17 +28,16 @@ public:
     QLineEdit *txt發送;
 
 protected:
-    const BrowseOrder &browseOrder() const override;
-    SerialTable serialTable() const override { return SerialTable::ClockIn; }
+    const ClockTable &clockTable() const override { return ClockTable::clockIn(); }
     // Former employees get no clock-ins.
     bool lookupCurrentOnly() const override { return true; }
     QVector<int> queryColumnWidths() const override;
     QString printView() const override;
     void AddRecordDefaults() override;
     void SavingRecord() override;
-    void ExtraRecordColumns(QStringList *columns, QVariantList *values) const override;
+    void CollectRecord(ClerkClockRecord *record) const override;
     // The lateness of a late new clock-in (LatenessRule).
-    RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) override;
+    RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &saved) override;
     QString DeleteQuestion() const override;
     RuleStatus DeleteRows(Database &db, const QString &serial) override;
     void FillEmployee() override;

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
+#include "Database.h"
 #include "Globals.h"
 #include "Host.h"
 #include "TextFile.h"
@@ -52,4 +54,17 @@ bool keepPhotoCopy(const QString &photo, const QString &copy)
     if (!ok)
         QFile::remove(copy);
     return ok;
+}
+
+RuleStatus ReadPhotoExtension(Database &db, const QString &employeeCode, std::optional<QString> *extension)
+{
+    extension->reset();
+    if (!db.open())
+        return RuleStatus::fromDatabase(db);
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT 圖附檔名 FROM 人事資料 WHERE 員工代號 = ?"));
+    if (!db.exec(query, {employeeCode.trimmed()}))
+        return RuleStatus::fromDatabase(db);
+    if (query.next())
+        *extension = Database::text(query.value(0)).trimmed();
+    return {};
 }

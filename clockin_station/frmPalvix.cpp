@@ -11,6 +11,7 @@
 #include <QTextOption>
 
 #include "ClockInSwipe.h"
+#include "Settings.h"
 #include "DataRoutine.h"
 #include "EmployeePhoto.h"
 #include "EmployeeRecord.h"
@@ -168,16 +169,10 @@ void frmPalvix::txt鼓勵用詞_Change()
 
 void frmPalvix::ProcessSwipe()
 {
-    // The employee as looked up: a box shows a long code or name cut short.
-    const auto field = [](const char *column) {
-        return employeeField(QString::fromUtf8(column), GreetingEmployeeColumns);
-    };
     ClockInSwipe swipe;
-    swipe.employeeCode = field("員工代號");
-    swipe.employeeName = field("員工姓名");
+    swipe.employee = swipingEmployee;
     swipe.clockIn = {txt上班日期->text().trimmed(), txt上班時間->text().trimmed()};
-    swipe.latenessStart = StartFromColumns(field("遲到起算時"), field("遲到起算分"));
-    swipe.pay = {PayMethod, PayDay};
+    swipe.pay = LoadedAttendanceSettings().pay;
     swipe.identity = {StationUser, ComputerName()};
     ClockInSwipeResult result;
     const RuleStatus status = runDataRoutine({QString(), this, true, false},
@@ -203,7 +198,7 @@ void frmPalvix::ProcessSwipe()
 void frmPalvix::LoadEmployeePhoto()
 {
     cmdClear_Click();
-    const QString code = employeeField(QStringLiteral("員工代號"), GreetingEmployeeColumns);
+    const QString code = swipingEmployee.code;
     std::optional<QString> extension;
     if (!runDataRoutine({QString(), this, false, false},
                         [&](Database &db) { return ReadPhotoExtension(db, code, &extension); })

@@ -86,7 +86,6 @@ void frmVelmora::buildRecordPanel()
     setTabChain({txt流水單號, txt下班日期, txt下班時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, scmd員工代號});
 }
 
-const BrowseOrder &frmVelmora::browseOrder() const { return ClockOut::browseOrder(); }
 
 QVector<int> frmVelmora::queryColumnWidths() const { return ClockOut::queryColumnWidths(); }
 
@@ -164,16 +163,8 @@ void frmVelmora::EmployeeKeyChanged()
     txt狀態->clear();
 }
 
-RuleStatus frmVelmora::DeriveOnAdd(Database &db, const SavedRecord &record)
+RuleStatus frmVelmora::DeriveOnAdd(Database &db, const ClerkClockRecord &saved)
 {
-    OvertimeRequest overtime;
-    overtime.owner = {record.employeeCode, record.employeeName};
-    overtime.clockOut = record.moment;
-    overtime.clockOutNumber = record.number;
-    overtime.overtimeStart = StartFromText(txt加班起算時間->text());
-    overtime.rate2 = txt加班費2->text();
-    overtime.unit2 = txt加班2->text();
-    overtime.pay = {PayMethod, PayDay};
-    return DeriveOvertime(db, overtime, OvertimeOptions::forClerk(FlexOvertime, CurrentUser),
-                          AuditIdentity{StationUser, ComputerName()});
+    return DeriveClerkOvertime(db, saved, LoadedAttendanceSettings(), CurrentUser,
+                               AuditIdentity{StationUser, ComputerName()});
 }

@@ -31,12 +31,11 @@ public:
     QLineEdit *txt加班1, *txt加班2, *txt加班3, *txt加班4, *txt加班5;
 
 protected:
-    const BrowseOrder &browseOrder() const override;
-    SerialTable serialTable() const override { return SerialTable::ClockOut; }
+    const ClockTable &clockTable() const override { return ClockTable::clockOut(); }
     // Former employees' clock-outs are still entered.
     bool lookupCurrentOnly() const override { return false; }
     // The overtime of a new clock-out (DeriveOvertime).
-    RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) override;
+    RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &saved) override;
     QVector<int> queryColumnWidths() const override;
     QString printView() const override;
     RuleStatus DeleteRows(Database &db, const QString &serial) override;

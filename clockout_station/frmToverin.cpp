@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "ClockOutSwipe.h"
+#include "Settings.h"
 #include "DataRoutine.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
@@ -80,19 +81,12 @@ void frmToverin::ClearEmployee()
 
 void frmToverin::ProcessSwipe()
 {
-    // The employee as looked up: a box shows a long code or name cut short.
-    const auto field = [](const char *column) {
-        return employeeField(QString::fromUtf8(column), OvertimeEmployeeColumns);
-    };
     ClockOutSwipe swipe;
-    swipe.employeeCode = field("員工代號");
-    swipe.employeeName = field("員工姓名");
+    swipe.employee = swipingEmployee;
     swipe.clockOut = {txt下班日期->text().trimmed(), txt下班時間->text().trimmed()};
-    swipe.overtimeStart = StartFromColumns(field("加班起算時"), field("加班起算分"));
-    swipe.rate2 = field("加班費2");
-    swipe.unit2 = field("加班費2_1");
-    swipe.flexOvertime = FlexOvertime;
-    swipe.pay = {PayMethod, PayDay};
+    const AttendanceSettings settings = LoadedAttendanceSettings();
+    swipe.flexOvertime = settings.flexOvertime;
+    swipe.pay = settings.pay;
     swipe.identity = {StationUser, ComputerName()};
     if (!runDataRoutine({QStringLiteral("錯誤"), this, true, false},
                         [&](Database &db) { return WriteClockOutSwipe(db, swipe); }))

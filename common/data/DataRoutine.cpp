@@ -1,6 +1,6 @@
 #include "DataRoutine.h"
 
-#include "AttendanceRules.h"
+#include "Transaction.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageBox.h"

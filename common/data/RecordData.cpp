@@ -8,47 +8,7 @@
 #include "TextHelpers.h"
 #include "Widgets.h"
 
-bool recordOnDay(Database &db, const BrowseOrder &table, const QString &date, const QString &employee,
-                 const std::optional<QString> &exceptSerial, bool *exists)
-{
-    *exists = false;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
-                      .arg(table.table, table.dateColumn, table.employeeColumn);
-    QVariantList values{date, employee};
-    if (exceptSerial) {
-        sql += QStringLiteral(" AND %1 <> ?").arg(table.serialColumn);
-        values << *exceptSerial;
-    }
-    bool ok = false;
-    const QVariant count = db.scalar(sql, values, &ok);
-    if (!ok)
-        return false;
-    *exists = count.toInt() > 0;
-    return true;
-}
-
-bool writeRecordRow(Database &db, const BrowseOrder &table, const QStringList &columns, const QVariantList &values,
-                    const std::optional<QString> &serial, bool *written)
-{
-    *written = false;
-    int rows = 0;
-    bool ok = false;
-    if (serial) {
-        QStringList assignments;
-        for (const QString &column : columns)
-            assignments << column + QStringLiteral(" = ?");
-        ok = db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                         .arg(table.table, assignments.join(QStringLiteral(", ")), table.serialColumn),
-                     QVariantList(values) << *serial, &rows);
-    } else {
-        ok = db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(table.table, columns.join(QStringLiteral(", ")),
-                              QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                     values, &rows);
-    }
-    *written = ok && rows > 0;
-    return ok;
-}
+QString recordGoneMessage() { return QStringLiteral("此筆資料已不存在!"); }
 
 namespace {
 // The first row of `sql` with `values` as text; `found` false without one.

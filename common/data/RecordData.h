@@ -1,7 +1,7 @@
 #pragma once
-// What the record windows read and write the same way whatever their table
-// (上班資料 or 下班資料): the one-record-a-day test, writing and deleting a row
-// by its number, the employee lookup, the query page's list and the print
+// What the record windows read and delete the same way whatever their table
+// (上班資料 or 下班資料): reading and deleting a row by its number, the
+// employee lookup, the query page's list and the print
 // page's selection. Table and column names come from the program, never from
 // input; every value is bound. Each returns false with the connection's error
 // set when the database fails; none shows anything.
@@ -16,16 +16,8 @@
 class Database;
 class SnapshotModel;
 
-// Whether the employee already has a record on `date`, leaving out the one
-// numbered `exceptSerial` when given.
-bool recordOnDay(Database &db, const BrowseOrder &table, const QString &date, const QString &employee,
-                 const std::optional<QString> &exceptSerial, bool *exists);
-
-// Writes `values` into `columns` of a new row, or, with `serial`, of the row
-// numbered so (its number may be among the columns); `written` false when
-// that row was gone.
-bool writeRecordRow(Database &db, const BrowseOrder &table, const QStringList &columns, const QVariantList &values,
-                    const std::optional<QString> &serial, bool *written);
+// An update or delete that finds its record gone: "此筆資料已不存在!".
+QString recordGoneMessage();
 
 // The `columns` of the row numbered `serial`, as text; `found` false when
 // there is none.

@@ -161,3 +161,8 @@ bool HasDetailRight(const QString &rights, int position)
         return false;
     return rights.at(position - 1) != QLatin1Char('0');
 }
+
+AttendanceSettings LoadedAttendanceSettings()
+{
+    return {{PayMethod, PayDay}, FlexOvertime == QLatin1String("1")};
+}

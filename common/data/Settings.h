@@ -2,6 +2,7 @@
 // The signed-in user's rights and the settings every program loads at start-up.
 #include <QString>
 
+#include "ClockRules.h"
 #include "Globals.h"
 
 // An area's name ("薪資發放", ...): also the column of its box state in 使用者資料明細.
@@ -28,3 +29,10 @@ bool RetrySystemSettings(QString *error);
 // True when `rights` has a character other than "0" at 1-based `position`;
 // an empty string or a position outside it grants nothing.
 bool HasDetailRight(const QString &rights, int position);
+
+// The loaded settings the attendance writers apply, as typed values.
+struct AttendanceSettings {
+    PaySettings pay;           // PayMethod, PayDay
+    bool flexOvertime = false; // FlexOvertime is "1"
+};
+AttendanceSettings LoadedAttendanceSettings();

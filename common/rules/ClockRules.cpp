@@ -214,28 +214,28 @@ QString OvertimeHoursText(int minutes)
 }
 
 
-OvertimeOptions OvertimeOptions::forClerk(const QString &flexOvertime, const QString &currentUser)
+OvertimeOptions OvertimeOptions::forClerk(bool flexOvertime, const QString &currentUser)
 {
     OvertimeOptions options;
-    options.flexOvertime = flexOvertime == QLatin1String("1");
+    options.flexOvertime = flexOvertime;
     options.regularAuditUser = currentUser.trimmed();
     return options;
 }
 
-OvertimeOptions OvertimeOptions::forStation(const QString &flexOvertime)
+OvertimeOptions OvertimeOptions::forStation(bool flexOvertime)
 {
     OvertimeOptions options;
-    options.flexOvertime = flexOvertime == QLatin1String("1");
+    options.flexOvertime = flexOvertime;
     options.requireOvertimeStart = true;
     options.regularAuditUser = autoAuditUser();
     options.auditHolidayRow = false;
     return options;
 }
 
-OvertimeOptions OvertimeOptions::forImport(const QString &flexOvertime)
+OvertimeOptions OvertimeOptions::forImport(bool flexOvertime)
 {
     OvertimeOptions options;
-    options.flexOvertime = flexOvertime == QLatin1String("1");
+    options.flexOvertime = flexOvertime;
     options.overtimeDate = DateFrom::ClockOut;
     options.regularAuditUser = autoAuditUser();
     options.zeroSlot1OnNewHolidayRow = false;

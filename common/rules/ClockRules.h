@@ -81,9 +81,9 @@ struct OvertimeOptions {
     bool auditHolidayRow = true;          // station: false
     bool zeroSlot1OnNewHolidayRow = true; // import: slot 1's hours stay without value
 
-    static OvertimeOptions forClerk(const QString &flexOvertime, const QString &currentUser);
-    static OvertimeOptions forStation(const QString &flexOvertime);
-    static OvertimeOptions forImport(const QString &flexOvertime);
+    static OvertimeOptions forClerk(bool flexOvertime, const QString &currentUser);
+    static OvertimeOptions forStation(bool flexOvertime);
+    static OvertimeOptions forImport(bool flexOvertime);
 };
 
 struct OvertimeInput {

@@ -156,7 +156,7 @@ void ClockRecordWindow::FinishShowRecord()
 
 RuleStatus ClockRecordWindow::NewSerialNumber(Database &db, QString *number)
 {
-    return DailySerialNumber(db, serialTable(), panel.date->text().trimmed(), number);
+    return DailySerialNumber(db, clockTable().serial, panel.date->text().trimmed(), number);
 }
 
 void ClockRecordWindow::ReportSerialFailure(const RuleStatus &status)
@@ -253,8 +253,7 @@ void ClockRecordWindow::SaveRecord()
     const QString date = panel.date->text().trimmed();
     const QString time = panel.time->text().trimmed();
     // The looked-up code: the box may hold it cut to its length.
-    const ShownEmployee employee = shownEmployee;
-    const QString code = employee.code;
+    const QString code = shownEmployee.code;
     if (code.isEmpty() || date.isEmpty() || time.isEmpty()) {
         MessageBox::show(QStringLiteral("「員工姓名」、「%1」、「%2」欄位不可為空白!").arg(dateCaption, timeCaption),
                          titleError, MessageBox::Critical, MessageBox::OK, this);
@@ -287,60 +286,36 @@ void ClockRecordWindow::SaveRecord()
         }
     }
 
-    // How a failed save is reported: most failures under the save's own title.
-    enum class Failure { Other, DuplicateDay, Numbering };
-    Failure failure = Failure::Other;
-    bool numberFilled = false;
+    ClerkClockRecord record;
+    if (editing)
+        record.loadedNumber = CurrentKey;
+    record.number = txt流水單號->text().trimmed();
+    record.moment = {date, time};
+    record.employee = shownEmployee;
+    record.remark = txt備註->text().trimmed();
+    record.state = panel.status ? panel.status->text().trimmed() : QString();
+    CollectRecord(&record);
+
+    ClerkSaveOutcome outcome;
     DataRoutine routine;
     routine.transaction = true;
     const RuleStatus saved = runDataRoutine(routine, [&](Database &db) {
-        bool exists = false;
-        // The number the edited record was loaded under.
-        const std::optional<QString> edited = editing ? std::optional<QString>(CurrentSerial) : std::nullopt;
-        if (!recordOnDay(db, browseOrder(), date, code, edited, &exists))
-            return RuleStatus::fromDatabase(db);
-        if (exists) {
-            failure = Failure::DuplicateDay;
-            return RuleStatus::failed(QStringLiteral("資料重複!"));
-        }
-        if (!editing && txt流水單號->text().trimmed().isEmpty()) {
-            // Numbered here, inside the transaction; a failure is shown
-            // only once the transaction is rolled back.
-            QString number;
-            const RuleStatus numbering = NewSerialNumber(db, &number);
-            if (!numbering) {
-                failure = Failure::Numbering;
-                return numbering;
-            }
-            txt流水單號->setText(number);
-            numberFilled = true;
-        }
-        const BrowseOrder &table = browseOrder();
-        QStringList columns{table.serialColumn, table.dateColumn, table.timeColumn, table.employeeColumn,
-                            QStringLiteral("備註"), QStringLiteral("狀態")};
-        QVariantList values{txt流水單號->text().trimmed(), date, time, code, txt備註->text().trimmed(),
-                            panel.status ? panel.status->text().trimmed() : QString()};
-        ExtraRecordColumns(&columns, &values);
-        bool written = false;
-        if (!writeRecordRow(db, table, columns, values, edited, &written))
-            return RuleStatus::fromDatabase(db);
-        if (!written)
-            return RuleStatus::failed(recordGoneMessage());
-        return editing ? RuleStatus() : DeriveOnAdd(db, {values.at(0).toString(), {date, time}, code, employee.name});
+        return SaveClerkRecord(
+            db, clockTable(), record, [this](Database &db, const ClerkClockRecord &r) { return DeriveOnAdd(db, r); },
+            &outcome);
     });
     if (!saved) {
-        // A number the save filled in was never stored: the retry numbers
-        // afresh, so another writer taking it meanwhile does no harm.
-        if (numberFilled)
-            txt流水單號->clear();
-        switch (failure) {
-        case Failure::DuplicateDay:
+        // Shown once the transaction is rolled back; a number the save took
+        // was never stored, so the retry numbers afresh.
+        switch (outcome.failure) {
+        case ClerkSaveOutcome::Failure::DuplicateDay:
             MessageBox::show(saved.message, QStringLiteral("儲存錯誤"), MessageBox::Critical, MessageBox::OK, this);
             break;
-        case Failure::Numbering:
+        case ClerkSaveOutcome::Failure::Numbering:
             ReportSerialFailure(saved);
             break;
-        case Failure::Other:
+        case ClerkSaveOutcome::Failure::None:
+        case ClerkSaveOutcome::Failure::Other:
             MessageBox::show(saved.isDuplicateKey() ? QStringLiteral("流水單號重複!") : saved.message, errorTitle,
                              MessageBox::Critical, MessageBox::OK, this);
             break;
@@ -348,13 +323,15 @@ void ClockRecordWindow::SaveRecord()
         return;
     }
 
-    const QString number = txt流水單號->text().trimmed();
+    txt流水單號->setText(outcome.number);
     if (ReportSaved(editing))
         return;
-    if (SerialEditing)
+    if (KeyEditing)
         GetLatestKey();
-    OpenRecordForEdit(number);
+    OpenRecordForEdit(outcome.number);
 }
+
+void ClockRecordWindow::CollectRecord(ClerkClockRecord *) const {}
 
 bool ClockRecordWindow::ShowRecordEmployee(Database &db, const QString &serial, const QStringList &moreColumns,
                                            QStringList *more)
@@ -372,14 +349,12 @@ bool ClockRecordWindow::ShowRecordEmployee(Database &db, const QString &serial, 
     // The code first: its change empties the other employee fields.
     txt員工代號->setText(employee[0]);
     lbl員工姓名->setText(employee[1]);
-    shownEmployee = {employee[0], employee[1]};
+    shownEmployee = AttendanceEmployee::fromRow(employee, shown);
     txt性別->setText(employee[2]);
     txt部門->setText(employee[3]);
     txt卡號->setText(employee[4]);
     return true;
 }
-
-void ClockRecordWindow::ExtraRecordColumns(QStringList *, QVariantList *) const {}
 
 void ClockRecordWindow::SavingRecord() {}
 
@@ -441,7 +416,8 @@ void ClockRecordWindow::ShowEmployee()
     // The code first: its change empties the other employee fields.
     txt員工代號->setText(employeeField(QStringLiteral("員工代號")));
     lbl員工姓名->setText(employeeField(QStringLiteral("員工姓名")));
-    shownEmployee = {employeeField(QStringLiteral("員工代號")), employeeField(QStringLiteral("員工姓名"))};
+    shownEmployee = AttendanceEmployee::fromRow(QStringList(EmployeeRecord.begin(), EmployeeRecord.end()),
+                                                FullEmployeeColumns);
     FillEmployee();
 }
 

@@ -16,17 +16,20 @@
 //   buildPages(options);
 //   wirePanel(date box, time box, status box, date caption);
 //   Form_Load();
-// and supplies what is its own: the table (browseOrder, serialTable),
+// and supplies what is its own: the table (clockTable),
 // ShowRecord (between PrepareShowRecord and FinishShowRecord), DeleteRows,
-// FillEmployee, EmployeeKeyChanged, DeriveOnAdd and the page hooks below.
+// FillEmployee, EmployeeKeyChanged, CollectRecord, DeriveOnAdd and the page
+// hooks below. The save itself is SaveClerkRecord's (ClerkSave.h): the window
+// collects the record and shows how the save ended.
 #include <QVector>
 
 #include <array>
 
-#include "ClockRules.h"
-#include "RecordPagesWindow.h"
+#include "AttendanceEmployee.h"
+#include "ClerkSave.h"
+#include "ClockTables.h"
 #include "RecordData.h"
-#include "SerialNumber.h"
+#include "RecordPagesWindow.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -118,7 +121,9 @@ protected:
     void wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *status, const QString &dateCaption);
 
     // --- What a program supplies -----------------------------------------------
-    virtual SerialTable serialTable() const = 0;
+    // 上班資料 or 下班資料 (ClockTable::clockIn() or clockOut()).
+    virtual const ClockTable &clockTable() const = 0;
+    const BrowseOrder &browseOrder() const final { return clockTable().order; }
     // Whether the employee lookup passes former employees over.
     virtual bool lookupCurrentOnly() const = 0;
     // Defaults of a new record: today and the time now.
@@ -130,22 +135,14 @@ protected:
     virtual void EmployeeKeyChanged() = 0;
     // Shows the employee picker modally (PickerSearchText set by the caller).
     virtual void ShowEmployeePicker();
-    // Columns the save writes besides number, date, time, employee, remark
-    // and status, with their values from the panel.
-    virtual void ExtraRecordColumns(QStringList *columns, QVariantList *values) const;
+    // Adds the program's own input to the record the save writes (the
+    // panel's shared boxes are collected already).
+    virtual void CollectRecord(ClerkClockRecord *record) const;
     // The checks have passed and the write is about to start.
     virtual void SavingRecord();
-    // What the save wrote: the record's number, date and time, and its
-    // employee as looked up (a box may show a code cut to its length).
-    struct SavedRecord {
-        QString number;
-        ClockMoment moment;
-        QString employeeCode;
-        QString employeeName;
-    };
     // Runs in the save's transaction once a new record is written; the
     // status's message is shown under the save's error title.
-    virtual RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) = 0;
+    virtual RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &saved) = 0;
     // Widths in twips of the query grid's eleven columns; 0 hides one.
     virtual QVector<int> queryColumnWidths() const = 0;
     // The pages' hooks: the employee criterion and keyword, the clock records' list.
@@ -185,11 +182,7 @@ protected:
     void ShowEmployee();
     // The employee the panel shows, as looked up or read with the record;
     // emptied when the code box changes. The save stores these values.
-    struct ShownEmployee {
-        QString code;
-        QString name;
-    };
-    ShownEmployee shownEmployee;
+    AttendanceEmployee shownEmployee;
     // The date guard before an employee lookup; false stops the lookup.
     bool EmployeeDateGuard();
     // The status label follows the status box.

@@ -14,8 +14,6 @@ const QString TitleMessage = QStringLiteral("訊息");
 const QString TitleError = QStringLiteral("錯誤");
 } // namespace
 
-QString recordGoneMessage() { return QStringLiteral("此筆資料已不存在!"); }
-
 bool KeyedRecordWindow::FirstLoad()
 {
     if (GetLatestKey() == RecordStatus::Failed)

@@ -11,6 +11,7 @@
 // supplies the table (browseOrder), ShowRecord, DeleteRows, PrepareNewRecord
 // and newRecordFocus; SaveRecord is its own as well.
 #include "RecordBrowser.h"
+#include "RecordData.h" // recordGoneMessage
 #include "RuleStatus.h"
 #include "WindowShell.h"
 
@@ -89,6 +90,3 @@ protected:
     // opened and true returned; after an update the caller shows the record.
     bool ReportSaved(bool editing);
 };
-
-// The text of a failed update or delete of a record another user removed.
-QString recordGoneMessage();

@@ -347,9 +347,11 @@ void KioskWindow::CardEntered()
     // card number is empty.
     if (!key.isEmpty())
         LoadEmployee(key);
-    else
+    else {
         EraseEmployeeRecord();
-    if (EmployeeRecord[0].isEmpty()) {
+        swipingEmployee = {};
+    }
+    if (swipingEmployee.isEmpty()) {
         FailedSwipe();
         return;
     }
@@ -363,12 +365,15 @@ void KioskWindow::CardEntered()
 void KioskWindow::LoadEmployee(const QString &key)
 {
     EraseEmployeeRecord();
+    swipingEmployee = {};
     std::optional<QStringList> found;
     if (runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
             return RuleStatus::fromDatabase(db, lookupEmployeeByKey(db, key, employeeColumns(), true, &found));
         })
-        && found)
+        && found) {
         FillEmployeeRecord(*found);
+        swipingEmployee = AttendanceEmployee::fromRow(*found, employeeColumns());
+    }
 }
 
 void KioskWindow::ConfirmSwipe()

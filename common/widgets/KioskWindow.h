@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "AttendanceEmployee.h"
 #include "SuiteWindow.h"
 
 class KeyedToolBar;
@@ -125,6 +126,10 @@ protected:
     // when it was recorded, reports its own failure otherwise (the card box
     // then keeps its text).
     virtual void ProcessSwipe() = 0;
+
+    // The employee of the swipe as the lookup found it; empty when none.
+    // The swipe stores these values: the boxes may show them cut.
+    AttendanceEmployee swipingEmployee;
 
     // A recorded swipe: the result label with `text`, the sound when asked
     // for, the card box and the reason box emptied.

@@ -45,7 +45,7 @@ ImportContext contextFor(const QString &connectionString, const QString &folder,
     context.folder = folder;
     context.filter = filter;
     context.pay = {QStringLiteral("1"), QStringLiteral("05")};
-    context.flexOvertime = flex;
+    context.flexOvertime = flex == QLatin1String("1");
     context.identity = kIdentity;
     return context;
 }

@@ -97,8 +97,8 @@ public:
     }
 
 protected:
-    const BrowseOrder &browseOrder() const override { return ClockOut::browseOrder(); }
-    SerialTable serialTable() const override { return SerialTable::ClockOut; }
+
+    const ClockTable &clockTable() const override { return ClockTable::clockOut(); }
     bool lookupCurrentOnly() const override { return currentOnly; }
     QVector<int> queryColumnWidths() const override
     {
@@ -125,12 +125,12 @@ protected:
         for (QLineEdit *box : {txt性別, txt部門, txt卡號})
             box->clear();
     }
-    RuleStatus DeriveOnAdd(Database &db, const SavedRecord &record) override
+    RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &record) override
     {
         derivedFor << record.number;
         payMethodSeen = PayMethod;
         // A row of its own first, so a refusal shows what the rollback takes back.
-        if (!db.exec(QStringLiteral("INSERT INTO SYSEDIT (PO, KIND) VALUES (?, '測試')"), {txt流水單號->text()}))
+        if (!db.exec(QStringLiteral("INSERT INTO SYSEDIT (PO, KIND) VALUES (?, '測試')"), {record.number}))
             return RuleStatus::fromDatabase(db);
         return deriveFails ? RuleStatus::failed(QStringLiteral("衍生資料拒收")) : RuleStatus();
     }

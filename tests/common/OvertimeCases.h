@@ -14,8 +14,9 @@ inline const PaySettings kPay{QStringLiteral("1"), QStringLiteral("05")};
 
 enum class Writer { Clerk, Station, Import };
 
-inline OvertimeOptions optionsOf(Writer writer, const QString &flex)
+inline OvertimeOptions optionsOf(Writer writer, const QString &flexText)
 {
+    const bool flex = flexText == QLatin1String("1");
     switch (writer) {
     case Writer::Clerk:
         return OvertimeOptions::forClerk(flex, QStringLiteral(" 陳主任 "));

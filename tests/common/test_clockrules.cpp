@@ -313,7 +313,7 @@ private slots:
         input.overtimeStart = HourMinute{18, 0};
         input.pay = {QStringLiteral("1"), payDay};
         OvertimePlan plan;
-        const RuleStatus status = OvertimeSplit(input, OvertimeOptions::forClerk("1", "陳主任"), &plan);
+        const RuleStatus status = OvertimeSplit(input, OvertimeOptions::forClerk(true, "陳主任"), &plan);
         QCOMPARE(status.kind, RuleStatus::InvalidValue);
         QVERIFY(plan.isEmpty());
     }

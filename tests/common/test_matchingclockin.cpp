@@ -72,13 +72,12 @@ QStringList overtimeOf(TempDatabase &temp)
 RuleStatus stationSwipe(TempDatabase &temp, const ClockMoment &moment)
 {
     ClockOutSwipe swipe;
-    swipe.employeeCode = kCode;
-    swipe.employeeName = kName;
+    swipe.employee.code = kCode;
+    swipe.employee.name = kName;
+    swipe.employee.overtimeStart = HourMinute{18, 0};
+    swipe.employee.overtimeRate2 = QStringLiteral("150");
+    swipe.employee.overtimeUnit2 = QStringLiteral("時");
     swipe.clockOut = moment;
-    swipe.overtimeStart = HourMinute{18, 0};
-    swipe.rate2 = QStringLiteral("150");
-    swipe.unit2 = QStringLiteral("時");
-    swipe.flexOvertime = QStringLiteral("0");
     swipe.pay = kPay;
     swipe.identity = kIdentity;
     return RecordClockOutSwipe(temp.connectionString(), swipe);
@@ -89,7 +88,6 @@ RuleStatus importLine(TempDatabase &temp, const ClockMoment &moment)
     ImportContext context;
     context.connectionString = temp.connectionString();
     context.pay = kPay;
-    context.flexOvertime = QStringLiteral("0");
     context.identity = kIdentity;
     TimeClockLine line;
     line.date = moment.date;

@@ -9,14 +9,9 @@
 
 #include "ClockRules.h"
 #include "SerialNumber.h"
+#include "Transaction.h"
 
 class Database;
-
-// --- One writer's transaction -----------------------------------------------
-
-// Runs `work` on its own connection inside one transaction: committed when
-// it succeeded, rolled back otherwise. Shows nothing.
-RuleStatus InOneTransaction(const QString &connectionString, const std::function<RuleStatus(Database &)> &work);
 
 // --- Audit rows -------------------------------------------------------------
 

@@ -4,21 +4,17 @@
 // the overtime the swipe derives, all in one transaction.
 #include <QString>
 
-#include <optional>
-
+#include "AttendanceEmployee.h"
 #include "AttendanceRules.h"
 
 class Database;
 
 struct ClockOutSwipe {
-    QString employeeCode;
-    QString employeeName;
-    ClockMoment clockOut;                    // the station's date and time
-    std::optional<HourMinute> overtimeStart; // none: no overtime at all
-    QString rate2;                           // 加班費2
-    QString unit2;                           // 加班費2_1
+    // As looked up by the swipe; without an overtime start no overtime at all.
+    AttendanceEmployee employee;
+    ClockMoment clockOut; // the station's date and time
     // Settings and identity of the station.
-    QString flexOvertime; // FlexOvertime
+    bool flexOvertime = false; // FlexOvertime is "1"
     PaySettings pay;
     AuditIdentity identity;
 };

@@ -5,17 +5,14 @@
 // swipe a repeat that writes nothing.
 #include <QString>
 
-#include <optional>
-
+#include "AttendanceEmployee.h"
 #include "AttendanceRules.h"
 
 class Database;
 
 struct ClockInSwipe {
-    QString employeeCode;
-    QString employeeName;
-    ClockMoment clockIn;                     // the station's date and time
-    std::optional<HourMinute> latenessStart; // none: never late
+    AttendanceEmployee employee; // as looked up by the swipe
+    ClockMoment clockIn;         // the station's date and time
     // Settings and identity of the station.
     PaySettings pay;
     AuditIdentity identity;
@@ -34,6 +31,3 @@ RuleStatus WriteClockInSwipe(Database &db, const ClockInSwipe &swipe, ClockInSwi
 // every step succeeded, rolled back otherwise. Shows nothing.
 RuleStatus RecordClockInSwipe(const QString &connectionString, const ClockInSwipe &swipe,
                               ClockInSwipeResult *result = nullptr);
-
-// 圖附檔名 of the employee, trimmed; none when the employee has no row.
-RuleStatus ReadPhotoExtension(Database &db, const QString &employeeCode, std::optional<QString> *extension);

@@ -162,21 +162,6 @@ RuleStatus findOvertimeRows(Database &db, const QString &employeeCode, const QSt
 
 } // namespace
 
-// --- One writer's transaction -----------------------------------------------
-
-RuleStatus InOneTransaction(const QString &connectionString, const std::function<RuleStatus(Database &)> &work)
-{
-    Database db(connectionString);
-    if (!db.transaction())
-        return RuleStatus::fromDatabase(db);
-    RuleStatus status = work(db);
-    if (status && !db.commit())
-        status = RuleStatus::fromDatabase(db);
-    if (!status)
-        db.rollback();
-    return status;
-}
-
 // --- Audit rows -------------------------------------------------------------
 
 QString auditTimestamp()

@@ -1,0 +1,80 @@
+#include "ClerkSave.h"
+
+#include "AttendanceRules.h"
+#include "Database.h"
+#include "RecordData.h"
+#include "SerialNumber.h"
+
+RuleStatus SaveClerkRecord(Database &db, const ClockTable &table, const ClerkClockRecord &record,
+                           const ClerkDerivation &deriveOnAdd, ClerkSaveOutcome *outcome)
+{
+    using Failure = ClerkSaveOutcome::Failure;
+    *outcome = ClerkSaveOutcome();
+    const auto fail = [&](Failure failure, const RuleStatus &status) {
+        outcome->failure = failure;
+        return status;
+    };
+    const QString code = record.employee.code.trimmed();
+
+    // One record a day per employee, the edited record aside.
+    QStringList day;
+    RuleStatus status = DayClockRows(db, table, code, record.moment.date, &day);
+    if (!status)
+        return fail(Failure::Other, status);
+    if (record.loadedNumber)
+        day.removeAll(*record.loadedNumber);
+    if (!day.isEmpty())
+        return fail(Failure::DuplicateDay, RuleStatus::failed(QStringLiteral("資料重複!")));
+
+    ClerkClockRecord saved = record;
+    saved.number = record.number.trimmed();
+    if (saved.isNew() && saved.number.isEmpty()) {
+        // Numbered here, inside the transaction, so two clerks never take one number.
+        status = DailySerialNumber(db, table.serial, record.moment.date, &saved.number);
+        if (!status)
+            return fail(Failure::Numbering, status);
+    }
+    const ClockRow row{saved.number, record.moment, code, record.remark, record.state, record.onLeave};
+    if (saved.isNew()) {
+        status = InsertClockRow(db, table, row);
+    } else {
+        bool written = false;
+        status = UpdateClockRow(db, table, *record.loadedNumber, row, &written);
+        if (status && !written)
+            status = RuleStatus::failed(recordGoneMessage());
+    }
+    if (!status)
+        return fail(Failure::Other, status);
+    outcome->number = saved.number;
+    if (!saved.isNew() || !deriveOnAdd)
+        return {};
+    status = deriveOnAdd(db, saved);
+    return status ? status : fail(Failure::Other, status);
+}
+
+RuleStatus DeriveClerkLateness(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
+                               const AuditIdentity &identity)
+{
+    LatenessRequest lateness;
+    lateness.employeeCode = saved.employee.code;
+    lateness.employeeName = saved.employee.name;
+    lateness.clockIn = saved.moment;
+    lateness.start = saved.employee.latenessStart;
+    lateness.pay = settings.pay;
+    // A lateness typed by the clerk is removed when the clock-in is on time.
+    return ApplyLateness(db, lateness, LatenessOptions::forClerk(saved.latenessTyped), identity);
+}
+
+RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
+                               const QString &currentUser, const AuditIdentity &identity)
+{
+    OvertimeRequest overtime;
+    overtime.owner = {saved.employee.code, saved.employee.name};
+    overtime.clockOut = saved.moment;
+    overtime.clockOutNumber = saved.number;
+    overtime.overtimeStart = saved.employee.overtimeStart;
+    overtime.rate2 = saved.employee.overtimeRate2;
+    overtime.unit2 = saved.employee.overtimeUnit2;
+    overtime.pay = settings.pay;
+    return DeriveOvertime(db, overtime, OvertimeOptions::forClerk(settings.flexOvertime, currentUser), identity);
+}

@@ -1,0 +1,108 @@
+#include "ClockTables.h"
+
+#include <QSqlQuery>
+
+#include "Database.h"
+
+const ClockTable &ClockTable::clockIn()
+{
+    static const ClockTable table{{QStringLiteral("上班資料"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
+                                   QStringLiteral("流水單號"), QStringLiteral("員工代號")},
+                                  SerialTable::ClockIn,
+                                  true};
+    return table;
+}
+
+const ClockTable &ClockTable::clockOut()
+{
+    static const ClockTable table{{QStringLiteral("下班資料"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),
+                                   QStringLiteral("流水單號"), QStringLiteral("員工代號")},
+                                  SerialTable::ClockOut,
+                                  false};
+    return table;
+}
+
+const BrowseOrder &ClockIn::browseOrder() { return ClockTable::clockIn().order; }
+
+const BrowseOrder &ClockOut::browseOrder() { return ClockTable::clockOut().order; }
+
+QVariant noTextValue() { return QVariant(QMetaType::fromType<QString>()); }
+
+namespace {
+// The row's columns and values in one order, 請假 only where it is given.
+void rowColumns(const ClockTable &table, const ClockRow &row, QStringList *columns, QVariantList *values)
+{
+    const BrowseOrder &t = table.order;
+    *columns = {t.serialColumn, t.dateColumn, t.timeColumn, t.employeeColumn, QStringLiteral("備註"),
+                QStringLiteral("狀態")};
+    *values = {row.number, row.moment.date, row.moment.time, row.employeeCode, row.remark, row.state};
+    if (table.hasLeave && row.onLeave) {
+        *columns << QStringLiteral("請假");
+        *values << (*row.onLeave ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+} // namespace
+
+RuleStatus InsertClockRow(Database &db, const ClockTable &table, const ClockRow &row)
+{
+    QStringList columns;
+    QVariantList values;
+    rowColumns(table, row, &columns, &values);
+    const QStringList marks(columns.size(), QStringLiteral("?"));
+    if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table.order.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 values))
+        return RuleStatus::fromDatabase(db);
+    return {};
+}
+
+RuleStatus UpdateClockRow(Database &db, const ClockTable &table, const QString &loadedNumber, const ClockRow &row,
+                          bool *written)
+{
+    *written = false;
+    QStringList columns;
+    QVariantList values;
+    rowColumns(table, row, &columns, &values);
+    for (QString &column : columns)
+        column += QStringLiteral(" = ?");
+    values << loadedNumber;
+    int rows = 0;
+    if (!db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                     .arg(table.order.table, columns.join(QStringLiteral(", ")), table.order.serialColumn),
+                 values, &rows))
+        return RuleStatus::fromDatabase(db);
+    *written = rows > 0;
+    return {};
+}
+
+RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &employeeCode, const QString &date,
+                        QStringList *numbers)
+{
+    numbers->clear();
+    if (!db.open())
+        return RuleStatus::fromDatabase(db);
+    const BrowseOrder &t = table.order;
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+                                     .arg(t.serialColumn, t.table, t.dateColumn, t.employeeColumn));
+    if (!db.exec(query, {date.trimmed(), employeeCode.trimmed()}))
+        return RuleStatus::fromDatabase(db);
+    while (query.next())
+        *numbers << Database::text(query.value(0));
+    return {};
+}
+
+RuleStatus PunchStored(Database &db, const ClockTable &table, const QString &employeeCode, const ClockMoment &punch,
+                       bool *stored)
+{
+    *stored = false;
+    if (!db.open())
+        return RuleStatus::fromDatabase(db);
+    // Table and columns come from the program's own descriptions, never from input.
+    const BrowseOrder &t = table.order;
+    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                                     .arg(t.serialColumn, t.table, t.employeeColumn, t.dateColumn, t.timeColumn));
+    if (!db.exec(query, {employeeCode.trimmed(), punch.date.trimmed(), punch.time.trimmed()}))
+        return RuleStatus::fromDatabase(db);
+    *stored = query.next();
+    return {};
+}
