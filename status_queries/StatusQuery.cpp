@@ -44,9 +44,7 @@ StatusQueryOptions StatusQueryOptions::forClockOut()
     o.columnWidths = {512, 2657, 3840, 3072, 3072, 2560, 1280, 3584, 3232, 3072, 2816, 5376, 1088};
     o.siblingProgram = QStringLiteral("Velmora");
     o.siblingRight = 6;
-    o.clockTable = QStringLiteral("下班資料");
-    o.clockDateColumn = QStringLiteral("下班日期");
-    o.clockTimeColumn = QStringLiteral("下班時間");
+    o.clock = &ClockTable::clockOut();
     o.dayRecordTable = QStringLiteral("加班資料");
     o.dayRecordDate = QStringLiteral("加班日期");
     o.dayRecordSerial = QStringLiteral("加班單號");
@@ -71,9 +69,7 @@ StatusQueryOptions StatusQueryOptions::forClockIn()
     o.columnWidths = {512, 2656, 3840, 3072, 3072, 2560, 1280, 3552, 3328, 3072, 2816, 5376, 1088};
     o.siblingProgram = QStringLiteral("Brastin");
     o.siblingRight = 3;
-    o.clockTable = QStringLiteral("上班資料");
-    o.clockDateColumn = QStringLiteral("上班日期");
-    o.clockTimeColumn = QStringLiteral("上班時間");
+    o.clock = &ClockTable::clockIn();
     o.dayRecordTable = QStringLiteral("遲到資料");
     o.dayRecordDate = QStringLiteral("遲到日期");
     o.dayRecordSerial = QStringLiteral("遲到單號");
@@ -158,8 +154,8 @@ StatusListStatement statusListStatement(const StatusQueryOptions &options, Statu
         s.sql = QStringLiteral("SELECT '', p.員工代號, p.員工姓名, p.部門, c.%1, c.%2, p.性別, p.聯絡電話, "
                                "p.行動電話, %3, c.狀態, c.備註, p.外勞, %4 FROM 人事資料 p "
                                "LEFT JOIN %5 c ON c.員工代號 = p.員工代號 AND c.%1 = ?")
-                    .arg(options.clockDateColumn, options.clockTimeColumn, send.arg(alias), lookups,
-                         options.clockTable);
+                    .arg(options.clock->order.dateColumn, options.clock->order.timeColumn, send.arg(alias), lookups,
+                         options.clock->order.table);
         s.values << day;
         s.sql += dayRecord.arg(alias) + leave.arg(alias);
         s.values << day << day;
@@ -179,7 +175,7 @@ StatusListStatement statusListStatement(const StatusQueryOptions &options, Statu
         s.sql += QStringLiteral(" ORDER BY d.員工代號, d.遲到日期, d.遲到單號");
     else
         s.sql += QStringLiteral(" ORDER BY p.員工代號, c.%1, c.%2, c.流水單號")
-                     .arg(options.clockDateColumn, options.clockTimeColumn);
+                     .arg(options.clock->order.dateColumn, options.clock->order.timeColumn);
     return s;
 }
 
@@ -265,7 +261,7 @@ bool readHeadCounts(Database &db, const StatusQueryOptions &options, const QStri
     QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE %1), "
                                  "(SELECT COUNT(DISTINCT 員工代號) FROM %2 WHERE %3 = ?), "
                                  "(SELECT COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?)")
-                      .arg(CurrentOnly.arg(QStringLiteral("p")), options.clockTable, options.clockDateColumn);
+                      .arg(CurrentOnly.arg(QStringLiteral("p")), options.clock->order.table, options.clock->order.dateColumn);
     QVariantList values{day, day};
     if (options.hasLateList()) {
         sql += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "ClockTables.h"
+
 class Database;
 
 // The choices of the status list.
@@ -38,9 +40,7 @@ struct StatusQueryOptions {
     int siblingRight = 0;      // its position in SwipeRights
 
     // The data.
-    QString clockTable;        // 下班資料
-    QString clockDateColumn;   // 下班日期
-    QString clockTimeColumn;   // 下班時間
+    const ClockTable *clock = nullptr; // 下班資料 or 上班資料
     QString dayRecordTable;    // 加班資料: the day's own record looked up for each employee
     QString dayRecordDate;     // 加班日期
     QString dayRecordSerial;   // 加班單號
