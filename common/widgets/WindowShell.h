@@ -68,8 +68,9 @@ public:
 
     // --- Shell -----------------------------------------------------------
     void Form_Activate() override;
-    // Qt key and modifiers: the function and movement keys.
-    void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Qt key and modifiers: the function and movement keys. True when the key
+    // moves the record: it is then the window's alone, no control sees it.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Enter (13) moves the focus on.
     void Form_KeyPress(int keyAscii);
     void Toolbar1_ButtonClick(const QString &key);
@@ -142,7 +143,8 @@ private:
     bool filterControlEvent(QWidget *control, QEvent *event);
     void watchControl(QWidget *control);
     bool askExit();
-    void previewKey(QWidget *target, QKeyEvent *event);
+    // True when the window took the key for itself.
+    bool previewKey(QWidget *target, QKeyEvent *event);
     QAction *modeButton(Mode mode) const;
     void restoreModeButton();
     void updateDatePanel();

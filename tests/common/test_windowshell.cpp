@@ -5,6 +5,7 @@
 // activation, closing, grid colours and box lengths.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -226,11 +227,17 @@ void TestWindowShell::functionKeys()
     QFETCH(QString, enabled);
     QFETCH(QString, expected);
     BareWindow window;
+    // A list box with the focus: a key that moves the record must not step it too.
+    auto *list = new QComboBox(window.pic基本資料);
+    list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list->setCurrentIndex(1);
     window.setRecordButtonsEnabled(false);
     if (!enabled.isEmpty())
         window.setButtonEnabled(enabled, true);
-    QTest::keyClick(window.first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(window.calls, expected.isEmpty() ? QStringList() : QStringList{expected});
+    if (expected.startsWith(QLatin1String("Move")))
+        QCOMPARE(list->currentIndex(), 1);
     // Keys leave the toolbar alone and note no previous mode.
     QVERIFY(window.Toolbar1->isEnabled());
     QVERIFY(!window.PreviousControl);

@@ -3,6 +3,7 @@
 // delete of the only holiday, the query and print pages, and the year
 // generation opened from the second toolbar.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +82,7 @@ private slots:
     void editDuplicateKeepsRow();
     void editOfRemovedHoliday();
     void browseEnds();
+    void browsingShowsWhatIsStored();
     void deleteOnlyHoliday();
     void queryPage();
     void printPage();
@@ -269,6 +271,45 @@ void TestFrmQuillet::browseEnds()
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130228"));
     press(*f, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130404"));
+}
+
+void TestFrmQuillet::browsingShowsWhatIsStored()
+{
+    Fixture f(QStringList{"1130101", "1130106", "1130228", "1130404"});
+    QVERIFY(f.temp.exec(QStringLiteral("UPDATE 假日資料 SET 休假類別 = '假日' WHERE 休假日期 = '1130106'")));
+    QVERIFY(f.temp.exec(QStringLiteral("UPDATE 假日資料 SET 休假類別 = '補假' WHERE 休假日期 = '1130228'")));
+    QVERIFY(f.open());
+    f->Toolbar1->click(QStringLiteral("edit"));
+    // Each key goes where the clerk's focus is; showing a holiday puts it in the category box.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *shown;
+    } steps[] = {
+        {Qt::Key_Home, Qt::ControlModifier, "1130101"},
+        {Qt::Key_PageDown, {}, "1130106"},
+        {Qt::Key_PageDown, {}, "1130228"},
+        {Qt::Key_PageUp, {}, "1130106"},
+        {Qt::Key_PageUp, {}, "1130101"},
+        {Qt::Key_PageUp, {}, "1130101"}, // at the first: a message
+        {Qt::Key_End, Qt::ControlModifier, "1130404"},
+        {Qt::Key_Home, Qt::ControlModifier, "1130101"},
+        {Qt::Key_PageDown, {}, "1130106"},
+    };
+    for (const auto &step : steps) {
+        press(*f, step.key, step.modifiers);
+        const QString date = QString::fromLatin1(step.shown);
+        QCOMPARE(f->txt休假日期->text(), date);
+        const QString shown =
+            QStringLiteral("%1|%2|%3").arg(f->txt休假星期->text(), f->cbo休假類別->currentText(), f->txt備註->text());
+        QCOMPARE(shown, row(f.temp, date));
+    }
+    QCOMPARE(QApplication::focusWidget(), f->cbo休假類別);
+    // Saving what is shown stores what was there.
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    press(*f, Qt::Key_F8);
+    QCOMPARE(lastBox().text, QStringLiteral("資料更新完畢!"));
+    QCOMPARE(row(f.temp, "1130106"), QStringLiteral("六|假日|備註1130106"));
 }
 
 void TestFrmQuillet::deleteOnlyHoliday()
