@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,14 +260,11 @@ void frmQuillet::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers
 
 bool frmQuillet::ControlEvent(QWidget *control, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (control == txt休假日期 || control == txt休假星期 || control == txt備註))
+    if (isGotFocus(event) && (control == txt休假日期 || control == txt休假星期 || control == txt備註))
         SelectAllText(static_cast<QLineEdit *>(control));
-    if (event->type() == QEvent::FocusOut && control == txt休假日期) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            PadDate(txt休假日期);
-            followDate();
-        }
+    if (isLostFocus(event) && control == txt休假日期) {
+        PadDate(txt休假日期);
+        followDate();
     }
     return RecordPagesWindow::ControlEvent(control, event);
 }

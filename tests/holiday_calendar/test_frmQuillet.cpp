@@ -83,6 +83,7 @@ private slots:
     void editOfRemovedHoliday();
     void browseEnds();
     void browsingShowsWhatIsStored();
+    void prefillKeptWhenWindowComesBack();
     void deleteOnlyHoliday();
     void queryPage();
     void printPage();
@@ -310,6 +311,27 @@ void TestFrmQuillet::browsingShowsWhatIsStored()
     press(*f, Qt::Key_F8);
     QCOMPARE(lastBox().text, QStringLiteral("資料更新完畢!"));
     QCOMPARE(row(f.temp, "1130106"), QStringLiteral("六|假日|備註1130106"));
+}
+
+void TestFrmQuillet::prefillKeptWhenWindowComesBack()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(f.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QCOMPARE(QApplication::focusWidget(), f->txt休假日期);
+    QVERIFY(!f->txt休假日期->hasSelectedText());
+    QCOMPARE(f->txt休假日期->cursorPosition(), 5);
+    // The day typed as the clerk types it follows the year and month.
+    press(*f, Qt::Key_1);
+    press(*f, Qt::Key_7);
+    press(*f, Qt::Key_F8);
+    QCOMPARE(lastBox().text, QStringLiteral("資料儲存完畢!"));
+    QCOMPARE(row(f.temp, "1130317"), QStringLiteral("日|節日|"));
 }
 
 void TestFrmQuillet::deleteOnlyHoliday()
