@@ -12,6 +12,7 @@
 
 #include "FixedHolidayDialog.h"
 #include "HolidayData.h"
+#include "KeyScript.h"
 #include "MessageBox.h"
 #include "ModalDialogDriver.h"
 #include "RecordWindowFixture.h"
@@ -88,6 +89,7 @@ private slots:
     void queryPage();
     void printPage();
     void generationFromSecondToolbar();
+    void leapDayFestivalPassedOverInCommonYear();
     void festivalEditorFromSecondToolbar();
 };
 
@@ -447,6 +449,33 @@ void TestFrmQuillet::generationFromSecondToolbar()
     QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1131229"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1131229"));
     QVERIFY(f->isEnabled());
+}
+
+void TestFrmQuillet::leapDayFestivalPassedOverInCommonYear()
+{
+    Fixture f(QStringList{});
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 固定假日資料 (月, 日, 類別, 備註) VALUES "
+                                       "('01', '01', '節日', '開國紀念日'), ('02', '29', '節日', '閏日'), "
+                                       "('10', '10', '節日', '國慶日')")));
+    QVERIFY(f.open());
+    bool leftOpen = false;
+    {
+        ModalDialogDriver run([&](QWidget *dialog) {
+            // The year typed over the one offered, Enter to the button, Space presses it.
+            typeKeys(QStringLiteral("112{Enter} "));
+            leftOpen = dialog->isVisible();
+            if (leftOpen)
+                static_cast<frm假日匯入 *>(dialog)->scmd取消->click();
+        });
+        f->Toolbar2->click(QStringLiteral("匯入"));
+    }
+    QVERIFY(!leftOpen);
+    QVERIFY(DialogOK);
+    QCOMPARE(shownTexts(), QStringList{"共匯入 106 筆假日資料!"});
+    QCOMPARE(row(f.temp, "1120101"), QStringLiteral("日|節日|開國紀念日"));
+    QCOMPARE(row(f.temp, "1121010"), QStringLiteral("二|節日|國慶日"));
+    QCOMPARE(row(f.temp, "1121230"), QStringLiteral("六|假日|"));
+    QCOMPARE(f.temp.count(QStringLiteral("假日資料")), 106);
 }
 
 void TestFrmQuillet::festivalEditorFromSecondToolbar()
