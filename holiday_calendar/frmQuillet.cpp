@@ -44,6 +44,8 @@ frmQuillet::frmQuillet(QWidget *parent) : RecordPagesWindow(QStringLiteral("Quil
     PageOptions pages;
     pages.queryOptions = {QStringLiteral("休假日期")};
     pages.dateCaption = QStringLiteral("休假日期");
+    // An empty list has no holiday to open.
+    pages.cancelKeepsViewButton = true;
     buildPages(pages);
     MSHFlexGrid1->setTabKeyNavigation(false);
     MSHFlexGrid1->setFont(fieldFont());

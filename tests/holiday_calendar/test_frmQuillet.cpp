@@ -87,6 +87,7 @@ private slots:
     void prefillKeptWhenWindowComesBack();
     void deleteOnlyHoliday();
     void queryPage();
+    void cancelAfterEmptyQuery();
     void printPage();
     void generationFromSecondToolbar();
     void leapDayFestivalPassedOverInCommonYear();
@@ -385,6 +386,28 @@ void TestFrmQuillet::queryPage()
     QCOMPARE(f->CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130302"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130302"));
+}
+
+void TestFrmQuillet::cancelAfterEmptyQuery()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f->Toolbar1->click(QStringLiteral("search"));
+    QCOMPARE(f->QueryModel->rowCount(), 0); // nothing in March
+    QVERIFY(!f->scmd看此資料->isEnabled());
+    QTest::mouseClick(f->scmd查詢條件, Qt::LeftButton);
+    QTest::mouseClick(f->scmd取消, Qt::LeftButton);
+    QVERIFY(f->scmd查詢條件->isEnabled() && f->scmd回前畫面_查詢->isEnabled());
+    QVERIFY(!f->scmd看此資料->isEnabled());
+    QTest::mouseClick(f->scmd看此資料, Qt::LeftButton);
+    QCOMPARE(f->CurrentMode, WindowShell::Mode::Query);
+    QVERIFY(MessageBox::shown().isEmpty());
+    // With rows again, 取消 leaves the button on.
+    f->cbo月份查詢->setCurrentIndex(0);
+    QCOMPARE(f->QueryModel->rowCount(), 3);
+    QTest::mouseClick(f->scmd查詢條件, Qt::LeftButton);
+    QTest::mouseClick(f->scmd取消, Qt::LeftButton);
+    QVERIFY(f->scmd看此資料->isEnabled());
 }
 
 void TestFrmQuillet::printPage()
