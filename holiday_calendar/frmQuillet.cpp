@@ -200,6 +200,7 @@ void frmQuillet::txt休假日期_Enter()
     PadDate(txt休假日期);
     if (CheckDateROC(txt休假日期->text()) == 9) {
         dateCheckFails();
+        stayAfterEnter();
         return;
     }
     followDate();

@@ -360,11 +360,12 @@ bool WindowShell::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void WindowShell::Form_KeyPress(int keyAscii)
 {
-    if (keyAscii != 13)
+    // A refused entry keeps the focus, as the message box that reported it
+    // took the keystroke.
+    if (keyAscii != 13 || m_stayAfterEnter)
         return;
     // From the control the Enter went down in; a handler that put the focus
-    // elsewhere (a refused date) keeps it there, as the message box that
-    // reported it took the keystroke.
+    // elsewhere keeps it there.
     MoveOnAfterEnter(m_keyFrom ? m_keyFrom.data() : focusWidget());
 }
 
@@ -542,6 +543,7 @@ bool WindowShell::previewKey(QWidget *target, QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     QPointer<QWidget> control = target;
     m_keyFrom = target;
+    m_stayAfterEnter = false;
     const bool taken = Form_KeyDown(key, modifiers);
     if (m_unloaded)
         return true;

@@ -124,6 +124,10 @@ protected:
     // control sees it; true consumes it.
     virtual bool ControlEvent(QWidget *control, QEvent *event);
 
+    // A handler that refused what Enter confirmed (and told so): the focus
+    // stays where the handler put it instead of moving on.
+    void stayAfterEnter() { m_stayAfterEnter = true; }
+
     void setRecordButtonsEnabled(bool enabled);
     void setButtonEnabled(const QString &key, bool enabled);
     bool buttonEnabled(const QString &key) const;
@@ -154,5 +158,6 @@ private:
     ControlFilter *m_filter = nullptr;
     QTimer *m_dateTimer = nullptr;
     QPointer<QWidget> m_keyFrom; // the control a previewed key went down in
+    bool m_stayAfterEnter = false;
     KeyPressTracker m_keys;
 };

@@ -41,6 +41,8 @@ public:
     // What the first activation's load returns; how often it ran.
     bool loads = true;
     int loadsRun = 0;
+    // Enter in the first box is refused, as a wrong date is.
+    bool refusesEnter = false;
 
     BareWindow() : WindowShell(QStringLiteral("Bare"))
     {
@@ -98,6 +100,11 @@ public:
     }
 
 protected:
+    void ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers) override
+    {
+        if (refusesEnter && control == first && key == Qt::Key_Return)
+            stayAfterEnter();
+    }
     bool FirstLoad() override
     {
         ++loadsRun;
@@ -151,6 +158,7 @@ private slots:
     void laterActivationChangesNothing();
     void closing_data();
     void closing();
+    void enterMovesFocusOn_data();
     void enterMovesFocusOn();
     void datePanelShowsToday();
     void gridSelectionShowsOverTheCellColour();
@@ -522,13 +530,23 @@ void TestWindowShell::closing()
     }
 }
 
+void TestWindowShell::enterMovesFocusOn_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("moves on") << false;
+    QTest::newRow("a refused entry keeps the focus") << true;
+}
+
 void TestWindowShell::enterMovesFocusOn()
 {
+    QFETCH(bool, refused);
     BareWindow window;
+    window.refusesEnter = refused;
     QVERIFY(window.open());
     window.first->setFocus();
     QTest::keyClick(window.first, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), window.second);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), refused ? window.first : window.second);
     QVERIFY(window.calls == QStringList{"AddRecord"});
 }
 

@@ -126,12 +126,17 @@ void TestFrmQuillet::weekdayFollowsTheDate()
     press(*f, Qt::Key_Return);
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("0990101"));
     QCOMPARE(f->txt休假星期->text(), QStringLiteral("五")); // 1 January 2010
+    // The Enter's move to the next box runs.
+    QTest::qWait(20);
     // Enter on an impossible date.
     typeDate(*f, QStringLiteral("1130230"));
     press(*f, Qt::Key_Return);
     QCOMPARE(lastBox().text, QStringLiteral("「休假日期」日期輸入錯誤!"));
     QCOMPARE(lastBox().icon, MessageBox::Exclamation);
     QCOMPARE(f->txt休假日期->selectedText(), QStringLiteral("1130230"));
+    // The refused date keeps the focus once the Enter's own handling is over.
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), f->txt休假日期);
 }
 
 void TestFrmQuillet::addRefusals_data()
