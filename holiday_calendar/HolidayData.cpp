@@ -139,7 +139,12 @@ RuleStatus planYearHolidays(int rocYear, const QList<Festival> &festivals, QList
     rows->clear();
     const int year = rocYear + 1911;
     for (const Festival &festival : festivals) {
-        const QDate date(year, festival.month.trimmed().toInt(), festival.day.trimmed().toInt());
+        const int month = festival.month.trimmed().toInt();
+        const int day = festival.day.trimmed().toInt();
+        // A festival on 29 February has no day in a common year; the rest of the year is still made.
+        if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+            continue;
+        const QDate date(year, month, day);
         if (!date.isValid())
             return RuleStatus::invalid(QStringLiteral("固定節日 %1月%2日 不是 %3 年的日期!")
                                            .arg(festival.month.trimmed(), festival.day.trimmed())

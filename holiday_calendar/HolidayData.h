@@ -73,8 +73,8 @@ struct Festival {
 
 // The rows a generation of ROC year `rocYear` offers, in the order it writes
 // them: one per festival (in the order given), then every Saturday and Sunday
-// as "假日" with no remark. Failed when a festival's month and day are no
-// date of that year (29 February in a common year).
+// as "假日" with no remark. A festival on 29 February is passed over in a
+// common year; one whose month and day are no date of any year fails.
 RuleStatus planYearHolidays(int rocYear, const QList<Festival> &festivals, QList<HolidayRow> *rows);
 
 // Reads the festivals by month and day, and writes each planned row whose

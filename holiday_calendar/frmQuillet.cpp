@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +44,8 @@ frmQuillet::frmQuillet(QWidget *parent) : RecordPagesWindow(QStringLiteral("Quil
     PageOptions pages;
     pages.queryOptions = {QStringLiteral("休假日期")};
     pages.dateCaption = QStringLiteral("休假日期");
+    // An empty list has no holiday to open.
+    pages.cancelKeepsViewButton = true;
     buildPages(pages);
     MSHFlexGrid1->setTabKeyNavigation(false);
     MSHFlexGrid1->setFont(fieldFont());
@@ -199,6 +200,7 @@ void frmQuillet::txt休假日期_Enter()
     PadDate(txt休假日期);
     if (CheckDateROC(txt休假日期->text()) == 9) {
         dateCheckFails();
+        stayAfterEnter();
         return;
     }
     followDate();
@@ -261,14 +263,11 @@ void frmQuillet::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers
 
 bool frmQuillet::ControlEvent(QWidget *control, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (control == txt休假日期 || control == txt休假星期 || control == txt備註))
+    if (isGotFocus(event) && (control == txt休假日期 || control == txt休假星期 || control == txt備註))
         SelectAllText(static_cast<QLineEdit *>(control));
-    if (event->type() == QEvent::FocusOut && control == txt休假日期) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            PadDate(txt休假日期);
-            followDate();
-        }
+    if (isLostFocus(event) && control == txt休假日期) {
+        PadDate(txt休假日期);
+        followDate();
     }
     return RecordPagesWindow::ControlEvent(control, event);
 }

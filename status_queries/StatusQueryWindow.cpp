@@ -396,14 +396,15 @@ void StatusQueryWindow::scmd顯示資料_Click()
         ShowData();
 }
 
-void StatusQueryWindow::txt日期_KeyDown(int key)
+bool StatusQueryWindow::txt日期_KeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
+        return true;
     if (!confirmDate())
-        return;
+        return false;
     ShowDateCaption();
     ShowData();
+    return true;
 }
 
 void StatusQueryWindow::cmd日期_Click()
@@ -494,8 +495,9 @@ void StatusQueryWindow::previewKey(QWidget *target, int key)
     }
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    if (target == txt日期)
-        txt日期_KeyDown(key);
+    // The message box that refused the date took the keystroke: the focus stays in the box.
+    if (target == txt日期 && !txt日期_KeyDown(key))
+        return;
     if (m_unloaded)
         return;
     MoveOnAfterEnter(target);

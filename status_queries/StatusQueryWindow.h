@@ -78,7 +78,8 @@ public:
     void cbo狀況_Change();
     void cbo部門_Change();
     void scmd顯示資料_Click();
-    void txt日期_KeyDown(int key);
+    // False when the date Enter confirms was refused (and told so).
+    bool txt日期_KeyDown(int key);
     void cmd日期_Click();
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar2_ButtonClick(const QString &key);

@@ -343,6 +343,9 @@ bool frm使用者設定::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
+    // The open name list is a window of its own: its keys (Esc closes it) are its own.
+    if (widget->window() != this)
+        return false;
     // Once per key: where it was sent, not again on its way up to the parents.
     const bool firstSight = m_keys.firstSight(widget, event);
     switch (event->type()) {

@@ -1,7 +1,6 @@
 #include "DateBox.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "FormHelpers.h"
@@ -17,14 +16,10 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::FocusIn)
             SelectAllText(m_box);
-        } else if (event->type() == QEvent::FocusOut) {
-            // Another window or a popup taking the focus is no moving on.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                PadDate(m_box);
-        }
+        else if (isLostFocus(event))
+            PadDate(m_box);
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -272,6 +273,24 @@ void SelectAllText(QLineEdit *box)
 {
     if (box)
         box->setSelection(0, int(box->text().size()));
+}
+
+namespace {
+bool focusStaysInWindow(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+} // namespace
+
+bool isGotFocus(const QEvent *event)
+{
+    return event->type() == QEvent::FocusIn && focusStaysInWindow(event);
+}
+
+bool isLostFocus(const QEvent *event)
+{
+    return event->type() == QEvent::FocusOut && focusStaysInWindow(event);
 }
 
 QPoint centeredFormPosition(const QRect &screen, const QSize &frame)

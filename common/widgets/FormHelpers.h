@@ -45,6 +45,12 @@ void UnlockField(QWidget *control);
 void HighlightField(QWidget *control);
 // The whole text selected.
 void SelectAllText(QLineEdit *box);
+// GotFocus and LostFocus: the focus moving to or from a control within its
+// window. The window going to the back or coming to the front again (another
+// window, a message box), or a popup opening or closing over the control, is
+// neither: the control keeps its caret and selection.
+bool isGotFocus(const QEvent *event);
+bool isLostFocus(const QEvent *event);
 // Centred horizontally, and vertically in the screen height less 420 twips.
 void CenterForm(QWidget *form);
 // Tab goes from each control of `chain` to the next.

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -445,27 +444,15 @@ bool RecordPagesWindow::ControlEvent(QWidget *control, QEvent *event)
                                  || control == txt列印範圍[1]);
     const bool pageBox =
         pageDateBox || (pagesBuilt && control && (control == criteriaBox(0) || control == txt列印範圍[2]));
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (pageBox)
-            SelectAllText(static_cast<QLineEdit *>(control));
-        break;
-    case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (pageDateBox && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            PadDate(static_cast<QLineEdit *>(control));
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        // The right button opens the current row, not the one under the pointer.
-        if (MSHFlexGrid1 && control == MSHFlexGrid1->viewport()
-            && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-            runGuarded([this] { openCurrentRow(true); });
-            return true;
-        }
-        break;
-    default:
-        break;
+    if (pageBox && isGotFocus(event))
+        SelectAllText(static_cast<QLineEdit *>(control));
+    if (pageDateBox && isLostFocus(event))
+        PadDate(static_cast<QLineEdit *>(control));
+    // The right button opens the current row, not the one under the pointer.
+    if (event->type() == QEvent::MouseButtonPress && MSHFlexGrid1 && control == MSHFlexGrid1->viewport()
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        runGuarded([this] { openCurrentRow(true); });
+        return true;
     }
     return KeyedRecordWindow::ControlEvent(control, event);
 }

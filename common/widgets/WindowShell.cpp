@@ -303,12 +303,18 @@ bool WindowShell::askExit()
            == MessageBox::AnswerYes;
 }
 
-void WindowShell::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+bool WindowShell::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (m_busy)
-        return;
-    BusyGuard guard(m_busy);
     const bool ctrlOnly = shiftState(modifiers) == Qt::ControlModifier;
+    // The browsing keys are the window's alone: a combo box with the focus
+    // would otherwise step its list too, and a save would store that step.
+    const bool moves = (key == Qt::Key_Home && ctrlOnly && buttonEnabled(QStringLiteral("first")))
+                       || (key == Qt::Key_End && ctrlOnly && buttonEnabled(QStringLiteral("last")))
+                       || (key == Qt::Key_PageUp && buttonEnabled(QStringLiteral("previous")))
+                       || (key == Qt::Key_PageDown && buttonEnabled(QStringLiteral("next")));
+    if (m_busy)
+        return moves;
+    BusyGuard guard(m_busy);
     switch (key) {
     case Qt::Key_F8:
         if (buttonEnabled(QStringLiteral("save")))
@@ -327,19 +333,19 @@ void WindowShell::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_F4:
         break;
     case Qt::Key_Home:
-        if (buttonEnabled(QStringLiteral("first")) && ctrlOnly)
+        if (moves)
             MoveFirst();
         break;
     case Qt::Key_End:
-        if (buttonEnabled(QStringLiteral("last")) && ctrlOnly)
+        if (moves)
             MoveLast();
         break;
     case Qt::Key_PageUp:
-        if (buttonEnabled(QStringLiteral("previous")))
+        if (moves)
             MovePrevious();
         break;
     case Qt::Key_PageDown:
-        if (buttonEnabled(QStringLiteral("next")))
+        if (moves)
             MoveNext();
         break;
     case Qt::Key_Escape:
@@ -349,15 +355,17 @@ void WindowShell::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     default:
         break;
     }
+    return moves;
 }
 
 void WindowShell::Form_KeyPress(int keyAscii)
 {
-    if (keyAscii != 13)
+    // A refused entry keeps the focus, as the message box that reported it
+    // took the keystroke.
+    if (keyAscii != 13 || m_stayAfterEnter)
         return;
     // From the control the Enter went down in; a handler that put the focus
-    // elsewhere (a refused date) keeps it there, as the message box that
-    // reported it took the keystroke.
+    // elsewhere keeps it there.
     MoveOnAfterEnter(m_keyFrom ? m_keyFrom.data() : focusWidget());
 }
 
@@ -520,9 +528,8 @@ bool WindowShell::filterControlEvent(QWidget *control, QEvent *event)
         m_keys.firstSight(control, event);
         return false;
     case QEvent::KeyPress:
-        if (!m_unloaded && m_keys.firstSight(control, event))
-            previewKey(control, static_cast<QKeyEvent *>(event));
-        return false; // the preview never discards a key
+        // The preview discards only the keys the window took for itself.
+        return !m_unloaded && m_keys.firstSight(control, event) && previewKey(control, static_cast<QKeyEvent *>(event));
     default:
         return ControlEvent(control, event);
     }
@@ -530,22 +537,28 @@ bool WindowShell::filterControlEvent(QWidget *control, QEvent *event)
 
 bool WindowShell::ControlEvent(QWidget *, QEvent *) { return false; }
 
-void WindowShell::previewKey(QWidget *target, QKeyEvent *event)
+bool WindowShell::previewKey(QWidget *target, QKeyEvent *event)
 {
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     QPointer<QWidget> control = target;
     m_keyFrom = target;
-    Form_KeyDown(key, modifiers);
+    m_stayAfterEnter = false;
+    const bool taken = Form_KeyDown(key, modifiers);
     if (m_unloaded)
-        return;
+        return true;
+    if (taken) {
+        m_keyFrom = nullptr;
+        return true;
+    }
     if (control)
         ControlKeyDown(control, key, modifiers);
     if (m_unloaded)
-        return;
+        return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         Form_KeyPress(13);
     m_keyFrom = nullptr;
+    return false;
 }
 
 void WindowShell::ControlKeyDown(QWidget *, int, Qt::KeyboardModifiers) {}

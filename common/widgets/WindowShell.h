@@ -68,8 +68,9 @@ public:
 
     // --- Shell -----------------------------------------------------------
     void Form_Activate() override;
-    // Qt key and modifiers: the function and movement keys.
-    void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Qt key and modifiers: the function and movement keys. True when the key
+    // moves the record: it is then the window's alone, no control sees it.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Enter (13) moves the focus on.
     void Form_KeyPress(int keyAscii);
     void Toolbar1_ButtonClick(const QString &key);
@@ -123,6 +124,10 @@ protected:
     // control sees it; true consumes it.
     virtual bool ControlEvent(QWidget *control, QEvent *event);
 
+    // A handler that refused what Enter confirmed (and told so): the focus
+    // stays where the handler put it instead of moving on.
+    void stayAfterEnter() { m_stayAfterEnter = true; }
+
     void setRecordButtonsEnabled(bool enabled);
     void setButtonEnabled(const QString &key, bool enabled);
     bool buttonEnabled(const QString &key) const;
@@ -142,7 +147,8 @@ private:
     bool filterControlEvent(QWidget *control, QEvent *event);
     void watchControl(QWidget *control);
     bool askExit();
-    void previewKey(QWidget *target, QKeyEvent *event);
+    // True when the window took the key for itself.
+    bool previewKey(QWidget *target, QKeyEvent *event);
     QAction *modeButton(Mode mode) const;
     void restoreModeButton();
     void updateDatePanel();
@@ -152,5 +158,6 @@ private:
     ControlFilter *m_filter = nullptr;
     QTimer *m_dateTimer = nullptr;
     QPointer<QWidget> m_keyFrom; // the control a previewed key went down in
+    bool m_stayAfterEnter = false;
     KeyPressTracker m_keys;
 };

@@ -5,6 +5,7 @@
 // activation, closing, grid colours and box lengths.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -40,6 +41,8 @@ public:
     // What the first activation's load returns; how often it ran.
     bool loads = true;
     int loadsRun = 0;
+    // Enter in the first box is refused, as a wrong date is.
+    bool refusesEnter = false;
 
     BareWindow() : WindowShell(QStringLiteral("Bare"))
     {
@@ -97,6 +100,11 @@ public:
     }
 
 protected:
+    void ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers) override
+    {
+        if (refusesEnter && control == first && key == Qt::Key_Return)
+            stayAfterEnter();
+    }
     bool FirstLoad() override
     {
         ++loadsRun;
@@ -150,6 +158,7 @@ private slots:
     void laterActivationChangesNothing();
     void closing_data();
     void closing();
+    void enterMovesFocusOn_data();
     void enterMovesFocusOn();
     void datePanelShowsToday();
     void gridSelectionShowsOverTheCellColour();
@@ -226,11 +235,17 @@ void TestWindowShell::functionKeys()
     QFETCH(QString, enabled);
     QFETCH(QString, expected);
     BareWindow window;
+    // A list box with the focus: a key that moves the record must not step it too.
+    auto *list = new QComboBox(window.pic基本資料);
+    list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list->setCurrentIndex(1);
     window.setRecordButtonsEnabled(false);
     if (!enabled.isEmpty())
         window.setButtonEnabled(enabled, true);
-    QTest::keyClick(window.first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(window.calls, expected.isEmpty() ? QStringList() : QStringList{expected});
+    if (expected.startsWith(QLatin1String("Move")))
+        QCOMPARE(list->currentIndex(), 1);
     // Keys leave the toolbar alone and note no previous mode.
     QVERIFY(window.Toolbar1->isEnabled());
     QVERIFY(!window.PreviousControl);
@@ -515,13 +530,23 @@ void TestWindowShell::closing()
     }
 }
 
+void TestWindowShell::enterMovesFocusOn_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("moves on") << false;
+    QTest::newRow("a refused entry keeps the focus") << true;
+}
+
 void TestWindowShell::enterMovesFocusOn()
 {
+    QFETCH(bool, refused);
     BareWindow window;
+    window.refusesEnter = refused;
     QVERIFY(window.open());
     window.first->setFocus();
     QTest::keyClick(window.first, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), window.second);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), refused ? window.first : window.second);
     QVERIFY(window.calls == QStringList{"AddRecord"});
 }
 

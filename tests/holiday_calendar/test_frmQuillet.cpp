@@ -3,6 +3,7 @@
 // delete of the only holiday, the query and print pages, and the year
 // generation opened from the second toolbar.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include "FixedHolidayDialog.h"
 #include "HolidayData.h"
+#include "KeyScript.h"
 #include "MessageBox.h"
 #include "ModalDialogDriver.h"
 #include "RecordWindowFixture.h"
@@ -81,10 +83,14 @@ private slots:
     void editDuplicateKeepsRow();
     void editOfRemovedHoliday();
     void browseEnds();
+    void browsingShowsWhatIsStored();
+    void prefillKeptWhenWindowComesBack();
     void deleteOnlyHoliday();
     void queryPage();
+    void cancelAfterEmptyQuery();
     void printPage();
     void generationFromSecondToolbar();
+    void leapDayFestivalPassedOverInCommonYear();
     void festivalEditorFromSecondToolbar();
 };
 
@@ -120,12 +126,17 @@ void TestFrmQuillet::weekdayFollowsTheDate()
     press(*f, Qt::Key_Return);
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("0990101"));
     QCOMPARE(f->txt休假星期->text(), QStringLiteral("五")); // 1 January 2010
+    // The Enter's move to the next box runs.
+    QTest::qWait(20);
     // Enter on an impossible date.
     typeDate(*f, QStringLiteral("1130230"));
     press(*f, Qt::Key_Return);
     QCOMPARE(lastBox().text, QStringLiteral("「休假日期」日期輸入錯誤!"));
     QCOMPARE(lastBox().icon, MessageBox::Exclamation);
     QCOMPARE(f->txt休假日期->selectedText(), QStringLiteral("1130230"));
+    // The refused date keeps the focus once the Enter's own handling is over.
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), f->txt休假日期);
 }
 
 void TestFrmQuillet::addRefusals_data()
@@ -271,6 +282,66 @@ void TestFrmQuillet::browseEnds()
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130404"));
 }
 
+void TestFrmQuillet::browsingShowsWhatIsStored()
+{
+    Fixture f(QStringList{"1130101", "1130106", "1130228", "1130404"});
+    QVERIFY(f.temp.exec(QStringLiteral("UPDATE 假日資料 SET 休假類別 = '假日' WHERE 休假日期 = '1130106'")));
+    QVERIFY(f.temp.exec(QStringLiteral("UPDATE 假日資料 SET 休假類別 = '補假' WHERE 休假日期 = '1130228'")));
+    QVERIFY(f.open());
+    f->Toolbar1->click(QStringLiteral("edit"));
+    // Each key goes where the clerk's focus is; showing a holiday puts it in the category box.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *shown;
+    } steps[] = {
+        {Qt::Key_Home, Qt::ControlModifier, "1130101"},
+        {Qt::Key_PageDown, {}, "1130106"},
+        {Qt::Key_PageDown, {}, "1130228"},
+        {Qt::Key_PageUp, {}, "1130106"},
+        {Qt::Key_PageUp, {}, "1130101"},
+        {Qt::Key_PageUp, {}, "1130101"}, // at the first: a message
+        {Qt::Key_End, Qt::ControlModifier, "1130404"},
+        {Qt::Key_Home, Qt::ControlModifier, "1130101"},
+        {Qt::Key_PageDown, {}, "1130106"},
+    };
+    for (const auto &step : steps) {
+        press(*f, step.key, step.modifiers);
+        const QString date = QString::fromLatin1(step.shown);
+        QCOMPARE(f->txt休假日期->text(), date);
+        const QString shown =
+            QStringLiteral("%1|%2|%3").arg(f->txt休假星期->text(), f->cbo休假類別->currentText(), f->txt備註->text());
+        QCOMPARE(shown, row(f.temp, date));
+    }
+    QCOMPARE(QApplication::focusWidget(), f->cbo休假類別);
+    // Saving what is shown stores what was there.
+    MessageBox::setNextAnswer(MessageBox::AnswerYes);
+    press(*f, Qt::Key_F8);
+    QCOMPARE(lastBox().text, QStringLiteral("資料更新完畢!"));
+    QCOMPARE(row(f.temp, "1130106"), QStringLiteral("六|假日|備註1130106"));
+}
+
+void TestFrmQuillet::prefillKeptWhenWindowComesBack()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(f.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QCOMPARE(QApplication::focusWidget(), f->txt休假日期);
+    QVERIFY(!f->txt休假日期->hasSelectedText());
+    QCOMPARE(f->txt休假日期->cursorPosition(), 5);
+    // The day typed as the clerk types it follows the year and month.
+    press(*f, Qt::Key_1);
+    press(*f, Qt::Key_7);
+    press(*f, Qt::Key_F8);
+    QCOMPARE(lastBox().text, QStringLiteral("資料儲存完畢!"));
+    QCOMPARE(row(f.temp, "1130317"), QStringLiteral("日|節日|"));
+}
+
 void TestFrmQuillet::deleteOnlyHoliday()
 {
     Fixture f(QStringList{"1130404"});
@@ -320,6 +391,28 @@ void TestFrmQuillet::queryPage()
     QCOMPARE(f->CurrentMode, WindowShell::Mode::Edit);
     QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130302"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130302"));
+}
+
+void TestFrmQuillet::cancelAfterEmptyQuery()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f->Toolbar1->click(QStringLiteral("search"));
+    QCOMPARE(f->QueryModel->rowCount(), 0); // nothing in March
+    QVERIFY(!f->scmd看此資料->isEnabled());
+    QTest::mouseClick(f->scmd查詢條件, Qt::LeftButton);
+    QTest::mouseClick(f->scmd取消, Qt::LeftButton);
+    QVERIFY(f->scmd查詢條件->isEnabled() && f->scmd回前畫面_查詢->isEnabled());
+    QVERIFY(!f->scmd看此資料->isEnabled());
+    QTest::mouseClick(f->scmd看此資料, Qt::LeftButton);
+    QCOMPARE(f->CurrentMode, WindowShell::Mode::Query);
+    QVERIFY(MessageBox::shown().isEmpty());
+    // With rows again, 取消 leaves the button on.
+    f->cbo月份查詢->setCurrentIndex(0);
+    QCOMPARE(f->QueryModel->rowCount(), 3);
+    QTest::mouseClick(f->scmd查詢條件, Qt::LeftButton);
+    QTest::mouseClick(f->scmd取消, Qt::LeftButton);
+    QVERIFY(f->scmd看此資料->isEnabled());
 }
 
 void TestFrmQuillet::printPage()
@@ -384,6 +477,33 @@ void TestFrmQuillet::generationFromSecondToolbar()
     QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1131229"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1131229"));
     QVERIFY(f->isEnabled());
+}
+
+void TestFrmQuillet::leapDayFestivalPassedOverInCommonYear()
+{
+    Fixture f(QStringList{});
+    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 固定假日資料 (月, 日, 類別, 備註) VALUES "
+                                       "('01', '01', '節日', '開國紀念日'), ('02', '29', '節日', '閏日'), "
+                                       "('10', '10', '節日', '國慶日')")));
+    QVERIFY(f.open());
+    bool leftOpen = false;
+    {
+        ModalDialogDriver run([&](QWidget *dialog) {
+            // The year typed over the one offered, Enter to the button, Space presses it.
+            typeKeys(QStringLiteral("112{Enter} "));
+            leftOpen = dialog->isVisible();
+            if (leftOpen)
+                static_cast<frm假日匯入 *>(dialog)->scmd取消->click();
+        });
+        f->Toolbar2->click(QStringLiteral("匯入"));
+    }
+    QVERIFY(!leftOpen);
+    QVERIFY(DialogOK);
+    QCOMPARE(shownTexts(), QStringList{"共匯入 106 筆假日資料!"});
+    QCOMPARE(row(f.temp, "1120101"), QStringLiteral("日|節日|開國紀念日"));
+    QCOMPARE(row(f.temp, "1121010"), QStringLiteral("二|節日|國慶日"));
+    QCOMPARE(row(f.temp, "1121230"), QStringLiteral("六|假日|"));
+    QCOMPARE(f.temp.count(QStringLiteral("假日資料")), 106);
 }
 
 void TestFrmQuillet::festivalEditorFromSecondToolbar()

@@ -217,9 +217,12 @@ void TestHolidayData::generation_data()
     QTest::newRow("leap-day festival in a leap year")
         << 113 << QList<Festival>{{"02", "29", "節日", "閏日"}} << QStringList{} << true << 105
         << QStringList{"1130229|四|節日|閏日"};
-    QTest::newRow("leap-day festival in a common year writes nothing")
+    QTest::newRow("leap-day festival passed over in a common year")
         << 112 << QList<Festival>{{"01", "01", "節日", "開國紀念日"}, {"02", "29", "節日", "閏日"}} << QStringList{}
-        << false << 0 << QStringList{"1120101|<none>", "1120107|<none>"};
+        << true << 105 << QStringList{"1120101|日|節日|開國紀念日", "1120107|六|假日|", "1120301|<none>"};
+    QTest::newRow("festival on no day of any year fails and writes nothing")
+        << 113 << QList<Festival>{{"01", "01", "節日", "開國紀念日"}, {"02", "30", "節日", ""}} << QStringList{}
+        << false << 0 << QStringList{"1130101|<none>", "1130106|<none>"};
     QTest::newRow("a clerk's date is kept")
         << 113 << QList<Festival>{{"01", "06", "節日", "週六節"}} << QStringList{"1130106|六|補假"} << true << 103
         << QStringList{"1130106|六|補假|", "1130107|日|假日|"};

@@ -364,8 +364,11 @@ void TestStatusWindow::dateEntered()
                                                                                    : MessageBox::Exclamation);
         QCOMPARE(listed(form), Absent);
     }
-    if (message.contains(QStringLiteral("錯誤")))
-        QTRY_COMPARE(QApplication::focusWidget(), form.txt日期);
+    if (!message.isEmpty()) {
+        // A refused date keeps the focus in the date box once the Enter's own handling is over.
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), form.txt日期);
+    }
 }
 
 void TestStatusWindow::showButtonKeepsTheBanner()

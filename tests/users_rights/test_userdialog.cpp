@@ -1,6 +1,7 @@
 // The user dialog driven as the administrator does: adding, editing and
 // renaming users, the strings it writes (read back as every program reads
 // them), its refusals, and a load that failed.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "KeyScript.h"
 #include "RightsAreas.h"
 #include "UserDialog.h"
 #include "UsersFixture.h"
@@ -327,6 +329,25 @@ private slots:
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(w.temp.rows(Details), details);
+    }
+
+    void escapeClosesTheOpenNameListOnly()
+    {
+        resetProcess(frm使用者設定::ModeAdd);
+        Dialog w;
+        QVERIFY(w.open());
+        QCOMPARE(QApplication::focusWidget(), w->cbo使用者名稱);
+        typeKeys(QStringLiteral("Amy{AltDown}"));
+        QTRY_VERIFY(w->cbo使用者名稱->view()->isVisible());
+        typeKeys(QStringLiteral("{Esc}"));
+        QTRY_VERIFY(!w->cbo使用者名稱->view()->isVisible());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->cbo使用者名稱->currentText(), QStringLiteral("Amy"));
+        // With the list closed, Esc leaves the dialog.
+        typeKeys(QStringLiteral("{Esc}"));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     // A half-loaded user must never be saved over the stored one.
