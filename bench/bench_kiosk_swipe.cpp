@@ -7,7 +7,8 @@
 // checks the day for a clock-in, writes it and, late and not on leave, a
 // lateness row with its audit row. Prints both medians and their ratio.
 //
-//   bench_kiosk_swipe [--station out|in]   (both when not given)
+//   bench_kiosk_swipe [--station out|in] [--history-days N]
+//   (both stations when not given; 365 days of history, about 73,000 clock-ins)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,7 +30,8 @@
 
 namespace {
 const int Employees = 200;
-const int HistoryDays = 365;
+// Days of history before the swipe days (--history-days): 200 clock rows a day.
+int HistoryDays = 365;
 const QDate FirstSwipeDay(2026, 3, 2);
 const int SwipeDays = 5;
 const AuditIdentity Identity{QStringLiteral("BENCH\\kiosk"), QStringLiteral("BENCH")};
@@ -286,11 +288,11 @@ bool measure(Station station)
     QSqlDatabase::removeDatabase(QStringLiteral("bare"));
     const double k = median(kiosk);
     const double b = median(bare);
-    std::printf("%s over %d swipes, %d days of history:\n"
+    std::printf("%s over %d swipes, %d days of history (%d clock-ins before):\n"
                 "  kiosk median %.3f ms, bare SQL in one transaction median %.3f ms, ratio %.2f\n",
                 station == Station::ClockOut ? "one clock-out swipe (lookup, clock-out row, overtime row and audit row)"
                                              : "one clock-in swipe (lookup, clock-in row, lateness row and audit row)",
-                int(kiosk.size()), HistoryDays, k, b, k / b);
+                int(kiosk.size()), HistoryDays, HistoryDays * Employees, k, b, k / b);
     return true;
 }
 } // namespace
@@ -301,6 +303,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--station")));
     const QString station = at >= 0 ? args.value(at + 1) : QString();
+    const int days = int(args.indexOf(QStringLiteral("--history-days")));
+    if (days >= 0)
+        HistoryDays = args.value(days + 1).toInt();
     bool ok = true;
     if (station.isEmpty() || station == QLatin1String("out"))
         ok = measure(Station::ClockOut) && ok;
