@@ -113,8 +113,7 @@ RecordStatus frmBrastin::ShowRecord(const QString &key)
             txt行動電話->setText(employee[0]);
             txt發送->setText(employee[1]);
             // As stored, without zeros added: 8 and 30 show as 8:30:00.
-            if (!employee[2].isEmpty() && !employee[3].isEmpty())
-                txt遲到起算時間->setText(startTimeText(employee[2], employee[3]));
+            txt遲到起算時間->setText(StartBoxText(employee[2], employee[3]));
             txt遲到發送時間->setText(employee[4]);
         }
         QStringList row;
@@ -173,9 +172,7 @@ void frmBrastin::FillEmployee()
                                                           {txt發送, "發送"},       {txt遲到發送時間, "遲到發送時間"}};
     for (const auto &[box, column] : boxes)
         box->setText(field(column));
-    const QString hour = field("遲到起算時"), minute = field("遲到起算分");
-    if (!hour.isEmpty() && !minute.isEmpty())
-        txt遲到起算時間->setText(startTimeText(hour, minute));
+    txt遲到起算時間->setText(StartBoxText(field("遲到起算時"), field("遲到起算分")));
 }
 
 void frmBrastin::EmployeeKeyChanged()

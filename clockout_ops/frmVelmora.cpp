@@ -146,9 +146,7 @@ void frmVelmora::FillEmployee()
     txt加班費5->setText(field("加班費5"));
     txt加班5->setText(field("加班費5_1"));
     // Hour and minute as stored, no zero added: 18 and 0 give 18:0:00.
-    const QString hour = field("加班起算時"), minute = field("加班起算分");
-    if (!hour.isEmpty() && !minute.isEmpty())
-        txt加班起算時間->setText(startTimeText(hour, minute));
+    txt加班起算時間->setText(StartBoxText(field("加班起算時"), field("加班起算分")));
 }
 
 void frmVelmora::EmployeeKeyChanged()

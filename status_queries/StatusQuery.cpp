@@ -321,14 +321,6 @@ QString dateBannerText(const QString &roc)
 
 // --- Hand-over ---------------------------------------------------------------------
 
-const QStringList BriefEmployeeColumns = {
-    QStringLiteral("員工代號"),   QStringLiteral("員工姓名"),   QStringLiteral("性別"),
-    QStringLiteral("部門"),       QStringLiteral("卡號"),       QStringLiteral("聯絡電話"),
-    QStringLiteral("行動電話"),   QStringLiteral("發送"),       QStringLiteral("遲到起算時"),
-    QStringLiteral("遲到起算分"), QStringLiteral("加班起算時"), QStringLiteral("加班起算分"),
-    QStringLiteral("遲到發送時間"),
-};
-
 bool loadBriefEmployee(Database &db, const QString &code, bool includeFormer)
 {
     EraseEmployeeRecord();

@@ -129,9 +129,6 @@ QString dateBannerText(const QString &roc);
 
 // --- Hand-over to the personnel program -----------------------------------------
 
-// 人事資料 columns of the hand-over lookup, in EmployeeRecord order.
-extern const QStringList BriefEmployeeColumns;
-
 // Fills EmployeeRecord (BriefEmployeeColumns) when exactly one 人事資料 row
 // has the employee code `code`; former employees count with
 // `includeFormer`. The record is erased first and stays so otherwise.

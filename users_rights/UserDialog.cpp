@@ -28,14 +28,6 @@ const QString frm使用者設定::ModeEdit = QStringLiteral("修改");
 namespace {
 const QString TitleSaveError = QStringLiteral("儲存錯誤");
 
-void setTextColour(QWidget *widget, quint32 colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, vbColor(colour));
-    palette.setColor(QPalette::ButtonText, vbColor(colour));
-    widget->setPalette(palette);
-}
-
 QLabel *addLabel(QWidget *parent, const char *name, const QString &text, double left, double top, double width)
 {
     auto *label = new QLabel(text, parent);
@@ -155,7 +147,7 @@ void frm使用者設定::buildRightsFrame()
         box->setObjectName(QStringLiteral("chk") + name + QStringLiteral("權限"));
         box->setFont(areaFont);
         box->setGeometry(twipsRect(layout.left, layout.top, 1335, 315));
-        setTextColour(box, 0x0000C0);
+        setCaptionColour(box, 0x0000C0);
         *a.box = box;
         if (previous)
             setTabOrder(previous, box);
@@ -166,7 +158,7 @@ void frm使用者設定::buildRightsFrame()
             detail->setObjectName(QStringLiteral("chk%1_%2").arg(name).arg(i));
             detail->setFont(detailFont);
             detail->setGeometry(twipsRect(layout.detailLeft, layout.detailTop + 300.0 * double(i), 1695, 255));
-            setTextColour(detail, 0x800080);
+            setCaptionColour(detail, 0x800080);
             detail->setVisible(!caption.isEmpty());
             a.details[i] = detail;
             setTabOrder(previous, detail);

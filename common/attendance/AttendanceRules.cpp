@@ -6,17 +6,12 @@
 #include <QVariant>
 
 #include "Clock.h"
+#include "ClockTables.h"
 #include "Database.h"
 #include "RocDate.h"
 #include "TextHelpers.h"
 
 namespace {
-
-// A typed null, so every driver binds it as a text column without value.
-QVariant noValue()
-{
-    return QVariant(QMetaType::fromType<QString>());
-}
 
 // Runs a select on the caller's connection; false leaves the error on `db`.
 bool select(Database &db, QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -119,18 +114,18 @@ ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, c
     row.set(QStringLiteral("發薪日期"), plan.payDate);
     for (int n = 1; n <= 5; ++n) {
         row.set(slotColumn("類別", n), overtimeCategory(n));
-        row.set(slotColumn("開始時", n), noValue());
-        row.set(slotColumn("開始分", n), noValue());
-        row.set(slotColumn("結束時", n), noValue());
-        row.set(slotColumn("結束分", n), noValue());
+        row.set(slotColumn("開始時", n), noTextValue());
+        row.set(slotColumn("開始分", n), noTextValue());
+        row.set(slotColumn("結束時", n), noTextValue());
+        row.set(slotColumn("結束分", n), noTextValue());
         const bool zero = n > 1 || zeroSlot1;
-        row.set(slotColumn("加班工時", n), zero ? QVariant(QStringLiteral("0")) : noValue());
-        row.set(slotColumn("加班時間", n), zero ? QVariant(QStringLiteral("0")) : noValue());
+        row.set(slotColumn("加班工時", n), zero ? QVariant(QStringLiteral("0")) : noTextValue());
+        row.set(slotColumn("加班時間", n), zero ? QVariant(QStringLiteral("0")) : noTextValue());
         row.set(rateColumn(n), QStringLiteral("0"));
         row.set(unitColumn(n), QStringLiteral(""));
         row.set(amountColumn(n), 0);
     }
-    row.set(QStringLiteral("備註"), noValue());
+    row.set(QStringLiteral("備註"), noTextValue());
     row.set(QStringLiteral("彈性加班"), flexible ? QStringLiteral("1") : QStringLiteral("0"));
     return row;
 }
@@ -277,7 +272,7 @@ RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const Lat
         if (!db.exec(QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, "
                                     "遲到時間, 備註) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      {number, code, request.employeeName.trimmed(), date, payDate, minutesText,
-                      options.remarkEmptyText ? QVariant(QStringLiteral("")) : noValue()}))
+                      options.remarkEmptyText ? QVariant(QStringLiteral("")) : noTextValue()}))
             return RuleStatus::fromDatabase(db);
         result.what = LatenessOutcome::Created;
     }

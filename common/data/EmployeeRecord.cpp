@@ -29,26 +29,23 @@ const QStringList FullEmployeeColumns = {
     QStringLiteral("大夜津貼起算時"), QStringLiteral("大夜津貼起算分"),
 };
 
-namespace {
-// What both kiosks' lookups read first.
-const QStringList StationEmployeeColumns = {
+const QStringList BriefEmployeeColumns = {
     QStringLiteral("員工代號"),   QStringLiteral("員工姓名"),   QStringLiteral("性別"),
     QStringLiteral("部門"),       QStringLiteral("卡號"),       QStringLiteral("聯絡電話"),
     QStringLiteral("行動電話"),   QStringLiteral("發送"),       QStringLiteral("遲到起算時"),
     QStringLiteral("遲到起算分"), QStringLiteral("加班起算時"), QStringLiteral("加班起算分"),
     QStringLiteral("遲到發送時間"),
 };
-} // namespace
 
 const QStringList OvertimeEmployeeColumns =
-    StationEmployeeColumns
+    BriefEmployeeColumns
     + QStringList{QStringLiteral("加班費1"),   QStringLiteral("加班費1_1"), QStringLiteral("加班費2"),
                   QStringLiteral("加班費2_1"), QStringLiteral("加班費3"),   QStringLiteral("加班費3_1"),
                   QStringLiteral("加班費4"),   QStringLiteral("加班費4_1"), QStringLiteral("加班費5"),
                   QStringLiteral("加班費5_1")};
 
 const QStringList GreetingEmployeeColumns =
-    StationEmployeeColumns
+    BriefEmployeeColumns
     + QStringList{QStringLiteral("出生日期"), QStringLiteral("鼓勵用詞"), QStringLiteral("生日賀詞")};
 
 const QString CurrentEmployeeCondition = QStringLiteral("(離職日期 = '' OR 離職日期 IS NULL)");

@@ -15,6 +15,9 @@ inline constexpr int EmployeeRecordSize = int(std::tuple_size_v<EmployeeRecordAr
 // Every column the employee picker lists and the clerks' lookups read, in
 // this order (65 columns).
 extern const QStringList FullEmployeeColumns;
+// The brief lookup: what both kiosks' lookups read first and the status
+// queries hand over (13 columns).
+extern const QStringList BriefEmployeeColumns;
 // The clock-out station's lookup (23 columns).
 extern const QStringList OvertimeEmployeeColumns;
 // The clock-in station's lookup (16 columns).

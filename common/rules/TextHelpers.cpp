@@ -77,11 +77,6 @@ std::optional<QTime> parseClockTime(const QString &text)
     return time;
 }
 
-QString startTimeText(const QString &hour, const QString &minute)
-{
-    return hour + QLatin1Char(':') + minute + QStringLiteral(":00");
-}
-
 double leadingNumber(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));

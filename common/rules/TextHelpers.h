@@ -24,10 +24,6 @@ bool allDigits(QStringView text);
 // none for anything else.
 std::optional<QTime> parseClockTime(const QString &text);
 
-// The start time a box shows from an hour and a minute column, as stored and
-// without zeros added: "8" and "30" give "8:30:00".
-QString startTimeText(const QString &hour, const QString &minute);
-
 // The number a text begins with, as a typed minutes box is read: "15",
 // " 15 分" and "15.0" are 15, "" and "x" are 0.
 double leadingNumber(const QString &text);

@@ -34,13 +34,6 @@ namespace {
 const double FieldHeight = 420; // twips
 const double BoxLeft = 2640;
 
-void setTextColour(QWidget *widget, quint32 colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, vbColor(colour));
-    widget->setPalette(palette);
-}
-
 // The decoration beside the clock: a clock face.
 QPixmap clockPicture(int size)
 {
@@ -84,7 +77,7 @@ QLabel *KioskWindow::addFieldCaption(QWidget *parent, const QString &text, doubl
     label->setFont(fieldFont());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(twipsRect(boxLeft - 1860, top, 1800, FieldHeight));
-    setTextColour(label, 0x800000);
+    setCaptionColour(label, 0x800000);
     return label;
 }
 
@@ -127,7 +120,7 @@ void KioskWindow::buildKiosk(const KioskOptions &options)
     lbl名稱->setFont(formFont(QStringLiteral("標楷體"), 28, true));
     lbl名稱->setAlignment(Qt::AlignCenter);
     lbl名稱->setGeometry(0, 0, Picture1->width(), Picture1->height());
-    setTextColour(lbl名稱, 0xFFFFFF);
+    setCaptionColour(lbl名稱, 0xFFFFFF);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -158,10 +151,10 @@ void KioskWindow::buildKiosk(const KioskOptions &options)
     const QFont resultFont = formFont(QStringLiteral("標楷體"), 24, true);
     lbl刷卡成功 = new QLabel(QStringLiteral("刷卡成功！"), this);
     lbl刷卡成功->setObjectName(QStringLiteral("lbl刷卡成功"));
-    setTextColour(lbl刷卡成功, 0xFF0000);
+    setCaptionColour(lbl刷卡成功, 0xFF0000);
     lbl刷卡失敗 = new QLabel(QStringLiteral("刷卡失敗：此卡號尚未建檔！"), this);
     lbl刷卡失敗->setObjectName(QStringLiteral("lbl刷卡失敗"));
-    setTextColour(lbl刷卡失敗, 0x0000FF);
+    setCaptionColour(lbl刷卡失敗, 0x0000FF);
     lbl簡訊發送成功 = new QLabel(QStringLiteral("簡訊發送成功！"), this);
     lbl簡訊發送成功->setObjectName(QStringLiteral("lbl簡訊發送成功"));
     lbl簡訊發送失敗 = new QLabel(QStringLiteral("簡訊發送失敗！"), this);
