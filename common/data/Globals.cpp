@@ -1,7 +1,5 @@
 #include "Globals.h"
 
-#include <QTableView>
-
 #include "Host.h"
 
 QString ProgramName;
@@ -83,7 +81,6 @@ QString GridLineColor;
 
 QString PickerSearchText;
 EmployeeRecordArray EmployeeRecord;
-QPointer<QTableView> HookedGrid;
 QString PrintStartDate;
 QString PrintEndDate;
 QString PrintKeyword;

@@ -4,13 +4,10 @@
 // values between a form and the dialog it opens.
 #include <QLatin1String>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
 #include <array>
-
-class QTableView;
 
 // ---------------------------------------------------------------------------
 // The program itself
@@ -131,9 +128,6 @@ extern QString PickerSearchText;
 // One 人事資料 row by column position; element 0 empty means no employee.
 using EmployeeRecordArray = std::array<QString, 101>;
 extern EmployeeRecordArray EmployeeRecord;
-
-// The one grid that scrolls with the wheel while it has the focus.
-extern QPointer<QTableView> HookedGrid;
 
 // The print range of a record form's print panel.
 extern QString PrintStartDate;

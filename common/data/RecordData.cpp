@@ -6,7 +6,6 @@
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "TextHelpers.h"
-#include "Widgets.h"
 
 QString recordGoneMessage() { return QStringLiteral("此筆資料已不存在!"); }
 
@@ -81,7 +80,7 @@ bool loadEmployeeRecord(Database &db, const QString &key, bool currentOnly)
 
 // --- Query page --------------------------------------------------------------
 
-bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, SnapshotModel *model)
+bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, RowSnapshot *rows)
 {
     if (!db.open())
         return false;
@@ -112,14 +111,14 @@ bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &c
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, values))
         return false;
-    model->load(query);
+    *rows = Database::snapshot(query);
     return true;
 }
 
 // --- Print page ----------------------------------------------------------------
 
 bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
-                     const QString &end, const QString &keyword, SnapshotModel *rows)
+                     const QString &end, const QString &keyword, RowSnapshot *rows)
 {
     if (!db.open())
         return false;
@@ -131,7 +130,7 @@ bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &colum
                                           columns.employeeColumn));
     if (!db.exec(query, {start, end, pattern, pattern}))
         return false;
-    rows->load(query);
+    *rows = Database::snapshot(query);
     return true;
 }
 

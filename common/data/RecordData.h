@@ -14,7 +14,7 @@
 #include "RecordBrowser.h"
 
 class Database;
-class SnapshotModel;
+struct RowSnapshot;
 
 // An update or delete that finds its record gone: "此筆資料已不存在!".
 QString recordGoneMessage();
@@ -50,9 +50,9 @@ struct RecordQuery {
 // The records of employees in 人事資料 that meet `criteria`, newest first,
 // as the eleven columns of the query grid (date, time, code, name, sex,
 // department, phone, mobile, status, number, and the number again as
-// H流水單號, the key a row is opened by). `model` is left as it was when the
+// H流水單號, the key a row is opened by). `rows` is left as it was when the
 // query fails.
-bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, SnapshotModel *model);
+bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, RowSnapshot *rows);
 
 // --- Print page ----------------------------------------------------------------
 
@@ -60,7 +60,7 @@ bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &c
 // included) whose employee code or name contains `keyword`, by date, time and
 // number, into `rows`, which is left as it was when the query fails.
 bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
-                     const QString &end, const QString &keyword, SnapshotModel *rows);
+                     const QString &end, const QString &keyword, RowSnapshot *rows);
 
 // 公司名稱 of the first row of 公司基本資料; `found` false when there is none.
 bool readCompanyName(Database &db, QString *name, bool *found);

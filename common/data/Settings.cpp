@@ -3,9 +3,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "DataRoutine.h"
 #include "Database.h"
-#include "MessageBox.h"
 
 namespace {
 const char16_t *const kAreaNames[RightAreaCount] = {
@@ -113,14 +111,11 @@ RuleStatus loadFrom(Database &db)
     return RuleStatus();
 }
 
-// One attempt; false with `error` set when a step failed.
-bool loadOnce(QString *error)
+// One attempt on a connection of its own.
+RuleStatus loadOnce()
 {
-    DataRoutine routine;
-    routine.letEventsRun = false;
-    const RuleStatus status = runDataRoutine(routine, loadFrom);
-    *error = status.message;
-    return status.ok();
+    Database db(ConnectionString);
+    return loadFrom(db);
 }
 } // namespace
 
@@ -130,18 +125,19 @@ QString RightLevelColumn(RightArea area) { return RightAreaName(area) + QStringL
 
 QString RightDetailColumn(RightArea area) { return RightAreaName(area) + QStringLiteral("細部"); }
 
-void LoadSystemSettings()
+RuleStatus ReadSystemSettings()
 {
-    QString error;
-    // No pause between attempts; one message after the tenth.
+    RuleStatus status;
+    // No pause between attempts.
     do {
         ++SettingsAttemptCount;
-        if (loadOnce(&error)) {
+        status = loadOnce();
+        if (status) {
             SettingsAttemptCount = 0;
-            return;
+            return status;
         }
     } while (SettingsAttemptCount < 10);
-    MessageBox::show(error, QStringLiteral("取得系統相關設定資料錯誤"), MessageBox::Critical, MessageBox::OK);
+    return status;
 }
 
 bool SystemSettingsLoaded() { return SettingsAttemptCount == 0; }
@@ -149,7 +145,9 @@ bool SystemSettingsLoaded() { return SettingsAttemptCount == 0; }
 bool RetrySystemSettings(QString *error)
 {
     ++SettingsAttemptCount;
-    if (!loadOnce(error))
+    const RuleStatus status = loadOnce();
+    *error = status.message;
+    if (!status)
         return false;
     SettingsAttemptCount = 0;
     return true;

@@ -4,6 +4,7 @@
 
 #include "ClockRules.h"
 #include "Globals.h"
+#include "RuleStatus.h"
 
 // An area's name ("薪資發放", ...): also the column of its box state in 使用者資料明細.
 QString RightAreaName(RightArea area);
@@ -16,9 +17,9 @@ inline constexpr QLatin1String AdministratorRightsDetail("11111111111111111111")
 
 // Loads UserRights, CompanyName and the pay, system and attendance settings
 // for CurrentUser. A failed attempt is retried at once, ten attempts in all;
-// then "取得系統相關設定資料錯誤" is shown once and start-up goes on with what
-// was loaded.
-void LoadSystemSettings();
+// then the tenth attempt's failure is returned, and start-up goes on with
+// what was loaded. Shows nothing: LoadSystemSettings (Startup.h) reports it.
+RuleStatus ReadSystemSettings();
 
 // Whether the last load of the settings succeeded (or none has run yet).
 bool SystemSettingsLoaded();

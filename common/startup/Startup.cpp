@@ -146,6 +146,18 @@ void LoadAdministrator()
     });
 }
 
+void LoadSystemSettings()
+{
+    RuleStatus status;
+    {
+        WaitCursor wait;
+        status = ReadSystemSettings();
+    }
+    if (!status)
+        MessageBox::show(status.message, QStringLiteral("取得系統相關設定資料錯誤"), MessageBox::Critical,
+                         MessageBox::OK);
+}
+
 void InitGridColours()
 {
     GridBackColorBkg = colourText(0, 192, 192);

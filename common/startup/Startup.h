@@ -61,5 +61,10 @@ void ParseCommandLine();
 // and that user's employee code; "取得管理者名稱錯誤" on failure.
 void LoadAdministrator();
 
+// ReadSystemSettings under the hourglass; when its ten attempts failed,
+// "取得系統相關設定資料錯誤" is shown once and start-up goes on with what was
+// loaded.
+void LoadSystemSettings();
+
 // Sets the seven grid colour texts.
 void InitGridColours();

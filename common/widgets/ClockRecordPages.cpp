@@ -8,10 +8,12 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "Database.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
 #include "KeyInput.h"
 #include "RocDate.h"
+#include "Widgets.h"
 
 // The clock records on the query and print pages: the record-number or
 // employee criterion, the foreign-worker filter and the employee keyword.
@@ -83,7 +85,11 @@ void ClockRecordWindow::BuildQueryCriteria()
 
 bool ClockRecordWindow::QueryRows(Database &db, SnapshotModel *model)
 {
-    return runRecordQuery(db, browseOrder(), queryCriteria, model);
+    RowSnapshot rows;
+    if (!runRecordQuery(db, browseOrder(), queryCriteria, &rows))
+        return false;
+    model->load(rows);
+    return true;
 }
 
 void ClockRecordWindow::chk外勞查詢_Click()
@@ -129,7 +135,11 @@ void ClockRecordWindow::ReadPrintRange()
 
 bool ClockRecordWindow::SelectPrintRows(Database &db, SnapshotModel *rows)
 {
-    return selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, rows);
+    RowSnapshot selected;
+    if (!selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, &selected))
+        return false;
+    rows->load(selected);
+    return true;
 }
 
 void ClockRecordWindow::scmd人員_Click()

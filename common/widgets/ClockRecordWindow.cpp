@@ -279,7 +279,12 @@ void ClockRecordWindow::SaveRecord()
     // they are read once more, or nothing is stored.
     if (!editing && !SystemSettingsLoaded()) {
         QString error;
-        if (!RetrySystemSettings(&error)) {
+        bool reloaded = false;
+        {
+            WaitCursor wait;
+            reloaded = RetrySystemSettings(&error);
+        }
+        if (!reloaded) {
             MessageBox::show(error, QStringLiteral("取得系統相關設定資料錯誤"), MessageBox::Critical, MessageBox::OK,
                              this);
             return;

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+QPointer<QTableView> HookedGrid;
+
 namespace {
 constexpr int Notch = 120;
 

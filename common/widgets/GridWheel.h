@@ -14,7 +14,8 @@ double WindowsVersion();
 // (away, up); rows are 0-based data rows, `rowCount` of them.
 int GridWheelTopRow(int topRow, int rowCount, int notches);
 
-// HookedGrid (Globals.h): the one grid whose wheel is hooked, null when none.
+// The one grid whose wheel is hooked, null when none.
+extern QPointer<QTableView> HookedGrid;
 
 // Hooks `grid` (the grid that just got the focus); a grid hooked before is
 // released first, so only one is hooked at a time.

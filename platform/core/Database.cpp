@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QThread>
 
@@ -568,4 +569,20 @@ QString Database::text(const QVariant &value)
     if (value.isNull() || !value.isValid())
         return QString();
     return value.toString().trimmed();
+}
+
+RowSnapshot Database::snapshot(QSqlQuery &query)
+{
+    RowSnapshot snapshot;
+    const QSqlRecord record = query.record();
+    for (int c = 0; c < record.count(); ++c)
+        snapshot.fields << record.fieldName(c);
+    while (query.next()) {
+        QStringList row;
+        row.reserve(snapshot.fields.size());
+        for (int c = 0; c < snapshot.fields.size(); ++c)
+            row << text(query.value(c));
+        snapshot.rows.append(row);
+    }
+    return snapshot;
 }

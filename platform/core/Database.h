@@ -13,8 +13,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 // What Qt needs to open the database a connection string names.
 struct ConnectionTarget {
@@ -43,6 +45,12 @@ ConnectionTarget translateConnectionString(const QString &connectionString,
 
 // Brace-quotes an ODBC attribute value: {value} with "}" doubled.
 QString odbcQuote(const QString &value);
+
+// Rows copied out of a query, so the connection can close at once.
+struct RowSnapshot {
+    QStringList fields;        // the query's field names
+    QVector<QStringList> rows; // each value as Database::text reads it
+};
 
 class Database
 {
@@ -101,6 +109,8 @@ public:
     static bool isDuplicateKey(const QSqlError &error);
     // A column value as the programs read it: trimmed text, null as "".
     static QString text(const QVariant &value);
+    // The rest of `query`'s rows, with its field names.
+    static RowSnapshot snapshot(QSqlQuery &query);
 
 private:
     void fail(const QSqlError &error);

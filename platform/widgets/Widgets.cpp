@@ -1,8 +1,6 @@
 #include "Widgets.h"
 
 #include <QAction>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QToolButton>
 
 #include "Database.h"
@@ -99,21 +97,12 @@ SnapshotModel::SnapshotModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void SnapshotModel::load(QSqlQuery &query)
 {
-    beginResetModel();
-    m_rows.clear();
-    m_fields.clear();
-    const QSqlRecord record = query.record();
-    for (int c = 0; c < record.count(); ++c)
-        m_fields << record.fieldName(c);
-    m_headers = m_fields;
-    while (query.next()) {
-        QStringList row;
-        row.reserve(m_fields.size());
-        for (int c = 0; c < m_fields.size(); ++c)
-            row << Database::text(query.value(c));
-        m_rows.append(row);
-    }
-    endResetModel();
+    load(Database::snapshot(query));
+}
+
+void SnapshotModel::load(const RowSnapshot &snapshot)
+{
+    setRows(snapshot.fields, snapshot.rows);
 }
 
 void SnapshotModel::setRows(const QStringList &headers, const QVector<QStringList> &rows)

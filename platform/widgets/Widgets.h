@@ -13,6 +13,7 @@
 
 class QAction;
 class QSqlQuery;
+struct RowSnapshot;
 
 // A toolbar whose buttons are found by key ("add", "save", ...); each action
 // carries its key as objectName.
@@ -61,6 +62,7 @@ public:
     // Replaces the rows with those of `query` (values trimmed, null as "").
     // Column headers are the query's field names.
     void load(QSqlQuery &query);
+    void load(const RowSnapshot &snapshot);
     void setRows(const QStringList &headers, const QVector<QStringList> &rows);
     void clear();
 

@@ -12,6 +12,7 @@
 #include "ModalDialogDriver.h"
 #include "PickerDriver.h"
 #include "Settings.h"
+#include "Startup.h"
 #include "Widgets.h"
 
 using namespace clock_window_test;

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "MessageBox.h"
 #include "Settings.h"
+#include "Startup.h"
 #include "TestSupport.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
+#include "GridWheel.h"
 #include "MessageBox.h"
 #include "TextFile.h"
 

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "RecordWindowFixture.h"
 #include "Settings.h"
+#include "Startup.h"
 #include "TestSupport.h"
 
 namespace users_test {

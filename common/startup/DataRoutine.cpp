@@ -1,9 +1,9 @@
 #include "DataRoutine.h"
 
-#include "Transaction.h"
 #include "Database.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "Transaction.h"
 #include "WaitCursor.h"
 
 RuleStatus runDataRoutine(const DataRoutine &routine, const std::function<RuleStatus(Database &db)> &work)
