@@ -16,8 +16,8 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     std::optional<QStringList> found;
     {
         Database db(connection);
-        if (!lookupEmployeeByKey(db, card, OvertimeEmployeeColumns, true, &found))
-            return RuleStatus::fromDatabase(db);
+        if (const RuleStatus status = lookupEmployeeByKey(db, card, OvertimeEmployeeColumns, true, &found); !status)
+            return status;
     }
     if (!found)
         return RuleStatus::invalid(QStringLiteral("no employee"));
@@ -36,8 +36,8 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     std::optional<QStringList> found;
     {
         Database db(connection);
-        if (!lookupEmployeeByKey(db, card, GreetingEmployeeColumns, true, &found))
-            return RuleStatus::fromDatabase(db);
+        if (const RuleStatus status = lookupEmployeeByKey(db, card, GreetingEmployeeColumns, true, &found); !status)
+            return status;
     }
     if (!found)
         return RuleStatus::invalid(QStringLiteral("no employee"));

@@ -7,37 +7,37 @@
 
 namespace ClockIn {
 
-bool readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes)
+RuleStatus readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes)
 {
     minutes->clear();
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(QStringLiteral(
         "SELECT 遲到時間 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"));
     if (!db.exec(query, {date, employee}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (query.next())
         *minutes = Database::text(query.value(0));
-    return true;
+    return {};
 }
 
-bool deleteClockIn(Database &db, const QString &serial, const QString &date, const QString &employee,
+RuleStatus deleteClockIn(Database &db, const QString &serial, const QString &date, const QString &employee,
                    bool *deleted)
 {
-    if (!deleteRecordRow(db, browseOrder(), serial, deleted))
-        return false;
-    if (!*deleted)
-        return true;
+    const RuleStatus status = deleteRecordRow(db, browseOrder(), serial, deleted);
+    if (!status || !*deleted)
+        return status;
     // Only the first lateness row of the day goes with it.
     bool ok = false;
     const QVariant number = db.scalar(
         QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
         {date, employee}, &ok);
     if (!ok)
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (!number.isValid())
-        return true;
-    return db.exec(QStringLiteral("DELETE FROM 遲到資料 WHERE 遲到單號 = ?"), {Database::text(number)});
+        return {};
+    return RuleStatus::fromDatabase(
+        db, db.exec(QStringLiteral("DELETE FROM 遲到資料 WHERE 遲到單號 = ?"), {Database::text(number)}));
 }
 
 QVector<int> queryColumnWidths() { return {1100, 1100, 1200, 2600, 600, 1500, 1800, 1800, 0, 1400, 0}; }

@@ -6,18 +6,19 @@
 #include <QVector>
 
 #include "ClockTables.h" // ClockIn::browseOrder
+#include "RuleStatus.h"
 
 class Database;
 
 namespace ClockIn {
 
 // 遲到時間 of the first lateness row of the employee and date; "" when none.
-bool readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes);
+RuleStatus readLatenessMinutes(Database &db, const QString &date, const QString &employee, QString *minutes);
 
 // Deletes the clock-in numbered `serial` and, when it was there, the first
 // lateness row of `date` and `employee`; `deleted` false when the clock-in
 // was gone.
-bool deleteClockIn(Database &db, const QString &serial, const QString &date, const QString &employee,
+RuleStatus deleteClockIn(Database &db, const QString &serial, const QString &date, const QString &employee,
                    bool *deleted);
 
 // Widths in twips of the query grid's columns.

@@ -117,13 +117,13 @@ RecordStatus frmBrastin::ShowRecord(const QString &key)
             txt遲到發送時間->setText(employee[4]);
         }
         QStringList row;
-        if (!readRecordColumns(db, browseOrder(), serial,
-                               {QStringLiteral("流水單號"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
-                                QStringLiteral("備註"), QStringLiteral("狀態"), QStringLiteral("請假")},
-                               &row, &found))
-            return RuleStatus::fromDatabase(db);
-        if (!found)
-            return RuleStatus();
+        const RuleStatus read = readRecordColumns(
+            db, browseOrder(), serial,
+            {QStringLiteral("流水單號"), QStringLiteral("上班日期"), QStringLiteral("上班時間"), QStringLiteral("備註"),
+             QStringLiteral("狀態"), QStringLiteral("請假")},
+            &row, &found);
+        if (!read || !found)
+            return read;
         txt流水單號->setText(row[0]);
         txt上班日期->setText(row[1]);
         txt上班時間->setText(row[2]);
@@ -131,10 +131,10 @@ RecordStatus frmBrastin::ShowRecord(const QString &key)
         txt狀態->setText(row[4]);
         chk請假->setChecked(leadingNumber(row[5]) != 0);
         QString minutes;
-        const bool ok = ClockIn::readLatenessMinutes(db, txt上班日期->text().trimmed(),
-                                                     txt員工代號->text().trimmed(), &minutes);
+        const RuleStatus status =
+            ClockIn::readLatenessMinutes(db, txt上班日期->text().trimmed(), shownEmployee.code, &minutes);
         txt遲到時間->setText(minutes);
-        return RuleStatus::fromDatabase(db, ok);
+        return status;
     });
     if (!read || !found)
         return RecordStatus::Failed;
@@ -159,8 +159,10 @@ RuleStatus frmBrastin::DeleteRows(Database &db, const QString &serial)
 {
     // The lateness row of the date and employee on the panel goes with it.
     bool deleted = false;
-    if (!ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), shownEmployee.code, &deleted))
-        return RuleStatus::fromDatabase(db);
+    const RuleStatus status =
+        ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), shownEmployee.code, &deleted);
+    if (!status)
+        return status;
     return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
 }
 

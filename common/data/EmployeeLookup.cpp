@@ -6,21 +6,21 @@
 #include "Database.h"
 #include "EmployeeRecord.h"
 
-bool lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
+RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
                          std::optional<QStringList> *found)
 {
     found->reset();
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?)")
                       .arg(employeeSelectList(columns));
     if (currentOnly)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, {key, key, key}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (!query.next())
-        return true;
+        return {};
     QStringList values;
     const QSqlRecord row = query.record();
     values.reserve(row.count());
@@ -28,7 +28,7 @@ bool lookupEmployeeByKey(Database &db, const QString &key, const QStringList &co
         values << Database::text(row.value(i));
     // A second row makes the key ambiguous; no need to read further.
     if (query.next())
-        return true;
+        return {};
     *found = values;
-    return true;
+    return {};
 }

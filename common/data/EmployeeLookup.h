@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "RuleStatus.h"
+
 class Database;
 
 // Reads `columns` (a layout of EmployeeRecord.h) of the 人事資料 rows whose
@@ -13,5 +15,5 @@ class Database;
 // with `currentOnly`. `found` gets the values (trimmed, NULL as "") when
 // exactly one row matched and is empty otherwise. False with the error on
 // `db` when the database failed.
-bool lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
+RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
                          std::optional<QStringList> *found);

@@ -11,26 +11,26 @@ QString recordGoneMessage() { return QStringLiteral("此筆資料已不存在!")
 
 namespace {
 // The first row of `sql` with `values` as text; `found` false without one.
-bool readFirstRow(Database &db, const QString &sql, const QVariantList &values, int columns, QStringList *row,
+RuleStatus readFirstRow(Database &db, const QString &sql, const QVariantList &values, int columns, QStringList *row,
                   bool *found)
 {
     row->clear();
     *found = false;
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, values))
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (query.next()) {
         *found = true;
         for (int i = 0; i < columns; ++i)
             *row << Database::text(query.value(i));
     }
-    return true;
+    return {};
 }
 } // namespace
 
-bool readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+RuleStatus readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
                        QStringList *values, bool *found)
 {
     return readFirstRow(db,
@@ -39,7 +39,7 @@ bool readRecordColumns(Database &db, const BrowseOrder &table, const QString &se
                         {serial}, int(columns.size()), values, found);
 }
 
-bool readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+RuleStatus readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
                         QStringList *values, bool *found)
 {
     QStringList qualified;
@@ -52,38 +52,38 @@ bool readRecordEmployee(Database &db, const BrowseOrder &table, const QString &s
                         {serial}, int(columns.size()), values, found);
 }
 
-bool deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted)
+RuleStatus deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted)
 {
     int rows = 0;
     const bool ok = db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.table, table.serialColumn),
                             {serial}, &rows);
     *deleted = ok && rows > 0;
-    return ok;
+    return RuleStatus::fromDatabase(db, ok);
 }
 
-bool loadEmployeeRecord(Database &db, const QString &key, bool currentOnly)
+RuleStatus loadEmployeeRecord(Database &db, const QString &key, bool currentOnly)
 {
     EraseEmployeeRecord();
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ?)")
                       .arg(employeeSelectList(FullEmployeeColumns));
     if (currentOnly)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, {key, key}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (query.next())
         FillEmployeeRecord(query.record());
-    return true;
+    return {};
 }
 
 // --- Query page --------------------------------------------------------------
 
-bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, RowSnapshot *rows)
+RuleStatus runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, RowSnapshot *rows)
 {
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     const QString date = QStringLiteral("r.") + table.dateColumn;
     const QString time = QStringLiteral("r.") + table.timeColumn;
     const QString serial = QStringLiteral("r.") + table.serialColumn;
@@ -110,18 +110,18 @@ bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &c
     sql += QStringLiteral(" ORDER BY %1 DESC, %2 DESC, %3 DESC").arg(date, time, serial);
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, values))
-        return false;
+        return RuleStatus::fromDatabase(db);
     *rows = Database::snapshot(query);
-    return true;
+    return {};
 }
 
 // --- Print page ----------------------------------------------------------------
 
-bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
+RuleStatus selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
                      const QString &end, const QString &keyword, RowSnapshot *rows)
 {
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     const QString pattern = likeContainsPattern(keyword);
     QSqlQuery query = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 BETWEEN ? AND ? "
                                                 "AND (%5 LIKE ? ESCAPE '\\' OR 員工姓名 LIKE ? ESCAPE '\\') "
@@ -129,22 +129,22 @@ bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &colum
                                      .arg(view, columns.dateColumn, columns.timeColumn, columns.serialColumn,
                                           columns.employeeColumn));
     if (!db.exec(query, {start, end, pattern, pattern}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     *rows = Database::snapshot(query);
-    return true;
+    return {};
 }
 
-bool readCompanyName(Database &db, QString *name, bool *found)
+RuleStatus readCompanyName(Database &db, QString *name, bool *found)
 {
     name->clear();
     *found = false;
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(QStringLiteral("SELECT 公司名稱 FROM 公司基本資料"));
     if (!db.exec(query))
-        return false;
+        return RuleStatus::fromDatabase(db);
     *found = query.next();
     if (*found)
         *name = Database::text(query.value(0));
-    return true;
+    return {};
 }

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include "RuleStatus.h"
+
 #include "RecordBrowser.h"
 
 class Database;
@@ -21,21 +23,21 @@ QString recordGoneMessage();
 
 // The `columns` of the row numbered `serial`, as text; `found` false when
 // there is none.
-bool readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+RuleStatus readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
                        QStringList *values, bool *found);
 
 // The `columns` of the 人事資料 row of the employee of the record numbered
 // `serial`, as text; `found` false when the record or its employee is missing.
-bool readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
+RuleStatus readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
                         QStringList *values, bool *found);
 
 // Deletes the row numbered `serial`; `deleted` false when it was gone.
-bool deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted);
+RuleStatus deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted);
 
 // Fills EmployeeRecord (FullEmployeeColumns) from the first 人事資料 row whose
 // code or name equals `key`; with `currentOnly` former employees are passed
 // over. The record is erased first and stays erased when nothing matches.
-bool loadEmployeeRecord(Database &db, const QString &key, bool currentOnly);
+RuleStatus loadEmployeeRecord(Database &db, const QString &key, bool currentOnly);
 
 // --- Query page --------------------------------------------------------------
 
@@ -52,15 +54,15 @@ struct RecordQuery {
 // department, phone, mobile, status, number, and the number again as
 // H流水單號, the key a row is opened by). `rows` is left as it was when the
 // query fails.
-bool runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, RowSnapshot *rows);
+RuleStatus runRecordQuery(Database &db, const BrowseOrder &table, const RecordQuery &criteria, RowSnapshot *rows);
 
 // --- Print page ----------------------------------------------------------------
 
 // The rows of the print view `view` dated `start` to `end` (text order, both
 // included) whose employee code or name contains `keyword`, by date, time and
 // number, into `rows`, which is left as it was when the query fails.
-bool selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
+RuleStatus selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
                      const QString &end, const QString &keyword, RowSnapshot *rows);
 
 // 公司名稱 of the first row of 公司基本資料; `found` false when there is none.
-bool readCompanyName(Database &db, QString *name, bool *found);
+RuleStatus readCompanyName(Database &db, QString *name, bool *found);

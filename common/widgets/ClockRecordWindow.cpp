@@ -366,7 +366,7 @@ void ClockRecordWindow::SavingRecord() {}
 void ClockRecordWindow::LoadEmployee(const QString &key)
 {
     runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
-        return RuleStatus::fromDatabase(db, loadEmployeeRecord(db, key, lookupCurrentOnly()));
+        return loadEmployeeRecord(db, key, lookupCurrentOnly());
     });
 }
 

@@ -361,7 +361,7 @@ void KioskWindow::LoadEmployee(const QString &key)
     swipingEmployee = {};
     std::optional<QStringList> found;
     if (runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
-            return RuleStatus::fromDatabase(db, lookupEmployeeByKey(db, key, employeeColumns(), true, &found));
+            return lookupEmployeeByKey(db, key, employeeColumns(), true, &found);
         })
         && found) {
         FillEmployeeRecord(*found);

@@ -371,8 +371,8 @@ bool RecordPagesWindow::PrintReport(bool)
             return RuleStatus();
         QString name;
         bool found = false;
-        if (!readCompanyName(db, &name, &found))
-            return RuleStatus::fromDatabase(db);
+        if (const RuleStatus status = readCompanyName(db, &name, &found); !status)
+            return status;
         if (!found)
             return RuleStatus::failed(QStringLiteral("公司基本資料無任何資料!"));
         CompanyName = name;

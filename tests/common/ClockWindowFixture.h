@@ -79,11 +79,10 @@ public:
             PrepareShowRecord();
             if (!ShowRecordEmployee(db, serial))
                 return RuleStatus::fromDatabase(db);
-            return RuleStatus::fromDatabase(
-                db, readRecordColumns(db, browseOrder(), serial,
+            return readRecordColumns(db, browseOrder(), serial,
                                       {QStringLiteral("流水單號"), QStringLiteral("下班日期"),
                                        QStringLiteral("下班時間"), QStringLiteral("備註"), QStringLiteral("狀態")},
-                                      &row, &found));
+                                      &row, &found);
         });
         if (!read || !found)
             return RecordStatus::Failed;
@@ -109,8 +108,8 @@ protected:
     RuleStatus DeleteRows(Database &db, const QString &serial) override
     {
         bool deleted = false;
-        if (!deleteRecordRow(db, browseOrder(), serial, &deleted))
-            return RuleStatus::fromDatabase(db);
+        if (const RuleStatus status = deleteRecordRow(db, browseOrder(), serial, &deleted); !status)
+            return status;
         return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
     }
     void FillEmployee() override
