@@ -93,12 +93,12 @@ bool windowSteps(frmVelmora &form, const QString &start, std::vector<double> *ms
 {
     form.OpenRecordForEdit(start);
     for (int i = 0; i < Steps; ++i) {
-        const QString before = form.CurrentSerial;
+        const QString before = form.CurrentSerial();
         QElapsedTimer timer;
         timer.start();
         form.MoveNext();
         ms->push_back(timer.nsecsElapsed() / 1e6);
-        if (form.CurrentSerial == before)
+        if (form.CurrentSerial() == before)
             return i > 0; // the last record
     }
     return true;

@@ -129,7 +129,7 @@ RecordStatus frmQuillet::ShowRecord(const QString &key)
     InitFormControls(this);
     LockField(txt休假日期);
     LockField(txt休假星期);
-    DateEditing = false;
+    KeyEditing = false;
     std::optional<HolidayRow> row;
     const RuleStatus read =
         runDataRoutine({}, [&](Database &db) { return RuleStatus::fromDatabase(db, readHoliday(db, key, &row)); });
@@ -236,7 +236,7 @@ void frmQuillet::SaveRecord()
     DataRoutine routine;
     routine.transaction = true;
     const RuleStatus saved = runDataRoutine(routine, [&](Database &db) {
-        return editing ? updateHoliday(db, CurrentHolidayDate, row) : insertHoliday(db, row);
+        return editing ? updateHoliday(db, CurrentKey, row) : insertHoliday(db, row);
     });
     if (!saved) {
         MessageBox::show(saved.isDuplicateKey() ? QStringLiteral("休假日期重複!") : saved.message,
@@ -246,7 +246,7 @@ void frmQuillet::SaveRecord()
     }
     if (ReportSaved(editing))
         return;
-    if (DateEditing)
+    if (KeyEditing)
         MoveFirst();
 }
 
@@ -285,7 +285,7 @@ void frmQuillet::Toolbar2_ButtonClick(const QString &key)
         if (DialogOK && GetLatestKey() == RecordStatus::Done && CurrentMode == Mode::Edit) {
             // Delete and save act on the current date: the window shows that holiday.
             setRecordButtonsEnabled(true);
-            if (ShowRecord(CurrentHolidayDate) == RecordStatus::Failed)
+            if (ShowRecord(CurrentKey) == RecordStatus::Failed)
                 ReportShowFailure();
         }
     } else if (key == QStringLiteral("固定節日")) {

@@ -17,8 +17,8 @@ public:
     explicit frmQuillet(QWidget *parent = nullptr);
 
     // The date the window stands on, by the product's name.
-    QString &CurrentHolidayDate = CurrentKey;
-    bool &DateEditing = KeyEditing;
+    QString CurrentHolidayDate() const { return CurrentKey; }
+    bool DateEditing() const { return KeyEditing; }
 
     RecordStatus ShowRecord(const QString &key) override;
     void AddRecord() override;

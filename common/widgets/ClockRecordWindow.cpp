@@ -142,13 +142,13 @@ void ClockRecordWindow::PrepareShowRecord()
 {
     InitFormControls(this);
     setKeyFieldsOpen(false);
-    CurrentSerial.clear();
-    SerialEditing = false;
+    CurrentKey.clear();
+    KeyEditing = false;
 }
 
 void ClockRecordWindow::FinishShowRecord()
 {
-    CurrentSerial = txt流水單號->text().trimmed();
+    CurrentKey = txt流水單號->text().trimmed();
     setEnabled(true);
     txt備註->setFocus();
     SelectAllText(txt備註);

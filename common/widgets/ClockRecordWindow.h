@@ -39,8 +39,8 @@ class ClockRecordWindow : public RecordPagesWindow
     Q_OBJECT
 public:
     // The record the window stands on, by the product's names.
-    QString &CurrentSerial = CurrentKey;
-    bool &SerialEditing = KeyEditing;
+    QString CurrentSerial() const { return CurrentKey; }
+    bool SerialEditing() const { return KeyEditing; }
 
     // --- Record number -----------------------------------------------------
     // The next record number for the date box's day, read on the caller's

@@ -83,12 +83,12 @@ void TestBrastin::browsingSkipsUnknownEmployees()
     QVERIFY(w.open());
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
     form.Toolbar1->click(QStringLiteral("first"));
-    QStringList visited{form.CurrentSerial};
+    QStringList visited{form.CurrentSerial()};
     for (int i = 0; i < 4; ++i) {
         form.Toolbar1->click(QStringLiteral("next"));
-        visited << form.CurrentSerial;
+        visited << form.CurrentSerial();
     }
     // Equal date and time by number; 1130507001 (no employee row) is never reached.
     QCOMPARE(visited, (QStringList{FirstSerial, QStringLiteral("1130506002"), QStringLiteral("1130506003"),
@@ -96,7 +96,7 @@ void TestBrastin::browsingSkipsUnknownEmployees()
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("目前的資料錄位置在最後一筆!")});
     press(form, Qt::Key_Home, Qt::ControlModifier);
     press(form, Qt::Key_PageUp);
-    QCOMPARE(form.CurrentSerial, FirstSerial);
+    QCOMPARE(form.CurrentSerial(), FirstSerial);
     QCOMPARE(shownTexts().last(), QStringLiteral("目前的資料錄位置在第一筆!"));
 }
 
@@ -143,7 +143,7 @@ void TestBrastin::shownRecord()
     if (!boxes.at(7).isEmpty())
         QCOMPARE(form.lbl狀態->text(), QLatin1Char('(') + boxes.at(7) + QLatin1Char(')'));
     QCOMPARE(form.chk請假->isChecked(), leave);
-    QCOMPARE(form.CurrentSerial, serial);
+    QCOMPARE(form.CurrentSerial(), serial);
     for (QLineEdit *box : {form.txt流水單號, form.txt上班日期, form.txt上班時間, form.txt員工代號, form.txt性別,
                            form.txt部門, form.txt卡號})
         QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
@@ -190,7 +190,7 @@ void TestBrastin::deleteTakesTheDaysLateness()
     QVERIFY(w.open());
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
     MessageBox::setNextAnswer(MessageBox::AnswerYes);
     press(form, Qt::Key_F3);
     QCOMPARE(shownTexts(), (QStringList{QStringLiteral("若當天有遲到資料,將一併刪除, \n確定要刪除此筆資料?"),
@@ -204,7 +204,7 @@ void TestBrastin::deleteTakesTheDaysLateness()
     QCOMPARE(numbers, left);
     // The newest remaining record follows.
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506003"));
+    QCOMPARE(form.CurrentSerial(), QStringLiteral("1130506003"));
 }
 
 void TestBrastin::deleteOfRecordGoneMeanwhile()
@@ -220,7 +220,7 @@ void TestBrastin::deleteOfRecordGoneMeanwhile()
     QCOMPARE(MessageBox::last().title, QStringLiteral("刪除錯誤"));
     // Nothing of the day went with it.
     QCOMPARE(w.temp.count(QStringLiteral("遲到資料")), 1);
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
 }
 
 void TestBrastin::lookupFindsCurrentEmployeesOnly_data()

@@ -117,7 +117,7 @@ void TestBrastinPages::openRow()
     QCOMPARE(form.CurrentRowKey(), QStringLiteral("1130506002"));
     press(form, Qt::Key_Return);
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506002"));
+    QCOMPARE(form.CurrentSerial(), QStringLiteral("1130506002"));
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
     QVERIFY(form.pic基本資料->isVisible());
     for (const QString &key : WindowShell::RecordButtonKeys)

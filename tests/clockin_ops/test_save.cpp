@@ -270,7 +270,7 @@ void TestBrastinSave::editSaved()
     QCOMPARE(latenessRows(w.temp, QStringLiteral("A01"), QStringLiteral("1130506")),
              QStringList{QStringLiteral("1130506001|王小明|1130506|1130605|15|")});
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
     QCOMPARE(form.txt備註->text(), QStringLiteral("改過"));
     QCOMPARE(form.txt遲到時間->text(), QStringLiteral("15"));
 }

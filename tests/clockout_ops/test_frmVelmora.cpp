@@ -171,13 +171,13 @@ void TestVelmora::browsingOrderAndBounds()
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
 
     form.Toolbar1->click(QStringLiteral("first"));
-    QStringList visited{form.CurrentSerial};
+    QStringList visited{form.CurrentSerial()};
     for (int i = 0; i < 3; ++i) {
         form.Toolbar1->click(QStringLiteral("next"));
-        visited << form.CurrentSerial;
+        visited << form.CurrentSerial();
     }
     // Same date: the earlier time first, equal times by number; the record
     // of the employee missing from 人事資料 is never reached.
@@ -186,11 +186,11 @@ void TestVelmora::browsingOrderAndBounds()
     QVERIFY(MessageBox::shown().isEmpty());
     form.Toolbar1->click(QStringLiteral("next"));
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("目前的資料錄位置在最後一筆!")});
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
 
     form.Toolbar1->click(QStringLiteral("last"));
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
     QVERIFY(form.Toolbar1->isEnabled());
 }
 
@@ -231,7 +231,7 @@ void TestVelmora::recordOfMissingEmployeeOpensByNumber()
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.OpenRecordForEdit(QStringLiteral("1130507001"));
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130507001"));
+    QCOMPARE(form.CurrentSerial(), QStringLiteral("1130507001"));
     QCOMPARE(form.txt下班日期->text(), QStringLiteral("1130507"));
     QCOMPARE(form.txt員工代號->text(), QString());
     QCOMPARE(form.lbl員工姓名->text(), QString());
@@ -249,7 +249,7 @@ void TestVelmora::deleteLeavesDerivedOvertime()
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(form.CurrentSerial, NewestSerial);
+    QCOMPARE(form.CurrentSerial(), NewestSerial);
     MessageBox::setNextAnswer(MessageBox::AnswerYes);
     press(form, Qt::Key_F3);
     QCOMPARE(shownTexts(), (QStringList{QStringLiteral("確定要刪除此筆資料?"), QStringLiteral("資料刪除完畢!")}));
@@ -257,7 +257,7 @@ void TestVelmora::deleteLeavesDerivedOvertime()
              QStringLiteral("0"));
     QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 4);
     QCOMPARE(f.temp.count(QStringLiteral("加班資料")), 1);
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506001"));
+    QCOMPARE(form.CurrentSerial(), QStringLiteral("1130506001"));
 }
 
 void TestVelmora::newSerialNumber_data()

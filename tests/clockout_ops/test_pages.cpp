@@ -183,7 +183,7 @@ void TestVelmoraPages::openRow()
     press(form, Qt::Key_Return);
 
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130506003"));
+    QCOMPARE(form.CurrentSerial(), QStringLiteral("1130506003"));
     QVERIFY(form.pic基本資料->isVisible());
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
     QCOMPARE(form.txt下班時間->text(), QStringLiteral("16:30:00"));
@@ -202,14 +202,14 @@ void TestVelmoraPages::backToEditMode()
     frmVelmora &form = *f;
     form.Toolbar1->click(QStringLiteral("edit"));
     QWidget *focus = QApplication::focusWidget();
-    const QString serial = form.CurrentSerial;
+    const QString serial = form.CurrentSerial();
     form.Toolbar1->click(QStringLiteral("search"));
     QTest::mouseClick(form.scmd回前畫面_查詢, Qt::LeftButton);
 
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
     QVERIFY(form.pic基本資料->isVisible());
     QCOMPARE(QApplication::focusWidget(), focus);
-    QCOMPARE(form.CurrentSerial, serial);
+    QCOMPARE(form.CurrentSerial(), serial);
     QVERIFY(recordButtonsEnabled(form, true));
 }
 

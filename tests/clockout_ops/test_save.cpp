@@ -470,10 +470,10 @@ void TestVelmoraSave::editRewritesClockOutOnly()
     QCOMPARE(f.temp.count(QStringLiteral("SYSEDIT")), 0);
     // The saved record is shown again in edit mode.
     QCOMPARE(form.CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(form.CurrentSerial, QStringLiteral("1130505009"));
+    QCOMPARE(form.CurrentSerial(), QStringLiteral("1130505009"));
     QCOMPARE(form.txt備註->text(), QStringLiteral("改為九點"));
     QVERIFY(form.txt流水單號->isReadOnly());
-    QVERIFY(!form.SerialEditing);
+    QVERIFY(!form.SerialEditing());
 }
 
 QTEST_MAIN(TestVelmoraSave)

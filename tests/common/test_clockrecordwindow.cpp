@@ -105,8 +105,8 @@ void TestClockRecordWindow::newAndShownRecord()
 
     // A shown record: its key fields locked, the remark open and selected.
     w.OpenRecordForEdit(FirstSerial);
-    QCOMPARE(w.CurrentSerial, FirstSerial);
-    QVERIFY(!w.SerialEditing);
+    QCOMPARE(w.CurrentSerial(), FirstSerial);
+    QVERIFY(!w.SerialEditing());
     QCOMPARE(w.lbl員工姓名->text(), QStringLiteral("王小明"));
     for (QLineEdit *box : {w.txt流水單號, w.txt日期, w.txt時間, w.txt員工代號, w.txt性別, w.txt部門, w.txt卡號})
         QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
@@ -118,7 +118,7 @@ void TestClockRecordWindow::newAndShownRecord()
     // A record whose employee is missing from 人事資料 opens by its number,
     // nobody's fields left from the record before.
     w.OpenRecordForEdit(QStringLiteral("1130507001"));
-    QCOMPARE(w.CurrentSerial, QStringLiteral("1130507001"));
+    QCOMPARE(w.CurrentSerial(), QStringLiteral("1130507001"));
     QCOMPARE(w.txt日期->text(), QStringLiteral("1130507"));
     for (QLineEdit *box : {w.txt員工代號, w.txt性別, w.txt部門, w.txt卡號})
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
@@ -772,7 +772,7 @@ void TestClockRecordWindow::duplicates()
     QCOMPARE(w.derivedFor, QStringList());
     QCOMPARE(w.CurrentMode, open.isEmpty() ? WindowShell::Mode::Add : WindowShell::Mode::Edit);
     if (!open.isEmpty())
-        QCOMPARE(w.CurrentSerial, open);
+        QCOMPARE(w.CurrentSerial(), open);
     if (!number.isEmpty())
         QCOMPARE(w.txt流水單號->text(), number); // a typed number stays to be mended
     QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -786,7 +786,7 @@ void TestClockRecordWindow::editRenumbers()
     w.OpenRecordForEdit(FirstSerial);
     MessageBox::setNextAnswer(MessageBox::AnswerYes);
     QTest::mouseClick(w.txt流水單號, Qt::LeftButton);
-    QVERIFY(w.SerialEditing);
+    QVERIFY(w.SerialEditing());
     w.txt流水單號->setText(QStringLiteral("1130505009"));
     w.txt時間->setText(QStringLiteral("21:00:00")); // locked to the clerk, stored all the same
     w.txt備註->setText(QStringLiteral("改為九點"));
@@ -806,11 +806,11 @@ void TestClockRecordWindow::editRenumbers()
     QCOMPARE(f.temp.count(QStringLiteral("SYSEDIT")), 0);
     // The saved record is shown again in edit mode, its number locked.
     QCOMPARE(w.CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(w.CurrentSerial, QStringLiteral("1130505009"));
+    QCOMPARE(w.CurrentSerial(), QStringLiteral("1130505009"));
     QCOMPARE(w.txt流水單號->text(), QStringLiteral("1130505009"));
     QCOMPARE(w.txt備註->text(), QStringLiteral("改為九點"));
     QVERIFY(w.txt流水單號->isReadOnly());
-    QVERIFY(!w.SerialEditing);
+    QVERIFY(!w.SerialEditing());
 }
 
 void TestClockRecordWindow::editOfRecordGoneMeanwhile()

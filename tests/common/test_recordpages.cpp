@@ -117,7 +117,7 @@ void TestRecordPages::openListedRow()
     }
 
     QCOMPARE(w.CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(w.CurrentSerial, QStringLiteral("1130506001"));
+    QCOMPARE(w.CurrentSerial(), QStringLiteral("1130506001"));
     QVERIFY(w.pic基本資料->isVisible());
     QCOMPARE(w.txt員工代號->text(), QStringLiteral("A01"));
     QCOMPARE(w.txt時間->text(), QStringLiteral("17:00:00"));
@@ -415,7 +415,7 @@ void TestRecordPages::backToRecordPanel()
     BareClockWindow &w = *f;
     w.Toolbar1->click(from);
     w.txt備註->setText(QStringLiteral("未存"));
-    const QString serial = w.CurrentSerial;
+    const QString serial = w.CurrentSerial();
     w.Toolbar1->click(page);
     QTest::mouseClick(page == QLatin1String("search") ? w.scmd回前畫面_查詢 : w.ssc回前畫面_列印, Qt::LeftButton);
 
@@ -424,7 +424,7 @@ void TestRecordPages::backToRecordPanel()
     QVERIFY(w.pic基本資料->isVisible());
     QVERIFY(w.Toolbar1->button(from)->isChecked());
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QCOMPARE(w.CurrentSerial, serial);
+    QCOMPARE(w.CurrentSerial(), serial);
     QCOMPARE(w.txt備註->text(), QStringLiteral("未存")); // nothing reloaded
     for (const QString &key : WindowShell::RecordButtonKeys)
         QCOMPARE(w.Toolbar1->button(key)->isEnabled(), edit || key == QLatin1String("save"));

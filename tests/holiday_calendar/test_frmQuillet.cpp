@@ -205,13 +205,13 @@ void TestFrmQuillet::editMovesHolidayToNewDate()
     Fixture f;
     QVERIFY(f.open());
     f->Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130404"));
+    QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130404"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130404"));
     QVERIFY(f->txt休假日期->isReadOnly());
     MessageBox::setNextAnswer(MessageBox::AnswerYes);
     QTest::mouseClick(f->txt休假日期, Qt::LeftButton);
     QCOMPARE(lastBox().text, QStringLiteral("確定修改休假日期?"));
-    QVERIFY(f->DateEditing);
+    QVERIFY(f->DateEditing());
     QVERIFY(!f->txt休假日期->isReadOnly());
     typeDate(*f, QStringLiteral("1130405"));
     QCOMPARE(f->txt休假星期->text(), QStringLiteral("五"));
@@ -221,9 +221,9 @@ void TestFrmQuillet::editMovesHolidayToNewDate()
     QCOMPARE(row(f.temp, "1130404"), QStringLiteral("<none>"));
     QCOMPARE(row(f.temp, "1130405"), QStringLiteral("五|節日|備註1130404"));
     // The first holiday in date order is shown afterwards.
-    QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130101"));
+    QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130101"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130101"));
-    QVERIFY(!f->DateEditing);
+    QVERIFY(!f->DateEditing());
 }
 
 void TestFrmQuillet::editDuplicateKeepsRow()
@@ -275,7 +275,7 @@ void TestFrmQuillet::browseEnds()
     QCOMPARE(f->txt休假星期->text(), QStringLiteral("一"));
     press(*f, Qt::Key_PageUp);
     QCOMPARE(lastBox().text, QStringLiteral("目前的資料錄位置在第一筆!"));
-    QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130101"));
+    QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130101"));
     press(*f, Qt::Key_PageDown);
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130228"));
     press(*f, Qt::Key_End, Qt::ControlModifier);
@@ -389,7 +389,7 @@ void TestFrmQuillet::queryPage()
     f->MSHFlexGrid1->setCurrentIndex(f->QueryModel->index(1, 0));
     f->scmd看此資料->click();
     QCOMPARE(f->CurrentMode, WindowShell::Mode::Edit);
-    QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130302"));
+    QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130302"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1130302"));
 }
 
@@ -446,7 +446,7 @@ void TestFrmQuillet::generationFromSecondToolbar()
     Fixture f(QStringList{"1130404"});
     QVERIFY(f.open());
     f->Toolbar1->click(QStringLiteral("edit"));
-    QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130404"));
+    QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130404"));
 
     QStringList years;
     {
@@ -458,7 +458,7 @@ void TestFrmQuillet::generationFromSecondToolbar()
         f->Toolbar2->click(QStringLiteral("匯入"));
     }
     QVERIFY(!DialogOK);
-    QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1130404"));
+    QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130404"));
 
     // A refused year, then a run; the window stands on and shows the newest holiday.
     ModalDialogDriver run([&](QWidget *dialog) {
@@ -474,7 +474,7 @@ void TestFrmQuillet::generationFromSecondToolbar()
     QCOMPARE(years.last(), QStringLiteral("請輸入 1 至 999 的年度!"));
     QVERIFY(DialogOK);
     QCOMPARE(lastBox().text, QStringLiteral("共匯入 104 筆假日資料!"));
-    QCOMPARE(f->CurrentHolidayDate, QStringLiteral("1131229"));
+    QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1131229"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1131229"));
     QVERIFY(f->isEnabled());
 }
