@@ -7,7 +7,13 @@
 #include <QPair>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "Clock.h"
+#include "ClockTables.h"
 #include "Database.h"
 #include "ImportProgress.h"
 #include "ImportSchedule.h"
@@ -64,18 +70,25 @@ QString name(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Appends the line's clock row with its SwipeState: every line is a row of
-// its own, whatever rows the employee already has that day.
-RuleStatus appendClockRow(Database &db, const ClockTable &target, const TimeClockLine &line, QString *number,
-                          QString *swipeState)
+// The employee's rows of the line's date in `target`, whatever wrote them.
+RuleStatus countDayRows(Database &db, const ClockTable &target, const TimeClockLine &line, int *count)
 {
     bool ok = false;
-    const QVariant count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND 員工代號 = ?")
-                                         .arg(name(target.table), name(target.date)),
-                                     {line.date, line.employeeCode}, &ok);
+    const QVariant rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND 員工代號 = ?")
+                                        .arg(name(target.table), name(target.date)),
+                                    {line.date, line.employeeCode}, &ok);
     if (!ok)
         return RuleStatus::fromDatabase(db);
-    *swipeState = SwipeState(count.toInt() + 1);
+    *count = rows.toInt();
+    return {};
+}
+
+// Appends the line's clock row with its SwipeState, the row after the
+// `rowsThatDay` the employee already has that day.
+RuleStatus appendClockRow(Database &db, const ClockTable &target, const TimeClockLine &line, int rowsThatDay,
+                          QString *number, QString *swipeState)
+{
+    *swipeState = SwipeState(rowsThatDay + 1);
 
     RuleStatus status = DailySerialNumber(db, target.serial, line.date, number);
     if (!status)
@@ -97,7 +110,8 @@ RuleStatus appendClockRow(Database &db, const ClockTable &target, const TimeCloc
     return {};
 }
 
-// One file's lines that were not imported, by code or status, in the order met.
+// One file's lines that were not imported, by code or status, in the order
+// met, and those whose punch was stored already.
 class Unimported
 {
 public:
@@ -106,9 +120,10 @@ public:
     {
         add(m_statuses, status.isEmpty() ? QStringLiteral("（空白）") : status);
     }
-    bool isEmpty() const { return m_codes.isEmpty() && m_statuses.isEmpty(); }
+    void alreadyStored() { ++m_stored; }
+    bool isEmpty() const { return m_codes.isEmpty() && m_statuses.isEmpty() && m_stored == 0; }
 
-    // "20240315.txt 未匯入 3 行：員工代號不存在 A009（2 行）；狀態無法辨識 Checkin（1 行）"
+    // "20240315.txt 未匯入 5 行：員工代號不存在 A009（2 行）；狀態無法辨識 Checkin（1 行）；已匯入過 2 行"
     QString describe(const QString &fileName) const
     {
         int total = 0;
@@ -125,6 +140,10 @@ public:
         };
         group(QStringLiteral("員工代號不存在"), m_codes);
         group(QStringLiteral("狀態無法辨識"), m_statuses);
+        if (m_stored > 0) {
+            parts << QStringLiteral("已匯入過 %1 行").arg(m_stored);
+            total += m_stored;
+        }
         return QStringLiteral("%1 未匯入 %2 行：").arg(fileName).arg(total) + parts.join(QStringLiteral("；"));
     }
 
@@ -141,21 +160,38 @@ private:
     }
     Counts m_codes;
     Counts m_statuses;
+    int m_stored = 0;
 };
 
-bool readBytes(const QString &path, QByteArray *bytes, QString *error)
+enum class ReadResult { Read, Missing, Link, Failed };
+
+// Reads a file of the import folder. A link in its place is never read
+// through: someone else's file must not be imported, moved or deleted.
+ReadResult readBytes(const QString &path, QByteArray *bytes, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int cause = errno;
+        *error = QStringLiteral("%1：%2").arg(path, QString::fromLocal8Bit(std::strerror(cause)));
+        return cause == ENOENT ? ReadResult::Missing : cause == ELOOP ? ReadResult::Link : ReadResult::Failed;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         *error = QStringLiteral("%1：%2").arg(path, file.errorString());
-        return false;
+        return ReadResult::Failed;
     }
     *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1：%2").arg(path, file.errorString());
-        return false;
+        return ReadResult::Failed;
     }
-    return true;
+    return ReadResult::Read;
+}
+
+QString linkedEntry(const QString &what, const QString &consequence)
+{
+    return QStringLiteral("%1 是符號連結，%2").arg(what, consequence);
 }
 
 // Whether the row a progress mark names was committed with the marked line.
@@ -175,18 +211,37 @@ RuleStatus markedRowCommitted(Database &db, const ProgressMark &mark, const Time
 
 } // namespace
 
-RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context, QString *written)
+RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context,
+                               ImportedLine *imported)
 {
-    written->clear();
+    *imported = ImportedLine();
     std::optional<ImportEmployee> employee;
     RuleStatus status = lookUpEmployee(db, line.employeeCode, &employee);
     if (!status || !employee || line.employeeCode.isEmpty())
         return status;
 
+    int rowsThatDay = 0;
+    status = countDayRows(db, isClockIn(line.status) ? kClockIn : kClockOut, line, &rowsThatDay);
+    if (!status)
+        return status;
+    // A punch delivered again (a file sent twice, or grown) is stored once,
+    // and what it derived stays as it was. A day without rows holds none.
+    if (rowsThatDay > 0) {
+        bool stored = false;
+        status = PunchStored(db, isClockIn(line.status) ? ClockIn::browseOrder() : ClockOut::browseOrder(),
+                             line.employeeCode, {line.date, line.time}, &stored);
+        if (!status)
+            return status;
+        if (stored) {
+            imported->outcome = ImportedLine::AlreadyStored;
+            return {};
+        }
+    }
+
     QString number;
     QString swipeState;
     if (isClockIn(line.status)) {
-        status = appendClockRow(db, kClockIn, line, &number, &swipeState);
+        status = appendClockRow(db, kClockIn, line, rowsThatDay, &number, &swipeState);
         if (!status)
             return status;
         // Lateness belongs to the day's first clock-in only, and an
@@ -203,7 +258,7 @@ RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const Im
                 return status;
         }
     } else {
-        status = appendClockRow(db, kClockOut, line, &number, &swipeState);
+        status = appendClockRow(db, kClockOut, line, rowsThatDay, &number, &swipeState);
         if (!status)
             return status;
         if (line.status == LineStatus::OvertimeOut) {
@@ -220,7 +275,8 @@ RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const Im
                 return status;
         }
     }
-    *written = number;
+    imported->outcome = ImportedLine::Written;
+    imported->number = number;
     return {};
 }
 
@@ -240,6 +296,8 @@ void ImportRun::fail(const QString &description)
 
 bool ImportRun::keepGoing()
 {
+    if (m_claim)
+        m_claim->keepFresh();
     return !betweenLines || betweenLines();
 }
 
@@ -257,16 +315,44 @@ ImportRun::Result ImportRun::run()
     m_failed = false;
     if (!keepGoing())
         return Result::Stopped;
-    const QDate runDate = Clock::today();
-
     const QString folder = m_context.folder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         fail(QStringLiteral("找不到資料夾 %1").arg(folder));
         return Result::Failed;
     }
+    // Claimed before anything in the folder is read or written.
+    m_claim = std::make_unique<ImportFolderClaim>(folder);
+    Result result = Result::Failed;
+    switch (m_claim->claim()) {
+    case ImportFolderClaim::Outcome::Claimed:
+        result = runClaimed();
+        break;
+    case ImportFolderClaim::Outcome::HeldByAnother:
+        entry(EntryKind::Error,
+              errorEntry(FormatLocalTimestamp(1),
+                         QStringLiteral("匯入資料夾正由 %1 使用中，待下次排程再匯入").arg(m_claim->holder())));
+        result = Result::FolderBusy;
+        break;
+    case ImportFolderClaim::Outcome::Failed:
+        fail(m_claim->errorText());
+        break;
+    }
+    m_claim.reset();
+    return result;
+}
+
+ImportRun::Result ImportRun::runClaimed()
+{
+    const QDate runDate = Clock::today();
+    const QString folder = m_context.folder;
     for (const QLatin1String sub : {OkFolderName, ErrorFolderName, LogFolderName}) {
         const QString path = folder + sub;
-        if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            fail(linkedEntry(path, QStringLiteral("不寫入")));
+            return Result::Failed;
+        }
+        if (!info.isDir() && !QDir().mkdir(path)) {
             fail(QStringLiteral("無法建立資料夾 %1").arg(path));
             return Result::Failed;
         }
@@ -308,7 +394,14 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
     const QString path = m_context.folder + fileName;
     QString error;
     QByteArray bytes;
-    if (!readBytes(path, &bytes, &error)) {
+    switch (readBytes(path, &bytes, &error)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::Link:
+        entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), linkedEntry(fileName, QStringLiteral("未匯入"))));
+        return FileResult::Left;
+    case ReadResult::Missing:
+    case ReadResult::Failed:
         fail(error);
         return FileResult::Failed;
     }
@@ -324,12 +417,17 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
 
     const QString progressPath = m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName);
     int first = 1;
-    if (QFileInfo::exists(progressPath)) {
-        QByteArray progress;
-        if (!readBytes(progressPath, &progress, &error)) {
-            fail(error);
-            return FileResult::Failed;
-        }
+    QByteArray progress;
+    const ReadResult progressRead = readBytes(progressPath, &progress, &error);
+    if (progressRead == ReadResult::Link) {
+        fail(linkedEntry(progressPath, QStringLiteral("不寫入")));
+        return FileResult::Failed;
+    }
+    if (progressRead == ReadResult::Failed) {
+        fail(error);
+        return FileResult::Failed;
+    }
+    if (progressRead == ReadResult::Read) {
         if (const std::optional<ProgressMark> mark = lastProgressMark(progress)) {
             if (!markMatches(*mark, lines)) {
                 entry(EntryKind::Error,
@@ -385,21 +483,30 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
             fail(db.errorText());
             return FileResult::Failed;
         }
-        QString written;
-        const RuleStatus status = ImportTimeClockLine(db, line, m_context, &written);
+        ImportedLine imported;
+        const RuleStatus status = ImportTimeClockLine(db, line, m_context, &imported);
         if (!status) {
             db.rollback();
             fail(status.message);
             return FileResult::Failed;
         }
-        if (written.isEmpty()) {
+        switch (imported.outcome) {
+        case ImportedLine::UnknownEmployee:
             unimported.unknownCode(line.employeeCode);
-        } else if (!writeMark({lineNumber, chain,
-                               isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut, written})) {
-            // Marked before the commit: after a kill in between, the next
-            // run finds out from the row itself whether the line went in.
-            db.rollback();
-            return FileResult::Failed;
+            break;
+        case ImportedLine::AlreadyStored:
+            // No row, so no mark: a resumed run finds the punch stored again.
+            unimported.alreadyStored();
+            break;
+        case ImportedLine::Written:
+            if (!writeMark({lineNumber, chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
+                            imported.number})) {
+                // Marked before the commit: after a kill in between, the next
+                // run finds out from the row itself whether the line went in.
+                db.rollback();
+                return FileResult::Failed;
+            }
+            break;
         }
         if (!db.commit()) {
             fail(db.errorText());
@@ -426,7 +533,13 @@ ImportRun::FileResult ImportRun::finishFile(const QString &fileName, const QByte
     // A time clock still writing to the file: what it added is imported by
     // the next run, after the lines marked done.
     QByteArray now;
-    if (!readBytes(path, &now, &error)) {
+    switch (readBytes(path, &now, &error)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::Link:
+        return FileResult::Left;
+    case ReadResult::Missing:
+    case ReadResult::Failed:
         fail(error);
         return FileResult::Failed;
     }
@@ -463,7 +576,7 @@ void ImportRun::logOrphanedFinishes()
             continue;
         QByteArray progress;
         QString error;
-        if (!readBytes(logFolder.filePath(progressName), &progress, &error))
+        if (readBytes(logFolder.filePath(progressName), &progress, &error) != ReadResult::Read)
             continue;
         const std::optional<ProgressMark> mark = lastProgressMark(progress);
         if (!mark || mark->kind != ProgressMark::End)

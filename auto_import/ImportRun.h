@@ -2,11 +2,14 @@
 // One import run: every time-clock log file waiting in the import folder,
 // each checked whole, then imported line by line, one transaction a line,
 // into clock-in, lateness, clock-out and overtime rows. A finished file is
-// copied to ok/, deleted, then logged in the day's log file.
+// copied to ok/, deleted, then logged in the day's log file. The run holds
+// the folder's claim throughout, so no other importer imports beside it.
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "AttendanceRules.h"
+#include "ImportFolderClaim.h"
 #include "TimeClockLine.h"
 
 // What a run needs of the program's settings and globals.
@@ -23,9 +26,10 @@ class ImportRun
 {
 public:
     enum class Result {
-        Finished, // every file done, or left with its problem listed
-        Failed,   // an error ended the run; it is listed
-        Stopped,  // the caller asked to stop between two lines
+        Finished,   // every file done, or left with its problem listed
+        Failed,     // an error ended the run; it is listed
+        Stopped,    // the caller asked to stop between two lines
+        FolderBusy, // another importer holds the folder; listed, nothing read
     };
     enum class EntryKind { Finished, Unimported, Error };
 
@@ -43,6 +47,7 @@ public:
 
 private:
     enum class FileResult { Done, Left, Failed, Stopped };
+    Result runClaimed();
     FileResult importFile(Database &db, const QString &fileName);
     FileResult finishFile(const QString &fileName, const QByteArray &bytes);
     void logOrphanedFinishes();
@@ -54,9 +59,21 @@ private:
     ImportContext m_context;
     QString m_logPath;
     bool m_failed = false;
+    std::unique_ptr<ImportFolderClaim> m_claim; // while the run holds it
+};
+
+// What one line wrote.
+struct ImportedLine {
+    enum Outcome {
+        Written,         // its clock row (and what that derives)
+        UnknownEmployee, // nothing
+        AlreadyStored,   // nothing: the punch is in its clock table already
+    };
+    Outcome outcome = UnknownEmployee;
+    QString number; // Written: the clock row's 流水單號
 };
 
 // One line of a checked file in the caller's open transaction: the clock-in
-// or clock-out row and what it derives. `written` gets the clock row's
-// number ("" when the employee is unknown and nothing was written).
-RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context, QString *written);
+// or clock-out row and what it derives, unless the punch is stored already.
+RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context,
+                               ImportedLine *imported);

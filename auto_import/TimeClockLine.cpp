@@ -51,6 +51,12 @@ ParsedLine parseTimeClockLine(const QString &text, const QString &filter)
     ParsedLine parsed;
     if (text.trimmed().isEmpty())
         return parsed;
+    // A name stored as U+FFFD is lost for good; the file is better left to be mended.
+    if (text.contains(QChar::ReplacementCharacter) || text.contains(QChar::Null)) {
+        parsed.kind = ParsedLine::Import;
+        parsed.problem = LineProblem::Unreadable;
+        return parsed;
+    }
     const QStringList fields = text.split(QLatin1Char(','));
     if (fields.size() < 6) {
         parsed.kind = ParsedLine::Import;
@@ -112,6 +118,8 @@ QString FileCheck::describe(const QString &fileName) const
     switch (problem) {
     case LineProblem::None:
         break;
+    case LineProblem::Unreadable:
+        return where + QStringLiteral("文字無法辨識");
     case LineProblem::TooFewFields:
         return where + QStringLiteral("欄位不足六個");
     case LineProblem::BadDate:

@@ -39,7 +39,7 @@ struct TimeClockLine {
     LineStatus status = LineStatus::Unknown;
 };
 
-enum class LineProblem { None, TooFewFields, BadDate, BadTime };
+enum class LineProblem { None, Unreadable, TooFewFields, BadDate, BadTime };
 
 struct ParsedLine {
     enum Kind {
@@ -54,7 +54,9 @@ struct ParsedLine {
 };
 
 // One line read against the record-kind filter. Fields after the sixth are
-// ignored; a known status needs a real date and time.
+// ignored; a known status needs a real date and time. A line with bytes its
+// file's encoding has no character for (U+FFFD), or a NUL, is unreadable,
+// whatever its status.
 ParsedLine parseTimeClockLine(const QString &text, const QString &filter);
 
 // The lines of a file's text (CR LF, LF or CR); a last line end adds no line.

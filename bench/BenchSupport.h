@@ -1,7 +1,7 @@
 #pragma once
-// What the benchmarks share: the median of a run's figures, the bare
-// connection the project's figure is set beside, and the bare work's
-// statements, record numbers and overtime insert.
+// What the benchmarks share: their command-line values, the median of a
+// run's figures, the bare connection the project's figure is set beside, and
+// the bare work's statements, record numbers and overtime insert.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -10,6 +10,19 @@
 
 #include <algorithm>
 #include <vector>
+
+// The value after `name` on a command line ("--lines 600"), or `fallback`.
+inline int argument(const QStringList &args, const QString &name, int fallback)
+{
+    const int at = int(args.indexOf(name));
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+}
+
+inline QString textArgument(const QStringList &args, const QString &name)
+{
+    const int at = int(args.indexOf(name));
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
 
 inline double median(std::vector<double> values)
 {

@@ -114,6 +114,9 @@ double bareSeconds(TempDatabase &temp, const QList<Line> &lines)
     QSqlQuery begin = prepared("BEGIN IMMEDIATE"), commit = prepared("COMMIT");
     QSqlQuery employee = prepared("SELECT 遲到起算時, 遲到起算分, 加班起算時, 加班起算分, 加班費2, 加班費2_1 "
                                   "FROM 人事資料 WHERE 員工代號 = ?");
+    QSqlQuery storedIn = prepared("SELECT 流水單號 FROM 上班資料 WHERE 員工代號 = ? AND 上班日期 = ? AND 上班時間 = ?");
+    QSqlQuery storedOut =
+        prepared("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND 下班日期 = ? AND 下班時間 = ?");
     QSqlQuery countIn = prepared("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?");
     QSqlQuery countOut = prepared("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?");
     QSqlQuery maxIn = prepared("SELECT MAX(流水單號) FROM 上班資料 WHERE 流水單號 BETWEEN ? AND ?");
@@ -163,6 +166,7 @@ double bareSeconds(TempDatabase &temp, const QList<Line> &lines)
         run(begin, {});
         run(employee, {l.code});
         const bool clockIn = l.status.endsWith(QLatin1String("In"));
+        run(clockIn ? storedIn : storedOut, {l.code, l.date, l.time});
         run(clockIn ? countIn : countOut, {l.date, l.code});
         const int count = (clockIn ? countIn : countOut).value(0).toInt();
         const QString number = next(clockIn ? maxIn : maxOut, l.date);

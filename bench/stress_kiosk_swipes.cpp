@@ -24,6 +24,7 @@
 
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "Connection.h"
 #include "Database.h"
 #include "KioskSwipePath.h"
@@ -59,18 +60,6 @@ QString employeeOf(int e)
 QString cardOf(int e)
 {
     return QStringLiteral("K%1").arg(e, 4, 10, QLatin1Char('0'));
-}
-
-int argument(const QStringList &args, const QString &name, int fallback)
-{
-    const int at = int(args.indexOf(name));
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-}
-
-QString textArgument(const QStringList &args, const QString &name)
-{
-    const int at = int(args.indexOf(name));
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
 }
 
 // The k-th swipe of a date out of `perDate` at kiosk `w`: clock-outs from

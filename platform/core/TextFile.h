@@ -1,7 +1,8 @@
 #pragma once
 // Text files as the suite keeps them: written in code page 950 ("ANSI" on the
-// Traditional-Chinese systems) with CR LF; read as UTF-8 when the bytes are
-// valid UTF-8, else as code page 950.
+// Traditional-Chinese systems) with CR LF; read as UTF-16 when the file says
+// so (Windows' "Unicode"), as UTF-8 when the bytes are valid UTF-8, else as
+// code page 950.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,11 @@ inline constexpr qint64 ConfigMaxBytes = 64 * 1024;
 // Code page 950 bytes of `text`. `ok` is false when a character has no code
 // there (it is then written as "?") or the code page is not available.
 QByteArray encodeAnsi(const QString &text, bool *ok = nullptr);
-// `ok` is false when the bytes are not UTF-8 and code page 950 is not available.
+// UTF-16 when the bytes begin with its byte-order mark, or when exactly one
+// of the first two bytes is NUL (an ASCII first character without the mark);
+// else UTF-8 when they are valid UTF-8; else code page 950. Bytes with no
+// character become U+FFFD. `ok` is false when code page 950 is needed and
+// not available.
 QString decode(const QByteArray &bytes, bool *ok = nullptr);
 
 // Reads the whole file; false when it is missing, unreadable, not a regular

@@ -15,6 +15,7 @@
 
 #include "Clock.h"
 #include "Globals.h"
+#include "ImportFolderClaim.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "TestSupport.h"
@@ -219,6 +220,34 @@ private slots:
         QCOMPARE(m_form->lstLOG->currentRow(), 1);
         QVERIFY(items(m_form->File1).isEmpty());
         QCOMPARE(importedRows(), 1);
+    }
+
+    // Another workstation is importing from the folder: one line says so,
+    // and the file waits for the next scheduled run.
+    void claimedFolderWaitsForTheNextRun()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
+        showForm();
+        QFile claim(folder() + ClaimFileName);
+        QVERIFY(claim.open(QIODevice::WriteOnly) && claim.write("4711\nZandrel\nPC-02\n") > 0);
+        claim.close();
+        for (const QTime at : {QTime(9, 0, 0), QTime(9, 0, 1), QTime(9, 30, 0)}) {
+            Clock::setFixed(QDateTime(QDate(2024, 3, 15), at));
+            m_form->Timer1_Timer();
+        }
+        QCOMPARE(
+            items(m_form->lstLOG),
+            (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.000] 匯入發生錯誤 (匯入資料夾正由 PC-02 的 Zandrel"
+                                            "（程序 4711） 使用中，待下次排程再匯入)"}));
+        QCOMPARE(importedRows(), 0);
+        QVERIFY(m_form->Timer1->isActive());
+
+        QVERIFY(claim.remove());
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
+        m_form->Timer1_Timer();
+        QCOMPARE(importedRows(), 1);
+        QCOMPARE(items(m_form->lstLOG).last(), QStringLiteral("[2024-03-15 10.00.00.000] a.txt-匯入完畢"));
     }
 
     // What the buttons, menus and ticks ask for while a run lets events run.

@@ -6,18 +6,24 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QThread>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 #include "Clock.h"
 #include "Database.h"
+#include "ImportFolderClaim.h"
 #include "ImportProgress.h"
 #include "ImportRun.h"
+#include "ImportSchedule.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
@@ -61,6 +67,31 @@ int runImportChild(const QString &connectionString, const QString &folder)
     return run.run() == ImportRun::Result::Finished ? 0 : 1;
 }
 
+// A child of the two-importer test: waits for the moment both were started
+// for, imports the folder once and prints what it listed.
+int runImporterChild(const QString &connectionString, const QString &folder, qint64 startAt)
+{
+    QThread::msleep(qMax<qint64>(0, startAt - QDateTime::currentMSecsSinceEpoch()));
+    ImportRun run(contextFor(connectionString, folder, QString(), QStringLiteral("1")));
+    QTextStream out(stdout);
+    run.onEntry = [&](ImportRun::EntryKind, const QString &text) { out << text << Qt::endl; };
+    return run.run() == ImportRun::Result::Failed ? 1 : 0;
+}
+
+// A child of the claim tests: claims the folder and holds it until killed.
+int runClaimHolderChild(const QString &folder)
+{
+    ImportFolderClaim claim(folder);
+    if (claim.claim() != ImportFolderClaim::Outcome::Claimed)
+        return 1;
+    QTextStream(stdout) << "claimed" << Qt::endl;
+    for (;;)
+        QThread::sleep(60);
+}
+
+// Who holds the folder in the claim tests.
+enum Holder { LiveHere, KilledHere, ElsewhereActive, ElsewhereSilent };
+
 // Every attendance row the import writes, for comparing two databases (the
 // audit rows without their time of writing).
 QStringList allRows(TempDatabase &db)
@@ -76,6 +107,8 @@ QStringList allRows(TempDatabase &db)
     return result;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(ImportRun::Result)
 
 class TestImportRun : public QObject
 {
@@ -159,6 +192,34 @@ class TestImportRun : public QObject
 
     bool exists(const QString &relative) const { return QFileInfo::exists(folder() + relative); }
 
+    // The rows of `lines` imported once into a database of their own.
+    static QStringList rowsOfOneImport(const QStringList &lines)
+    {
+        TempDatabase clean;
+        for (const char *sql : kSeed)
+            if (!clean.exec(QString::fromUtf8(sql)))
+                return {clean.error()};
+        QTemporaryDir dir;
+        if (!TextFile::writeLines(dir.filePath(QStringLiteral("a.txt")), lines))
+            return {QStringLiteral("cannot write the file")};
+        ImportRun(contextFor(clean.connectionString(), dir.path() + QLatin1Char('/'), QString(), QStringLiteral("1")))
+            .run();
+        return allRows(clean);
+    }
+
+    // The finished lines of `fileName` in every daily log.
+    int loggedFinishes(const QString &fileName)
+    {
+        int count = 0;
+        const QDir log(folder() + LogFolderName);
+        for (const QString &name : log.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+            QString text;
+            if (TextFile::read(log.filePath(name), &text))
+                count += int(text.count(fileName + QStringLiteral("-匯入完畢")));
+        }
+        return count;
+    }
+
 private slots:
     void init()
     {
@@ -199,6 +260,9 @@ private slots:
             << QStringList{"INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '07:55:00', 'E001', NULL, '', '0')"}
             << QStringList{line("08:45:10", ci)} << ""
             << QStringList{"1130315002 1130315 08:45:10 E001 二刷 0"} << QStringList();
+        QTest::newRow("the station stored this very punch")
+            << QStringList{"INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '08:45:10', 'E001', NULL, '', '0')"}
+            << QStringList{line("08:45:10", ci)} << "" << QStringList() << QStringList();
         QTest::newRow("eleventh row of the day")
             << QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
                            "INSERT INTO 上班資料 SELECT printf('1130315%03d', i), '1130315', '07:00:00', 'E001', "
@@ -288,11 +352,9 @@ private slots:
         QTest::newRow("Check-Out in overtime hours derives nothing")
             << QStringList{morning} << QStringList{line("20240315", "21:00:00", "Check-Out")} << "1"
             << QStringList{"1130315001 1130315 21:00:00 E001 首刷"} << QStringList() << QStringList();
-        QTest::newRow("the same line three times")
+        QTest::newRow("the same line three times is one punch")
             << QStringList() << QStringList(3, line("20240315", "17:45:00", "Check-Out")) << "1"
-            << QStringList{"1130315001 1130315 17:45:00 E001 首刷", "1130315002 1130315 17:45:00 E001 二刷",
-                           "1130315003 1130315 17:45:00 E001 三刷"}
-            << QStringList() << QStringList();
+            << QStringList{"1130315001 1130315 17:45:00 E001 首刷"} << QStringList() << QStringList();
         QTest::newRow("90 minutes") << QStringList{morning} << QStringList{out("19:30:25")} << "1"
                                     << QStringList{"1130315001 1130315 19:30:25 E001 首刷"}
                                     << QStringList{ot + " 加班費1 18:00-19:30 1.5h 90m"}
@@ -657,15 +719,342 @@ private slots:
         QCOMPARE(log, QStringLiteral("[2024-03-16 02.00.01.250] gone.txt-匯入完畢\r\n"));
         QVERIFY(!progress.exists());
     }
+
+    // A time clock delivering a file again, as it was or grown: the punches
+    // already stored are counted, not stored again, and derive nothing again.
+    void fileDeliveredAgain_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QString>("summary");
+
+        const QStringList day{QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In"),
+                              QStringLiteral("20240315,08:10:00,1,E003,林志強,Check-In"),
+                              QStringLiteral("20240315,21:20:00,1,E001,王小明,Overtime: Out")};
+        const QStringList more{QStringLiteral("20240315,19:40:00,1,E001,王小明,Overtime: Out"),
+                               QStringLiteral("20240315,17:45:00,1,E003,林志強,Check-Out")};
+        QTest::newRow("unchanged") << day << day << "a.txt 未匯入 3 行：已匯入過 3 行";
+        QTest::newRow("grown") << day << day + more << "a.txt 未匯入 3 行：已匯入過 3 行";
+        QTest::newRow("grown, with an unknown employee")
+            << day << day + more + QStringList{QStringLiteral("20240315,09:00:00,1,E404,某甲,Check-In")}
+            << "a.txt 未匯入 4 行：員工代號不存在 E404（1 行）；已匯入過 3 行";
+    }
+
+    void fileDeliveredAgain()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QString, summary);
+        writeFile(QStringLiteral("a.txt"), first);
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        writeFile(QStringLiteral("a.txt"), second);
+        m_entries.clear();
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries,
+                 (QStringList{"[2024-03-16 02.00.01.250] " + summary, "[2024-03-16 02.00.01.250] a.txt-匯入完畢"}));
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(second));
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+        QString copy;
+        QVERIFY(TextFile::read(folder() + QStringLiteral("ok/a.txt"), &copy));
+        QCOMPARE(copy, second.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), 2);
+    }
+
+    // A run stopped right after a line whose punch was stored already: that
+    // line left no mark, so the next run reads it again and counts it again,
+    // neither storing it nor losing the line after it.
+    void resumeAfterAStoredPunch()
+    {
+        const QStringList lines{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                                QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                                QStringLiteral("20240315,09:00:00,1,E002,陳美玲,Check-In")};
+        writeFile(QStringLiteral("a.txt"), lines);
+        int calls = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ++calls < 3; }), ImportRun::Result::Stopped); // after line 2
+        QVERIFY(m_entries.isEmpty());
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] a.txt 未匯入 1 行：已匯入過 1 行",
+                                         "[2024-03-16 02.00.01.250] a.txt-匯入完畢"}));
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(lines));
+    }
+
+    // Two importers on one folder, started at the same moment (as at the
+    // same scheduled minute on two workstations): one imports the file, the
+    // other says the folder is taken; every punch is stored once.
+    void twoImportersStoreEachPunchOnce()
+    {
+        QStringList lines;
+        const QStringList codes{QStringLiteral("E001"), QStringLiteral("E002"), QStringLiteral("E003")};
+        for (int i = 0; i < 600; ++i)
+            lines << QStringLiteral("202403%1,%2,1,%3,某人,%4")
+                         .arg(18 + i / 100)
+                         .arg(QTime(7, 0).addSecs(i % 100 * 317).toString(QStringLiteral("HH:mm:ss")), codes.at(i % 3),
+                              i % 2 ? QStringLiteral("Check-Out") : QStringLiteral("Check-In"));
+        writeFile(QStringLiteral("a.txt"), lines);
+        const QStringList once = rowsOfOneImport(lines);
+
+        const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 1500;
+        std::array<QProcess, 2> children;
+        for (QProcess &child : children) {
+            child.start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--importer-child"), m_db->connectionString(), folder(), QString::number(startAt)});
+            QVERIFY(child.waitForStarted());
+        }
+        QStringList finished;
+        QStringList others;
+        for (QProcess &child : children) {
+            QVERIFY(child.waitForFinished(120000));
+            QCOMPARE(child.exitCode(), 0);
+            for (const QString &line :
+                 QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                (line.endsWith(QStringLiteral("] a.txt-匯入完畢")) ? finished : others) << line;
+        }
+        QCOMPARE(finished.size(), 1);
+        // The other found the folder claimed, or came after the file was gone.
+        for (const QString &line : others)
+            QVERIFY2(line.contains(QStringLiteral("匯入資料夾正由")), qPrintable(line));
+        QVERIFY(others.size() <= 1);
+        QCOMPARE(allRows(*m_db), once);
+        QVERIFY(!exists(QStringLiteral("a.txt")) && exists(QStringLiteral("ok/a.txt")));
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), 1);
+    }
+
+    // A link in place of an input file is not read through: it is listed
+    // and left where it is.
+    void linkedFileIsLeftAlone()
+    {
+        const QString target = m_dir->path() + QStringLiteral("/elsewhere.txt");
+        QVERIFY(TextFile::writeLines(target, {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")}));
+        QVERIFY(QFile::link(target, folder() + QStringLiteral("a.txt")));
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:45:10,1,E003,林志強,Check-In")});
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 是符號連結，未匯入)",
+                                         "[2024-03-16 02.00.01.250] b.txt-匯入完畢"}));
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:45:10 E003 首刷 0"});
+        QVERIFY(QFileInfo(folder() + QStringLiteral("a.txt")).isSymLink());
+        QVERIFY(QFileInfo::exists(target));
+        QVERIFY(!exists(QStringLiteral("ok/a.txt")));
+    }
+
+    // A link in place of a subfolder of the run, or of a file's progress
+    // mark: nothing is read or written through it.
+    void linkInTheRunsPlaceIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("ok") << "ok";
+        QTest::newRow("error") << "error";
+        QTest::newRow("log") << "log";
+        QTest::newRow("the progress mark") << "log/a.txt.progress";
+    }
+
+    void linkInTheRunsPlaceIsNotFollowed()
+    {
+        QFETCH(QString, link);
+        const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        const bool toFile = link.contains(QLatin1Char('/'));
+        const QString target = toFile ? elsewhere + QStringLiteral("/mark") : elsewhere;
+        if (toFile) {
+            QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+            QVERIFY(TextFile::writeLines(target, {QStringLiteral("x")}));
+        }
+        QVERIFY(QFile::link(target, folder() + link));
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries,
+                 QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (" + folder() + link + " 是符號連結，不寫入)"});
+        QVERIFY(clockIns().isEmpty());
+        QVERIFY(exists(QStringLiteral("a.txt")));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 toFile ? QStringList{"mark"} : QStringList());
+        if (toFile)
+            QCOMPARE(QFileInfo(target).size(), 3);
+    }
+
+    // A line whose bytes are no text in the file's encoding keeps the whole
+    // file out, named by its line as the file counts them.
+    void unreadableLineKeepsTheFileOut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        const QString good = QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In\r\n");
+        const QByteArray ansi = TextFile::encodeAnsi(good);
+        QTest::newRow("a name outside code page 950")
+            << ansi + QByteArray("20240315,09:00:00,1,E001,\x81\x30\xA4\xA4,Check-In\r\n") + ansi
+            << "第2行文字無法辨識";
+        QTest::newRow("a NUL in a line") << ansi + QByteArray("20240315,09:00:00,1,E001,X") + '\0' + "Y,Check-In\r\n"
+                                         << "第2行文字無法辨識";
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("UTF-16, a short third line")
+            << QByteArray(utf16.encode(good + good + QStringLiteral("20240315,18:00:00,1,E001\r\n")))
+            << "第3行欄位不足六個";
+    }
+
+    void unreadableLineKeepsTheFileOut()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QVERIFY(TextFile::writeBytes(folder() + QStringLiteral("a.txt"), bytes));
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt " + problem + ")"});
+        QVERIFY(clockIns().isEmpty());
+        QVERIFY(exists(QStringLiteral("a.txt")));
+    }
+
+    // A Windows "Unicode" file is read line by line as it was written.
+    void utf16FileIsImported_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("bom");
+        QTest::newRow("little-endian with its mark") << int(QStringConverter::Utf16LE) << true;
+        QTest::newRow("big-endian with its mark") << int(QStringConverter::Utf16BE) << true;
+        QTest::newRow("little-endian without a mark") << int(QStringConverter::Utf16LE) << false;
+    }
+
+    void utf16FileIsImported()
+    {
+        QFETCH(int, encoding);
+        QFETCH(bool, bom);
+        QStringEncoder encoder(QStringConverter::Encoding(encoding),
+                               bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        const QByteArray bytes = encoder.encode(QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In\r\n"));
+        QVERIFY(TextFile::writeBytes(folder() + QStringLiteral("a.txt"), bytes));
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+        QCOMPARE(latenessRows(), QStringList{"1130315001 E001 王小明 1130315 1130405 15"});
+    }
+
+    // The folder's claim against each kind of holder: a live one keeps it,
+    // and the run names it and touches nothing in the folder; one that is
+    // gone is taken over.
+    void claimOfTheFolder_data()
+    {
+        QTest::addColumn<int>("holder");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("an importer running on this host") << int(LiveHere) << false;
+        QTest::newRow("an importer killed on this host") << int(KilledHere) << true;
+        QTest::newRow("an importer on another host, lately active") << int(ElsewhereActive) << false;
+        QTest::newRow("an importer on another host, silent past the stale time") << int(ElsewhereSilent) << true;
+    }
+
+    void claimOfTheFolder()
+    {
+        QFETCH(int, holder);
+        QFETCH(bool, takenOver);
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+        const QString lockPath = folder() + ClaimFileName;
+        QProcess child;
+        QString named;
+        if (holder == LiveHere || holder == KilledHere) {
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim-holder-child"), folder()});
+            QVERIFY(child.waitForReadyRead(10000));
+            QCOMPARE(child.readAllStandardOutput(), QByteArray("claimed\n"));
+            named = QStringLiteral("%1 的 %2（程序 %3）")
+                        .arg(QSysInfo::machineHostName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                        .arg(child.processId());
+            if (holder == KilledHere) {
+                child.kill();
+                QVERIFY(child.waitForFinished());
+            }
+        } else {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            QVERIFY(lock.write("4711\nZandrel\nPC-02\n") > 0 && lock.flush());
+            const auto silence = holder == ElsewhereSilent ? ImportFolderClaim::StaleTime + std::chrono::minutes(1)
+                                                           : std::chrono::minutes(1);
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-std::chrono::seconds(silence).count()),
+                                     QFileDevice::FileModificationTime));
+            named = QStringLiteral("PC-02 的 Zandrel（程序 4711）");
+        }
+
+        const ImportRun::Result result = run();
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+        if (takenOver) {
+            QCOMPARE(result, ImportRun::Result::Finished);
+            QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+            QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+            QVERIFY(!QFileInfo::exists(lockPath));
+        } else {
+            QCOMPARE(result, ImportRun::Result::FolderBusy);
+            QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (匯入資料夾正由 " + named
+                                            + " 使用中，待下次排程再匯入)"});
+            QVERIFY(clockIns().isEmpty());
+            QVERIFY(exists(QStringLiteral("a.txt")));
+            QVERIFY(!exists(QStringLiteral("ok")) && !exists(QStringLiteral("log")));
+        }
+    }
+
+    // A long run touches its claim, so that another host never takes it
+    // for one a dead importer left.
+    void longRunKeepsItsClaimFresh()
+    {
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                                            QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
+                                            QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
+        const QString lockPath = folder() + ClaimFileName;
+        int calls = 0;
+        QDateTime touched;
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         ++calls;
+                         if (calls == 2) { // after the first line: an hour untouched, a minute gone by
+                             QFile lock(lockPath);
+                             if (lock.open(QIODevice::ReadWrite))
+                                 lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                                  QFileDevice::FileModificationTime);
+                             Clock::advance(std::chrono::milliseconds(ImportFolderClaim::TouchInterval).count());
+                         } else if (calls == 3) {
+                             touched = QFileInfo(lockPath).lastModified();
+                         }
+                         return true;
+                     }),
+                 ImportRun::Result::Finished);
+        QVERIFY(touched.isValid());
+        QVERIFY(qAbs(touched.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    // The claim is given back however the run ends.
+    void claimIsReleasedHoweverTheRunEnds_data()
+    {
+        QTest::addColumn<ImportRun::Result>("ending");
+        QTest::newRow("finished") << ImportRun::Result::Finished;
+        QTest::newRow("failed") << ImportRun::Result::Failed;
+        QTest::newRow("stopped") << ImportRun::Result::Stopped;
+    }
+
+    void claimIsReleasedHoweverTheRunEnds()
+    {
+        QFETCH(ImportRun::Result, ending);
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                                            QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
+        if (ending == ImportRun::Result::Failed)
+            QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER fail_out BEFORE INSERT ON 下班資料 "
+                                              "BEGIN SELECT RAISE(ABORT, '寫入失敗'); END")));
+        int calls = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ending != ImportRun::Result::Stopped || ++calls < 2; }), ending);
+        QVERIFY(!exists(ClaimFileName));
+        QVERIFY(run() != ImportRun::Result::FolderBusy);
+    }
 };
 
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], "--import-child") == 0) {
-        QCoreApplication app(argc, argv);
-        return runImportChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    }
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--import-child"))
+        return runImportChild(args.at(2), args.at(3));
+    if (args.size() == 5 && args.at(1) == QLatin1String("--importer-child"))
+        return runImporterChild(args.at(2), args.at(3), args.at(4).toLongLong());
+    if (args.size() == 3 && args.at(1) == QLatin1String("--claim-holder-child"))
+        return runClaimHolderChild(args.at(2));
     TestImportRun test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

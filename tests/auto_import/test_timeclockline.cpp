@@ -126,6 +126,13 @@ private slots:
                                   << LineProblem::BadDate << "||1|A001|N|Check-In";
         QTest::newRow("bad time") << "20240315,8:45,1,A001,N,Check-In" << "" << ParsedLine::Import
                                   << LineProblem::BadTime << "1130315||1|A001|N|Check-In";
+        QTest::newRow("no character for some bytes") << QStringLiteral("20240315,08:45:10,1,A001,王\uFFFD,Check-In")
+                                                     << "" << ParsedLine::Import << LineProblem::Unreadable << "|||||";
+        QTest::newRow("unreadable, whatever the filter")
+            << QStringLiteral("20240315,08:45:10,1,A001,\uFFFD,Check-In") << "2" << ParsedLine::Import
+            << LineProblem::Unreadable << "|||||";
+        QTest::newRow("a NUL") << QString(QStringLiteral("20240315,08:45:10,1,A001,N") + QChar::Null + ",Check-In")
+                               << "" << ParsedLine::Import << LineProblem::Unreadable << "|||||";
         // An unknown status is listed, not imported: its date and time do not matter.
         QTest::newRow("unknown status") << "junk,junk,1,A001,N,Checkin" << "" << ParsedLine::Import
                                         << LineProblem::None << "||1|A001|N|Checkin";
@@ -177,6 +184,8 @@ private slots:
         QTest::newRow("bad date on a filtered line")
             << QStringList{good, "2024,x,1,A001,N,Overtime: In"} << "1" << "";
         QTest::newRow("bad date on an unknown status") << QStringList{"2024,x,1,A001,N,Checkin"} << "" << "";
+        QTest::newRow("unreadable line") << QStringList{good, "20240315,08:45:10,1,A001,\uFFFD,Check-In", "x"} << ""
+                                         << "a.txt 第2行文字無法辨識";
         QTest::newRow("first fault wins") << QStringList{"x,y", "2024,x,1,A001,N,Check-In"} << ""
                                           << "a.txt 第1行欄位不足六個";
     }

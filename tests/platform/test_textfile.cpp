@@ -42,6 +42,11 @@ private slots:
         QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBF" "A=1") << QStringLiteral("A=1");
         QTest::newRow("ascii") << QByteArray("SITE=C") << QStringLiteral("SITE=C");
         QTest::newRow("empty") << QByteArray() << QString();
+        // Windows' "Unicode": lines as they were written, not split at NULs.
+        QTest::newRow("utf16le with bom") << QByteArray::fromHex("fffe2d4e0d000a00") << QStringLiteral("中\r\n");
+        QTest::newRow("utf16be with bom") << QByteArray::fromHex("feff0041003d0031") << QStringLiteral("A=1");
+        QTest::newRow("utf16le without bom") << QByteArray::fromHex("41003d003100") << QStringLiteral("A=1");
+        QTest::newRow("utf16 odd byte") << QByteArray::fromHex("fffe41003d") << QStringLiteral("A\uFFFD");
     }
     void readsBothEncodings()
     {
