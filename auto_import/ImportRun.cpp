@@ -22,94 +22,6 @@
 
 namespace {
 
-QVariant noValue()
-{
-    return QVariant(QMetaType::fromType<QString>());
-}
-
-// The personnel columns a line needs; none when the code is unknown.
-struct ImportEmployee {
-    std::optional<HourMinute> latenessStart;
-    std::optional<HourMinute> overtimeStart;
-    QString rate2;
-    QString unit2;
-};
-
-RuleStatus lookUpEmployee(Database &db, const QString &code, std::optional<ImportEmployee> *employee)
-{
-    employee->reset();
-    // Former employees count: the clock may still hold their last punches.
-    QSqlQuery query =
-        db.prepare(QStringLiteral("SELECT 遲到起算時, 遲到起算分, 加班起算時, 加班起算分, 加班費2, 加班費2_1 "
-                                  "FROM 人事資料 WHERE 員工代號 = ?"));
-    if (!db.exec(query, {code}))
-        return RuleStatus::fromDatabase(db);
-    if (!query.next())
-        return {};
-    ImportEmployee found;
-    found.latenessStart = StartFromColumns(Database::text(query.value(0)), Database::text(query.value(1)));
-    found.overtimeStart = StartFromColumns(Database::text(query.value(2)), Database::text(query.value(3)));
-    found.rate2 = Database::text(query.value(4));
-    found.unit2 = Database::text(query.value(5));
-    *employee = found;
-    return {};
-}
-
-struct ClockTable {
-    const char *table;
-    const char *date;
-    const char *time;
-    SerialTable serial;
-};
-
-const ClockTable kClockIn{"上班資料", "上班日期", "上班時間", SerialTable::ClockIn};
-const ClockTable kClockOut{"下班資料", "下班日期", "下班時間", SerialTable::ClockOut};
-
-QString name(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-// The employee's rows of the line's date in `target`, whatever wrote them.
-RuleStatus countDayRows(Database &db, const ClockTable &target, const TimeClockLine &line, int *count)
-{
-    bool ok = false;
-    const QVariant rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND 員工代號 = ?")
-                                        .arg(name(target.table), name(target.date)),
-                                    {line.date, line.employeeCode}, &ok);
-    if (!ok)
-        return RuleStatus::fromDatabase(db);
-    *count = rows.toInt();
-    return {};
-}
-
-// Appends the line's clock row with its SwipeState, the row after the
-// `rowsThatDay` the employee already has that day.
-RuleStatus appendClockRow(Database &db, const ClockTable &target, const TimeClockLine &line, int rowsThatDay,
-                          QString *number, QString *swipeState)
-{
-    *swipeState = SwipeState(rowsThatDay + 1);
-
-    RuleStatus status = DailySerialNumber(db, target.serial, line.date, number);
-    if (!status)
-        return status;
-    QString columns =
-        QStringLiteral("流水單號, %1, %2, 員工代號, 備註, 狀態").arg(name(target.date), name(target.time));
-    QVariantList values{*number, line.date, line.time, line.employeeCode, noValue(), *swipeState};
-    if (target.serial == SerialTable::ClockIn) {
-        columns += QStringLiteral(", 請假");
-        values << QStringLiteral("0");
-    }
-    QStringList marks;
-    for (int i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
-    if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(name(target.table), columns, marks.join(QStringLiteral(", "))),
-                 values))
-        return RuleStatus::fromDatabase(db);
-    return {};
-}
-
 // One file's lines that were not imported, by code or status, in the order
 // met, and those whose punch was stored already.
 class Unimported
@@ -197,11 +109,13 @@ QString linkedEntry(const QString &what, const QString &consequence)
 // Whether the row a progress mark names was committed with the marked line.
 RuleStatus markedRowCommitted(Database &db, const ProgressMark &mark, const TimeClockLine &line, bool *committed)
 {
-    const ClockTable &target = mark.kind == ProgressMark::ClockIn ? kClockIn : kClockOut;
+    const BrowseOrder &target =
+        (mark.kind == ProgressMark::ClockIn ? ClockTable::clockIn() : ClockTable::clockOut()).order;
     bool ok = false;
-    const QVariant count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 流水單號 = ? AND 員工代號 = ? "
-                                                    "AND %2 = ? AND %3 = ?")
-                                         .arg(name(target.table), name(target.date), name(target.time)),
+    const QVariant count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? "
+                                                    "AND %4 = ? AND %5 = ?")
+                                         .arg(target.table, target.serialColumn, target.employeeColumn,
+                                              target.dateColumn, target.timeColumn),
                                      {mark.number, line.employeeCode, line.date, line.time}, &ok);
     if (!ok)
         return RuleStatus::fromDatabase(db);
@@ -214,70 +128,26 @@ RuleStatus markedRowCommitted(Database &db, const ProgressMark &mark, const Time
 RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context,
                                ImportedLine *imported)
 {
-    *imported = ImportedLine();
-    std::optional<ImportEmployee> employee;
-    RuleStatus status = lookUpEmployee(db, line.employeeCode, &employee);
-    if (!status || !employee || line.employeeCode.isEmpty())
-        return status;
-
-    int rowsThatDay = 0;
-    status = countDayRows(db, isClockIn(line.status) ? kClockIn : kClockOut, line, &rowsThatDay);
-    if (!status)
-        return status;
-    // A punch delivered again (a file sent twice, or grown) is stored once,
-    // and what it derived stays as it was. A day without rows holds none.
-    if (rowsThatDay > 0) {
-        bool stored = false;
-        status = PunchStored(db, isClockIn(line.status) ? ClockIn::browseOrder() : ClockOut::browseOrder(),
-                             line.employeeCode, {line.date, line.time}, &stored);
-        if (!status)
-            return status;
-        if (stored) {
-            imported->outcome = ImportedLine::AlreadyStored;
-            return {};
-        }
+    ImportedPunch punch;
+    switch (line.status) {
+    case LineStatus::CheckIn:
+    case LineStatus::Unknown: // never imported: the run lists it instead
+        punch.kind = ImportedPunch::Kind::CheckIn;
+        break;
+    case LineStatus::OvertimeIn:
+        punch.kind = ImportedPunch::Kind::OvertimeIn;
+        break;
+    case LineStatus::CheckOut:
+        punch.kind = ImportedPunch::Kind::CheckOut;
+        break;
+    case LineStatus::OvertimeOut:
+        punch.kind = ImportedPunch::Kind::OvertimeOut;
+        break;
     }
-
-    QString number;
-    QString swipeState;
-    if (isClockIn(line.status)) {
-        status = appendClockRow(db, kClockIn, line, rowsThatDay, &number, &swipeState);
-        if (!status)
-            return status;
-        // Lateness belongs to the day's first clock-in only, and an
-        // "Overtime: In" never makes one.
-        if (line.status == LineStatus::CheckIn && swipeState == SwipeState(1)) {
-            LatenessRequest request;
-            request.employeeCode = line.employeeCode;
-            request.employeeName = line.employeeName;
-            request.clockIn = {line.date, line.time};
-            request.start = employee->latenessStart;
-            request.pay = context.pay;
-            status = ApplyLateness(db, request, LatenessOptions::forImport(), context.identity);
-            if (!status)
-                return status;
-        }
-    } else {
-        status = appendClockRow(db, kClockOut, line, rowsThatDay, &number, &swipeState);
-        if (!status)
-            return status;
-        if (line.status == LineStatus::OvertimeOut) {
-            OvertimeRequest request;
-            request.owner = {line.employeeCode, line.employeeName};
-            request.clockOut = {line.date, line.time};
-            request.clockOutNumber = number;
-            request.overtimeStart = employee->overtimeStart;
-            request.rate2 = employee->rate2;
-            request.unit2 = employee->unit2;
-            request.pay = context.pay;
-            status = DeriveOvertime(db, request, OvertimeOptions::forImport(context.flexOvertime), context.identity);
-            if (!status)
-                return status;
-        }
-    }
-    imported->outcome = ImportedLine::Written;
-    imported->number = number;
-    return {};
+    punch.employeeCode = line.employeeCode;
+    punch.employeeName = line.employeeName;
+    punch.moment = {line.date, line.time};
+    return WriteImportedPunch(db, punch, context.settings, context.identity, imported);
 }
 
 ImportRun::ImportRun(const ImportContext &context) : m_context(context) { }

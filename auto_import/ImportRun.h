@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "AttendanceRules.h"
+#include "ImportedPunch.h"
+#include "Settings.h"
 #include "ImportFolderClaim.h"
 #include "TimeClockLine.h"
 
@@ -17,8 +19,7 @@ struct ImportContext {
     QString connectionString;
     QString folder; // ends in "/" (importFolderPath)
     QString filter; // 設定4
-    PaySettings pay;
-    bool flexOvertime = false; // FlexOvertime is "1"
+    AttendanceSettings settings; // pay settings and FlexOvertime
     AuditIdentity identity;
 };
 
@@ -62,18 +63,7 @@ private:
     std::unique_ptr<ImportFolderClaim> m_claim; // while the run holds it
 };
 
-// What one line wrote.
-struct ImportedLine {
-    enum Outcome {
-        Written,         // its clock row (and what that derives)
-        UnknownEmployee, // nothing
-        AlreadyStored,   // nothing: the punch is in its clock table already
-    };
-    Outcome outcome = UnknownEmployee;
-    QString number; // Written: the clock row's 流水單號
-};
-
-// One line of a checked file in the caller's open transaction: the clock-in
-// or clock-out row and what it derives, unless the punch is stored already.
+// One line of a checked file in the caller's open transaction, as the punch
+// WriteImportedPunch stores (ImportedPunch.h).
 RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const ImportContext &context,
                                ImportedLine *imported);

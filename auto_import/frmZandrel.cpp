@@ -312,9 +312,7 @@ void frmZandrel::RunImport()
         context.connectionString = ConnectionString;
         context.folder = importFolderPath(m_settings.folder);
         context.filter = m_settings.filter;
-        const AttendanceSettings settings = LoadedAttendanceSettings();
-        context.pay = settings.pay;
-        context.flexOvertime = settings.flexOvertime;
+        context.settings = LoadedAttendanceSettings();
         context.identity = {StationUser, ComputerName()};
         ImportRun run(context);
         run.onEntry = [this](ImportRun::EntryKind kind, const QString &text) {

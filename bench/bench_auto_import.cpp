@@ -79,8 +79,7 @@ double importSeconds(TempDatabase &db, const QList<Line> &lines)
     ImportContext context;
     context.connectionString = db.connectionString();
     context.folder = folder.path() + QLatin1Char('/');
-    context.pay = {QStringLiteral("1"), QStringLiteral("05")};
-    context.flexOvertime = true;
+    context.settings = {{QStringLiteral("1"), QStringLiteral("05")}, true};
     context.identity = {QStringLiteral("BENCH\\user"), QStringLiteral("BENCH")};
     ImportRun run(context);
     QString error;

@@ -84,8 +84,7 @@ ImportContext contextFor(const QString &connectionString, const QString &folder)
     ImportContext context;
     context.connectionString = connectionString;
     context.folder = folder;
-    context.pay = {QStringLiteral("1"), QStringLiteral("05")};
-    context.flexOvertime = QStringLiteral("1");
+    context.settings = {{QStringLiteral("1"), QStringLiteral("05")}, true};
     context.identity = {QStringLiteral("STRESS\\import"), QStringLiteral("STRESS")};
     return context;
 }

@@ -50,8 +50,7 @@ ImportContext contextFor(const QString &connectionString, const QString &folder,
     context.connectionString = connectionString;
     context.folder = folder;
     context.filter = filter;
-    context.pay = {QStringLiteral("1"), QStringLiteral("05")};
-    context.flexOvertime = flex == QLatin1String("1");
+    context.settings = {{QStringLiteral("1"), QStringLiteral("05")}, flex == QLatin1String("1")};
     context.identity = kIdentity;
     return context;
 }

@@ -1,24 +1,19 @@
 // Which clock-in a clock-out pays overtime from, as each writer of clock-outs
-// stores it: the clerk's save (through the window), the clock-out station's
-// swipe and the import's "Overtime: Out" line. A clock-out never pays a day
+// stores it: the clerk's save, the clock-out station's swipe and the import's
+// "Overtime: Out" line. A clock-out never pays a day
 // that another clock-out has closed, and the overnight holiday shift and the
 // station's repeat swipe still pay their whole evening.
-#include <QApplication>
-#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
 
-#include "AttendanceRules.h"
 #include "Clock.h"
+#include "ClerkSave.h"
 #include "ClockOutSwipe.h"
-#include "ImportRun.h"
-#include "MessageBox.h"
+#include "Database.h"
+#include "ImportedPunch.h"
 #include "OvertimeCases.h"
-#include "RecordWindowFixture.h"
-#include "Settings.h"
 #include "TestSupport.h"
-#include "frmVelmora.h"
 
 using namespace overtime_cases;
 
@@ -68,58 +63,61 @@ QStringList overtimeOf(TempDatabase &temp)
     return rows;
 }
 
-// Each writer stores one clock-out of E001 as it does in its program.
+// E001 as each writer has it looked up.
+AttendanceEmployee employee()
+{
+    AttendanceEmployee e;
+    e.code = kCode;
+    e.name = kName;
+    e.overtimeStart = HourMinute{18, 0};
+    e.overtimeRate2 = QStringLiteral("150");
+    e.overtimeUnit2 = QStringLiteral("時");
+    return e;
+}
+
+const AttendanceSettings kSettings{kPay, false};
+
+// Each writer stores one clock-out of E001 as its program does.
 RuleStatus stationSwipe(TempDatabase &temp, const ClockMoment &moment)
 {
     ClockOutSwipe swipe;
-    swipe.employee.code = kCode;
-    swipe.employee.name = kName;
-    swipe.employee.overtimeStart = HourMinute{18, 0};
-    swipe.employee.overtimeRate2 = QStringLiteral("150");
-    swipe.employee.overtimeUnit2 = QStringLiteral("時");
+    swipe.employee = employee();
     swipe.clockOut = moment;
-    swipe.pay = kPay;
+    swipe.flexOvertime = kSettings.flexOvertime;
+    swipe.pay = kSettings.pay;
     swipe.identity = kIdentity;
     return RecordClockOutSwipe(temp.connectionString(), swipe);
 }
 
 RuleStatus importLine(TempDatabase &temp, const ClockMoment &moment)
 {
-    ImportContext context;
-    context.connectionString = temp.connectionString();
-    context.pay = kPay;
-    context.identity = kIdentity;
-    TimeClockLine line;
-    line.date = moment.date;
-    line.time = moment.time;
-    line.card = QStringLiteral("C001");
-    line.employeeCode = kCode;
-    line.employeeName = kName;
-    line.statusText = QStringLiteral("Overtime: Out");
-    line.status = LineStatus::OvertimeOut;
+    ImportedPunch punch;
+    punch.kind = ImportedPunch::Kind::OvertimeOut;
+    punch.employeeCode = kCode;
+    punch.employeeName = kName;
+    punch.moment = moment;
     return InOneTransaction(temp.connectionString(), [&](Database &db) {
-        QString written;
-        return ImportTimeClockLine(db, line, context, &written);
+        ImportedLine imported;
+        return WriteImportedPunch(db, punch, kSettings, kIdentity, &imported);
     });
 }
 
-// The clerk adds the clock-out with Enter on the code and F8; the window
-// says how the save ended.
-RuleStatus clerkSave(frmVelmora &form, const ClockMoment &moment)
+// A new record with the number taken at the save; the one-record-a-day test
+// refuses a second clock-out of the day with "資料重複!".
+RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment)
 {
-    form.txt員工代號->setFocus();
-    form.txt員工代號->setText(kCode);
-    record_window_test::press(form, Qt::Key_Return);
-    if (!QTest::qWaitFor([&form] { return QApplication::focusWidget() == static_cast<QWidget *>(form.txt備註); }))
-        return RuleStatus::failed(QStringLiteral("lookup"));
-    form.txt下班日期->setText(moment.date);
-    form.txt下班時間->setText(moment.time);
-    const int shown = int(shownTexts().size());
-    record_window_test::press(form, Qt::Key_F8);
-    const QStringList texts = shownTexts().mid(shown);
-    if (texts == QStringList{QStringLiteral("資料儲存完畢!")})
-        return {};
-    return RuleStatus::failed(texts.join(QLatin1Char('|')));
+    ClerkClockRecord record;
+    record.moment = moment;
+    record.employee = employee();
+    return InOneTransaction(temp.connectionString(), [&](Database &db) {
+        ClerkSaveOutcome outcome;
+        return SaveClerkRecord(
+            db, ClockTable::clockOut(), record,
+            [](Database &db, const ClerkClockRecord &saved) {
+                return DeriveClerkOvertime(db, saved, kSettings, QStringLiteral("陳主任"), kIdentity);
+            },
+            &outcome);
+    });
 }
 } // namespace
 
@@ -127,15 +125,7 @@ class TestMatchingClockIn : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        resetProcessState(QDateTime(QDate(2024, 3, 18), QTime(9, 0)));
-        CurrentUser = QStringLiteral("陳主任");
-        StationUser = kIdentity.stationUser;
-        FlexOvertime = QStringLiteral("0");
-        PayMethod = kPay.payMethod;
-        PayDay = kPay.payDay;
-    }
+    void init() { resetProcessState(QDateTime(QDate(2024, 3, 18), QTime(9, 0))); }
     void cleanup() { Clock::reset(); }
 
     void overtimeOfEachWriter_data()
@@ -197,23 +187,22 @@ private slots:
         QFETCH(Moments, written);
         QFETCH(QStringList, expected);
 
-        record_window_test::WindowFixture<frmVelmora> f(
-            [&](TempDatabase &temp) { return seed(temp, holidays, clockIns, clockOuts); });
-        if (writer == Writer::Clerk)
-            QVERIFY(f.open());
+        TempDatabase temp;
+        QVERIFY2(temp.isValid(), qPrintable(temp.error()));
+        QVERIFY(seed(temp, holidays, clockIns, clockOuts));
         bool refusedOnce = false;
         for (const QString &text : written) {
             const ClockMoment moment = *momentOf(text);
             RuleStatus status;
             switch (writer) {
             case Writer::Clerk:
-                status = clerkSave(*f, moment);
+                status = clerkSave(temp, moment);
                 break;
             case Writer::Station:
-                status = stationSwipe(f.temp, moment);
+                status = stationSwipe(temp, moment);
                 break;
             case Writer::Import:
-                status = importLine(f.temp, moment);
+                status = importLine(temp, moment);
                 break;
             }
             if (writer == Writer::Clerk && status.message == QStringLiteral("資料重複!")) {
@@ -224,9 +213,9 @@ private slots:
         }
         if (expected == QStringList{QStringLiteral("refused")}) {
             QVERIFY(refusedOnce);
-            QCOMPARE(overtimeOf(f.temp), QStringList());
+            QCOMPARE(overtimeOf(temp), QStringList());
         } else {
-            QCOMPARE(overtimeOf(f.temp), expected);
+            QCOMPARE(overtimeOf(temp), expected);
         }
     }
 };
