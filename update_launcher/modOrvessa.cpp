@@ -97,6 +97,9 @@ int Run()
     if (!instance.tryLock())
         return 0;
 
+    // A launcher killed during an update left its copy behind; no update
+    // would ever take it away.
+    removeLeftoverCopies(withSlash(ProgramFolder));
     ReadDsnSettings();
     if (SiteCode == QLatin1String("C") && CheckForUpdate() == UpdateResult::Failed)
         return 1;
