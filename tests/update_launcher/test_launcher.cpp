@@ -330,9 +330,50 @@ private slots:
         makeFolders();
         SingleInstance running(LauncherProgram);
         QVERIFY(running.tryLock());
-        QCOMPARE(modOrvessa::Run(), 0);
+        QCOMPARE(modOrvessa::Run(), 1);
         QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QVERIFY(MessageBox::shown().isEmpty());
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(startLog()));
+    }
+
+    // A launcher that ends at start tells whoever started it, in its status
+    // and one line on the terminal, and leaves everything as it was.
+    void refusedStartSaysWhy_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("second copy") << "second copy" << "Feldrin: 程式已在執行中";
+        QTest::newRow("no display") << "no display" << "Feldrin: 沒有可用的顯示器";
+    }
+
+    void refusedStartSaysWhy()
+    {
+        QFETCH(QString, case_);
+        QFETCH(QString, line);
+        makeFolders();
+        QVERIFY(QFile::remove(m_local + QStringLiteral("Feldrin")));
+        QVERIFY(QFile::copy(QStringLiteral(FELDRIN_EXECUTABLE), m_local + QStringLiteral("Feldrin")));
+        SingleInstance running(LauncherProgram);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (case_ == QLatin1String("second copy")) {
+            QVERIFY(running.tryLock());
+        } else {
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QString::fromLatin1(name));
+        }
+
+        QProcess launcher;
+        launcher.setProcessEnvironment(environment);
+        launcher.start(m_local + QStringLiteral("Feldrin"), QStringList());
+        QVERIFY(launcher.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(launcher.readAllStandardError());
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 1);
+        // Qt may add its own warnings about the environment.
+        const QStringList ours = printed.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Feldrin: ")));
+        QVERIFY2(ours.size() == 1 && ours.first().startsWith(line), qPrintable(printed));
+        QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QTest::qWait(300);
         QVERIFY(!QFileInfo::exists(startLog()));
     }
