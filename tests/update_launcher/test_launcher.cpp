@@ -386,7 +386,8 @@ private slots:
         QCOMPARE(modOrvessa::Run(), 1);
         QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QCOMPARE(MessageBox::shown().size(), 1);
-        QVERIFY(MessageBox::last().text.contains(m_local + QStringLiteral("Sarvoth")));
+        QCOMPARE(MessageBox::last().text,
+                 QStringLiteral("檔案不存在：") + m_local + QStringLiteral("Sarvoth: No such file or directory"));
         QCOMPARE(MessageBox::last().title, QStringLiteral("發生錯誤"));
         QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
     }
