@@ -157,6 +157,7 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
         if (temp.write(buffer, got) != got)
             return fail(error, target + QStringLiteral(": ") + temp.errorString());
     }
+    input.close();
     // On disk before the rename, so a crash leaves the old file or the new
     // one, never a torn one.
     if (!temp.flush() || ::fsync(temp.handle()) != 0)

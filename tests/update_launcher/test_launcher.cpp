@@ -47,6 +47,7 @@ class TestLauncher : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
     QString m_shared; // ends in "/"
     QString m_local;  // ends in "/"
 
@@ -84,6 +85,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The instance lock lives in the runtime folder: a private one, so
+        // that launchers of other test runs on this machine never count as
+        // a running copy.
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         MessageBox::setScripted(true);
     }
 
