@@ -2,7 +2,9 @@
 # shellcheck shell=bash
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# BUILD_DIR picks another build folder, JOBS the number of compile jobs.
 BUILD="${BUILD_DIR:-$ROOT/build}"
+JOBS="${JOBS:-$(nproc)}"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -42,5 +44,5 @@ build_suite() {
   local werror=OFF
   if ci_build; then werror=ON; fi
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_WERROR="$werror" >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  cmake --build "$BUILD" -j"$JOBS"
 }

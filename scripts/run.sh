@@ -29,12 +29,22 @@ if [ ! -f "$BIN/Feldrin.ini" ]; then
   # It may come to hold the SQL Server password.
   chmod 600 "$BIN/Feldrin.ini"
 fi
+# demo.sql dates its clock records from the day it runs: this morning and the
+# three working days before.
+TODAY_ROC="$(printf '%03d%s' $(( $(date +%Y) - 1911 )) "$(date +%m%d)")"
 if [ ! -f "$BIN/Feldrin.db" ]; then
   echo "Creating the demo database $BIN/Feldrin.db"
+  rm -f "$BIN/Feldrin.db.new"
   sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/schema.sql"
   sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/demo.sql"
   sqlite3 "$BIN/Feldrin.db.new" 'PRAGMA journal_mode=WAL;' >/dev/null
   mv "$BIN/Feldrin.db.new" "$BIN/Feldrin.db"
+else
+  MADE_ON="$(sqlite3 "$BIN/Feldrin.db" "SELECT MAX(上班日期) FROM 上班資料" 2>/dev/null || true)"
+  if [ -n "$MADE_ON" ] && [ "$MADE_ON" \< "$TODAY_ROC" ]; then
+    echo "The demo database's clock records end on $MADE_ON (today is $TODAY_ROC)."
+    echo "For today's demo data, delete $BIN/Feldrin.db and run this again."
+  fi
 fi
 
 # The sound the two kiosks play on a swipe.
@@ -44,14 +54,17 @@ fi
 
 # Zandrel's demo import folder lives beside the programs: the demo settings'
 # placeholder folder is pointed there, and a new folder gets the time clock's
-# sample log file (ANSI, CR LF). Delete the folder to get the sample back.
+# sample log file of today (ANSI, CR LF). Delete the folder to get the sample
+# back.
 IMPORT_DIR="$BIN/timeclock"
 sqlite3 "$BIN/Feldrin.db" \
   "UPDATE 系統設定 SET 設定3 = '${IMPORT_DIR//\'/\'\'}/' WHERE 設定3 = '/tmp/timeclock/';"
 if [ "$PROGRAM" = Zandrel ] && [ ! -d "$IMPORT_DIR" ]; then
   mkdir -p "$IMPORT_DIR"
-  iconv -f UTF-8 -t CP950 "$ROOT/database/demo_timeclock.txt" | sed 's/$/\r/' > "$IMPORT_DIR/20261217.txt"
-  echo "Demo import folder $IMPORT_DIR holds the sample log file 20261217.txt"
+  LOG_DAY="$(date +%Y%m%d)"
+  sed "s/^yyyyMMdd,/$LOG_DAY,/" "$ROOT/database/demo_timeclock.txt" | iconv -f UTF-8 -t CP950 | sed 's/$/\r/' \
+    > "$IMPORT_DIR/$LOG_DAY.txt"
+  echo "Demo import folder $IMPORT_DIR holds the sample log file $LOG_DAY.txt"
 fi
 
 # Photos of a few demo employees for the clock-in kiosk, named by employee

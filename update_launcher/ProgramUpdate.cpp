@@ -5,7 +5,13 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,6 +26,50 @@ bool fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
+}
+
+QString describe(int errnoValue)
+{
+    return describe(std::error_code(errnoValue, std::generic_category()));
+}
+
+// A folder itself, not a link to one.
+bool isRealFolder(const QString &path)
+{
+    std::error_code code;
+    return fs::symlink_status(toPath(path), code).type() == fs::file_type::directory;
+}
+
+bool isCopyName(const QString &name)
+{
+    if (name.size() != CopyNamePrefix.size() + 6 || !name.startsWith(CopyNamePrefix))
+        return false;
+    for (qsizetype i = CopyNamePrefix.size(); i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
+
+// `folder` ends in "/".
+void removeLeftoversIn(const QString &folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QString &name : names) {
+        if (!isCopyName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + name);
+        const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (handle < 0)
+            continue;
+        struct stat info;
+        // A lock we cannot take belongs to a copy still running.
+        if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && ::flock(handle, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(handle);
+    }
 }
 
 bool isExecutable(fs::perms perms)
@@ -71,25 +121,32 @@ std::optional<fs::file_time_type> modificationTime(const QString &path)
 
 bool copyFileKeepingTime(const QString &source, const QString &target, QString *error)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
+    // O_NOFOLLOW: a link in the source's place is not copied, whatever it
+    // points to, even when it appeared after the folder was listed.
+    const int sourceHandle = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (sourceHandle < 0)
+        return fail(error, source + QStringLiteral(": ") + describe(errno));
+    QFile input;
+    if (!input.open(sourceHandle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(sourceHandle);
         return fail(error, source + QStringLiteral(": ") + input.errorString());
-    std::error_code code;
-    const fs::file_time_type time = fs::last_write_time(toPath(source), code);
-    if (code)
-        return fail(error, source + QStringLiteral(": ") + describe(code));
+    }
+    struct stat info;
+    if (::fstat(sourceHandle, &info) != 0)
+        return fail(error, source + QStringLiteral(": ") + describe(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(error, source + QStringLiteral(": ") + describe(EINVAL));
     // Only the read, write and execute bits: a set-user-ID bit from the
     // shared folder is not carried over.
-    const fs::perms perms = fs::status(toPath(source), code).permissions() & fs::perms::all;
-    if (code)
-        return fail(error, source + QStringLiteral(": ") + describe(code));
+    const mode_t perms = info.st_mode & 0777;
 
-    const QFileInfo info(target);
-    // Hidden, so that a copy cut short is never listed as a program.
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(QFileInfo(target).absolutePath() + QLatin1Char('/') + CopyNamePrefix
+                        + QStringLiteral("XXXXXX"));
     if (!temp.open())
         return fail(error, target + QStringLiteral(": ") + temp.errorString());
-    const QString tempName = temp.fileName();
+    // Held until the rename: another launcher's clean-up leaves a copy that
+    // is still running alone.
+    ::flock(temp.handle(), LOCK_EX | LOCK_NB);
     char buffer[1 << 16];
     for (;;) {
         const qint64 got = input.read(buffer, sizeof buffer);
@@ -100,24 +157,31 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
         if (temp.write(buffer, got) != got)
             return fail(error, target + QStringLiteral(": ") + temp.errorString());
     }
+    input.close();
     // On disk before the rename, so a crash leaves the old file or the new
     // one, never a torn one.
     if (!temp.flush() || ::fsync(temp.handle()) != 0)
         return fail(error, target + QStringLiteral(": ") + temp.errorString());
-    temp.close();
 
-    const fs::path tempPath = toPath(tempName);
-    fs::permissions(tempPath, perms, fs::perm_options::replace, code);
-    if (code)
-        return fail(error, target + QStringLiteral(": ") + describe(code));
-    fs::last_write_time(tempPath, time, code);
-    if (code)
-        return fail(error, target + QStringLiteral(": ") + describe(code));
-    fs::rename(tempPath, toPath(target), code);
-    if (code)
-        return fail(error, target + QStringLiteral(": ") + describe(code));
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = info.st_mtim;
+    if (::fchmod(temp.handle(), perms) != 0 || ::futimens(temp.handle(), times) != 0)
+        return fail(error, target + QStringLiteral(": ") + describe(errno));
+    // Where the file system allows, the copy had no name until here, so a
+    // copy killed before leaves nothing; fileName() gives it one.
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(error, target + QStringLiteral(": ") + describe(errno));
     temp.setAutoRemove(false);
     return true;
+}
+
+void removeLeftoverCopies(const QString &folder)
+{
+    removeLeftoversIn(folder);
+    if (isRealFolder(folder + PictureFolderName))
+        removeLeftoversIn(folder + PictureFolderName + QLatin1Char('/'));
 }
 
 ProgramUpdate::ProgramUpdate(const QString &sourceFolder, const QString &localFolder)
@@ -162,19 +226,26 @@ bool ProgramUpdate::copyFiles(QString *error)
             return false;
     }
 
-    const QString sourcePictures = m_source + PictureFolderName + QLatin1Char('/');
-    const QString localPictures = m_local + PictureFolderName + QLatin1Char('/');
+    // Neither pic folder may be a link: followed, a shared one would bring in
+    // whatever it points to, and an installed one would take the pictures
+    // elsewhere.
+    const QString sourcePictures = m_source + PictureFolderName;
+    const QString localPictures = m_local + PictureFolderName;
     std::error_code code;
-    if (!fs::is_directory(toPath(sourcePictures), code))
+    const fs::file_type sourceType = fs::symlink_status(toPath(sourcePictures), code).type();
+    if (sourceType != fs::file_type::directory)
         return fail(error, sourcePictures + QStringLiteral(": ")
-                               + describe(code ? code : std::make_error_code(std::errc::no_such_file_or_directory)));
-    if (!fs::is_directory(toPath(localPictures), code)) {
+                               + describe(sourceType == fs::file_type::not_found ? ENOENT : ENOTDIR));
+    const fs::file_type localType = fs::symlink_status(toPath(localPictures), code).type();
+    if (localType == fs::file_type::not_found) {
         fs::create_directory(toPath(localPictures), code);
         if (code)
             return fail(error, localPictures + QStringLiteral(": ") + describe(code));
+    } else if (localType != fs::file_type::directory) {
+        return fail(error, localPictures + QStringLiteral(": ") + describe(ENOTDIR));
     }
-    for (const QString &name : regularFiles(sourcePictures)) {
-        if (!copyInto(name, sourcePictures, localPictures, error))
+    for (const QString &name : regularFiles(sourcePictures + QLatin1Char('/'))) {
+        if (!copyInto(name, sourcePictures + QLatin1Char('/'), localPictures + QLatin1Char('/'), error))
             return false;
     }
 

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <memory>
+
+#include "Application.h"
 #include "Host.h"
 #include "MessageBox.h"
 #include "ProgramUpdate.h"
@@ -94,9 +97,14 @@ int Run()
     LocalFolder.clear();
 
     SingleInstance instance(LauncherProgram);
-    if (!instance.tryLock())
-        return 0;
+    if (!instance.tryLock()) {
+        printStartFailure(LauncherProgram, alreadyRunningReason());
+        return StartFailureStatus;
+    }
 
+    // A launcher killed during an update left its copy behind; no update
+    // would ever take it away.
+    removeLeftoverCopies(withSlash(ProgramFolder));
     ReadDsnSettings();
     if (SiteCode == QLatin1String("C") && CheckForUpdate() == UpdateResult::Failed)
         return 1;
@@ -105,7 +113,7 @@ int Run()
 
 int Main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = startApplication(argc, argv, LauncherProgram);
     QApplication::setApplicationName(LauncherProgram);
     ProgramFolder = Host::programFolder();
     return Run();

@@ -26,8 +26,10 @@ DsnSettings launcherDsnSettings(const std::optional<QString> &text, const QStrin
 
 enum class UpdateResult { NotNeeded, Updated, Failed };
 
-// Main's steps in a running application: the instance test, the
-// configuration, the update on a client, the main screen. The exit code.
+// Main's steps in a running application: the instance test (a second copy
+// says so on standard error and ends with StartFailureStatus), the removal
+// of copies a killed launcher left, the configuration, the update on a
+// client, the main screen. The exit code.
 int Run();
 // The entry point.
 int Main(int argc, char *argv[]);

@@ -8,6 +8,7 @@
 
 #include "Database.h"
 #include "Globals.h"
+#include "MessageBox.h"
 #include "TextFile.h"
 
 namespace {
@@ -43,6 +44,8 @@ private:
 };
 
 SqlServerConnector *g_connector = nullptr;
+// The engine's name as Feldrin.ini spells it, for the message that names it.
+QString g_engineAsWritten;
 
 // QSettings reads an unquoted value with commas as a list.
 QString settingText(const QSettings &settings, const QString &key)
@@ -67,7 +70,8 @@ void ReadInstallationSettings()
     const auto setting = [&settings](const char *key) {
         return settings ? settingText(*settings, QLatin1String("Database/") + QLatin1String(key)) : QString();
     };
-    Installation.engine = setting("Engine").trimmed().toLower();
+    g_engineAsWritten = setting("Engine").trimmed();
+    Installation.engine = g_engineAsWritten.toLower();
     if (Installation.engine.isEmpty())
         Installation.engine = QStringLiteral("sqlite");
     Installation.databaseFile = setting("File").trimmed();
@@ -105,7 +109,17 @@ void ConnectDatabase()
 {
     ReadInstallationSettings();
 
-    if (Installation.engine != QLatin1String("sqlserver")) {
+    if (Installation.engine != QLatin1String("sqlite") && Installation.engine != QLatin1String("sqlserver")) {
+        // Taking the embedded database instead would let the programs work
+        // on the wrong data without a word: no database is used at all.
+        ConnectionString.clear();
+        MessageBox::show(QStringLiteral("%1 的 [Database] Engine=%2 無法辨識：請寫 sqlite 或 sqlserver")
+                             .arg(InstallationFileName, g_engineAsWritten),
+                         QStringLiteral("資料庫設定錯誤"), MessageBox::Critical, MessageBox::OK);
+        return;
+    }
+
+    if (Installation.engine == QLatin1String("sqlite")) {
         // The programs never create the embedded database; the scripts do.
         QString file = Installation.databaseFile;
         if (file.isEmpty())

@@ -40,5 +40,7 @@ void SetSqlServerConnector(SqlServerConnector *connector);
 // Reads the installation settings and sets ConnectionString. SQL Server: the
 // login when it connects; otherwise, on an integrated-security connection,
 // creates the login as a reader and writer of DbName and tries it again;
-// the integrated form when the login still fails. Shows nothing.
+// the integrated form when the login still fails. Shows nothing, except for
+// an engine that is neither sqlite nor sqlserver: "資料庫設定錯誤" names it,
+// and ConnectionString stays empty, so no database is used.
 void ConnectDatabase();

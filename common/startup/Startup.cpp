@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSqlQuery>
 
+#include "Application.h"
 #include "Connection.h"
 #include "DataRoutine.h"
 #include "Database.h"
@@ -40,12 +41,14 @@ std::unique_ptr<RunningProgram> StartProgram(const QStringList &arguments, const
     running->instance = std::make_unique<SingleInstance>(programName);
     if (!running->instance->tryLock()) {
         running->instance.reset();
+        running->refusal = StartRefusal::SecondInstance;
         if (options.onSecondInstance)
             options.onSecondInstance();
         return running;
     }
 
     if (options.requireLaunchSwitch && !CommandLine.contains(LaunchSwitch, Qt::CaseSensitive)) {
+        running->refusal = StartRefusal::NoLaunchSwitch;
         MessageBox::show(QStringLiteral("引數錯誤"), QStringLiteral("錯誤"), MessageBox::Critical, MessageBox::OK);
         return running;
     }
@@ -57,16 +60,35 @@ std::unique_ptr<RunningProgram> StartProgram(const QStringList &arguments, const
     return running;
 }
 
+int RunProgram(const QStringList &arguments, const QString &programName, const MainFormFactory &factory,
+               const StartupOptions &options)
+{
+    const std::unique_ptr<RunningProgram> running = StartProgram(arguments, programName, factory, options);
+    if (running->mainForm)
+        return QApplication::exec();
+    // The box is for the user; whoever started the program from a terminal
+    // or a script learns it here.
+    switch (running->refusal) {
+    case StartRefusal::SecondInstance:
+        printStartFailure(programName, alreadyRunningReason());
+        break;
+    case StartRefusal::NoLaunchSwitch:
+        printStartFailure(programName, QStringLiteral("引數錯誤 (started without the launch switch; see "
+                                                      "\"Starting a program\" in README.md)"));
+        break;
+    case StartRefusal::None:
+        printStartFailure(programName, QStringLiteral("主畫面無法開啟 (no main window)"));
+        break;
+    }
+    return StartFailureStatus;
+}
+
 int Main(int argc, char *argv[], const QString &programName, const MainFormFactory &factory,
          const StartupOptions &options)
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = startApplication(argc, argv, programName);
     QApplication::setApplicationName(programName);
-    const std::unique_ptr<RunningProgram> running =
-        StartProgram(QApplication::arguments().mid(1), programName, factory, options);
-    if (!running->mainForm)
-        return 0;
-    return app.exec();
+    return RunProgram(QApplication::arguments().mid(1), programName, factory, options);
 }
 
 void InitGlobals()

@@ -21,15 +21,19 @@ struct StartupOptions {
     // the launch switch.
     bool requireLaunchSwitch = true;
     // Runs when another instance of the program is running; by default the
-    // program ends without a word.
+    // program ends without a box (the terminal gets its line all the same).
     std::function<void()> onSecondInstance;
 };
+
+// Why start-up ended a program before its main form showed.
+enum class StartRefusal { None, SecondInstance, NoLaunchSwitch };
 
 // What a started program holds while it runs: its instance lock and its main
 // form, which is deleted with it when still alive.
 struct RunningProgram {
     std::unique_ptr<SingleInstance> instance;
     QPointer<QWidget> mainForm; // null: start-up ended the program
+    StartRefusal refusal = StartRefusal::None;
     RunningProgram();
     ~RunningProgram();
     RunningProgram(const RunningProgram &) = delete;
@@ -42,8 +46,13 @@ std::unique_ptr<RunningProgram> StartProgram(const QStringList &arguments, const
                                              const MainFormFactory &factory,
                                              const StartupOptions &options = {});
 
-// A program's entry: the application, StartProgram and the event loop.
-// Returns the exit code.
+// StartProgram, then the event loop while the main form lives. A program
+// that start-up ended prints why on standard error and returns
+// StartFailureStatus. Returns the exit code.
+int RunProgram(const QStringList &arguments, const QString &programName, const MainFormFactory &factory,
+               const StartupOptions &options = {});
+
+// A program's entry: the application, then RunProgram. Returns the exit code.
 int Main(int argc, char *argv[], const QString &programName, const MainFormFactory &factory,
          const StartupOptions &options = {});
 

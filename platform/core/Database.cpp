@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include "SystemText.h"
+
 namespace {
 QAtomicInteger<quint64> g_counter;
 QString g_odbcDriver = QStringLiteral("FreeTDS");
@@ -209,6 +211,55 @@ bool openWithDeadline(const ConnectionTarget &target, const QString &name, QSqlE
 } // namespace
 
 namespace {
+// The words users read first for a failure of the database file itself; the
+// driver's own text follows them. The schema's refusals (a trigger, a key)
+// and statement errors say it in their own words and stay as they are.
+QString sqliteWords(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return QString();
+    switch (code & 0xff) { // the primary result code of an extended one
+    case 3:                // SQLITE_PERM
+    case 23:               // SQLITE_AUTH
+        return QStringLiteral("權限不足");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("資料庫忙碌中，請稍後再試");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("資料庫只能讀取，不能寫入");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("資料庫檔案讀寫錯誤");
+    case 11: // SQLITE_CORRUPT
+        return QStringLiteral("資料庫檔案已損壞");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁碟空間不足");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("無法開啟資料庫檔案");
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("這個檔案不是資料庫");
+    default:
+        return QString();
+    }
+}
+
+// SQL Server's 18456: the server answered and refused the login.
+QString serverConnectionWords(const QSqlError &error)
+{
+    return error.nativeErrorCode().split(QLatin1Char(';')).contains(QStringLiteral("18456"))
+               ? QStringLiteral("無法登入資料庫伺服器")
+               : QStringLiteral("無法連線到資料庫伺服器");
+}
+
+QSqlError withWords(const QSqlError &error, const QString &words)
+{
+    if (words.isEmpty())
+        return error;
+    return QSqlError(error.driverText(), withSystemText(words, Database::describe(error)), error.type(),
+                     error.nativeErrorCode());
+}
+
 constexpr qint64 IdleLimitMs = 60000;
 
 struct IdleConnection {
@@ -348,7 +399,7 @@ void Database::closeIdleConnections() { threadPool().clear(); }
 
 void Database::fail(const QSqlError &error)
 {
-    m_error = error;
+    m_error = driverName() == QLatin1String("QSQLITE") ? withWords(error, sqliteWords(error)) : error;
     m_failed = true;
 }
 
@@ -392,7 +443,7 @@ bool Database::open()
     if (!sqlite) {
         QSqlError error;
         if (!openWithDeadline(target, name, &error)) {
-            m_error = error;
+            m_error = withWords(error, serverConnectionWords(error));
             return false;
         }
         m_name = name;

@@ -103,7 +103,10 @@ public:
     // How many idle connections a thread keeps at most.
     static constexpr int MaxIdleConnections = 4;
 
-    // The text shown to users for a database error.
+    // The text shown to users for a database error. The errors this class
+    // records for a failure of the database itself (a server that does not
+    // answer, a file that is no database, a lock held too long) begin with
+    // Chinese words for it, the driver's text after them.
     static QString describe(const QSqlError &error);
     // Unique or primary key violation on any engine the suite runs on.
     static bool isDuplicateKey(const QSqlError &error);

@@ -12,6 +12,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "SystemText.h"
+
 QString Host::userLoginName()
 {
     if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name)
@@ -56,7 +58,7 @@ bool Host::startProgram(const QString &folder, const QString &program, const QSt
     const QFileInfo info(path);
     if (!info.isFile() || !info.isExecutable()) {
         if (error)
-            *error = path + QStringLiteral(": ") + qt_error_string(info.exists() ? EACCES : ENOENT);
+            *error = fileErrorText(path, info.exists() ? EACCES : ENOENT);
         return false;
     }
     // Empty pieces are kept, so a value ending in a blank arrives whole once
@@ -67,7 +69,8 @@ bool Host::startProgram(const QString &folder, const QString &program, const QSt
     process.setWorkingDirectory(folder);
     if (!process.startDetached()) {
         if (error)
-            *error = process.errorString();
+            *error =
+                withSystemText(QStringLiteral("無法啟動程式"), path + QStringLiteral(": ") + process.errorString());
         return false;
     }
     return true;

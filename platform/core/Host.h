@@ -16,7 +16,8 @@ QString userTempFolder(const QString &program);
 
 // Starts `program` from `folder` with the blank-separated pieces of
 // `commandLine` as its arguments, never through a shell, and does not wait
-// for it. False with the system's description of the failure in `error`.
+// for it. False with what failed in `error`, Chinese words first and the
+// system's description after them.
 bool startProgram(const QString &folder, const QString &program, const QString &commandLine,
                   QString *error = nullptr);
 } // namespace Host

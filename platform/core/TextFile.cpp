@@ -9,11 +9,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "SystemText.h"
 
 namespace {
 const char *g_ansi = TextFile::AnsiCodec;
@@ -174,15 +175,15 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString 
     if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 0777;
     if (!temp.open())
-        return fail(temp.errorString());
+        return fail(withSystemText(QStringLiteral("無法建立檔案"), path + QStringLiteral(": ") + temp.errorString()));
     if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return fail(temp.errorString());
+        return fail(withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + temp.errorString()));
     if (::fchmod(temp.handle(), mode) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+        return fail(fileErrorText(path, errno));
     temp.close();
     // rename(2) replaces a link at `path` rather than writing through it.
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+        return fail(fileErrorText(path, errno));
     temp.setAutoRemove(false);
     return true;
 }
@@ -225,7 +226,7 @@ bool TextFile::appendLines(const QString &path, const QStringList &lines, QStrin
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
-            *error = file.errorString();
+            *error = withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + file.errorString());
         return false;
     }
     return true;

@@ -377,6 +377,9 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::last().title, QStringLiteral("建立暫存檔錯誤"));
         QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        // The words first, then the file and the system's own text.
+        const QString text = MessageBox::last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("無法建立檔案：") + TempFolder + TempMarkerFileName), qPrintable(text));
     }
 
     void embeddedDatabase_data()
@@ -408,6 +411,37 @@ private slots:
         QCOMPARE(translateConnectionString(ConnectionString).databaseName, path);
         QVERIFY(server.opened.isEmpty());
         QVERIFY(!QFileInfo::exists(path)); // the programs never create the database
+    }
+
+    // An engine the suite does not know is an error that names it; the
+    // embedded database is never taken in its place.
+    void unknownEngineIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("another product") << QByteArray("MySQL");
+        QTest::newRow("misspelt") << QByteArray("sqllite");
+        QTest::newRow("with a blank") << QByteArray("sql server");
+    }
+
+    void unknownEngineIsAnError()
+    {
+        QFETCH(QByteArray, value);
+        QVERIFY(writeFile(programFolder() + InstallationFileName, "[Database]\nEngine=" + value + "\n"));
+        QVERIFY(writeFile(sharedFolder() + QStringLiteral("Feldrin.db"), QByteArray()));
+        DataFolder = sharedFolder();
+        FakeServer server;
+        SetSqlServerConnector(&server);
+
+        ConnectDatabase();
+
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().title, QStringLiteral("資料庫設定錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        QVERIFY2(MessageBox::last().text.contains(QStringLiteral("Engine=") + QString::fromUtf8(value)),
+                 qPrintable(MessageBox::last().text));
+        QVERIFY(server.opened.isEmpty());
+        QVERIFY(!ConnectionString.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive));
+        QVERIFY(!Database(ConnectionString).open());
     }
 
     void sqlServerForms_data()

@@ -112,14 +112,19 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("executable");
-        QTest::newRow("missing") << "Tambrec.EXE" << false;
-        QTest::newRow("not executable") << "Readme" << true;
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("systemText");
+        QTest::newRow("missing") << "Tambrec.EXE" << false << "檔案不存在" << "No such file or directory";
+        QTest::newRow("not executable") << "Readme" << true << "權限不足" << "Permission denied";
     }
 
+    // The Chinese words first, then the system's own text, kept.
     void missingProgramIsReported()
     {
         QFETCH(QString, fileName);
         QFETCH(bool, executable);
+        QFETCH(QString, words);
+        QFETCH(QString, systemText);
         if (executable) {
             QFile plain(m_folder.filePath(fileName));
             QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -129,7 +134,8 @@ private slots:
         LaunchSuiteProgram(fileName);
         QCOMPARE(MessageBox::shown().size(), 1);
         const MessageBox::Shown box = MessageBox::last();
-        QVERIFY2(box.text.contains(m_folder.filePath(SuiteProgramName(fileName))), qPrintable(box.text));
+        QCOMPARE(box.text, words + QStringLiteral("：") + m_folder.filePath(SuiteProgramName(fileName))
+                               + QStringLiteral(": ") + systemText);
         QCOMPARE(box.title, QStringLiteral("錯誤"));
         QCOMPARE(box.icon, MessageBox::Exclamation);
         QTest::qWait(200);

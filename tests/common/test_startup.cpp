@@ -2,16 +2,57 @@
 // every program passes before its main form shows.
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "Globals.h"
 #include "Host.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "TestSupport.h"
+
+namespace {
+// What the code under test writes to standard error while it lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        if (m_file.open()) {
+            m_saved = ::dup(STDERR_FILENO);
+            ::dup2(m_file.handle(), STDERR_FILENO);
+        }
+    }
+    ~StandardErrorCapture() { restore(); }
+
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -250,6 +291,50 @@ private slots:
         // Once the first has ended, the program starts again.
         const auto again = StartProgram({"ATTSUITE"}, QStringLiteral("GateTestC"), factory());
         QVERIFY(again->mainForm);
+    }
+
+    // Whoever started a refused program learns it from the status and one
+    // line on the terminal, beside the box the user sees.
+    void refusedStartEndsWithAStatusAndALine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("secondCopy");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("boxes");
+
+        QTest::newRow("no switch") << QStringList() << false << "GateTestE: 引數錯誤" << QStringList{"引數錯誤"};
+        QTest::newRow("wrong switch") << QStringList({"ATTSUITF", "-AD=a", "-NAME=b", "-ID=c"}) << false
+                                      << "GateTestE: 引數錯誤" << QStringList{"引數錯誤"};
+        QTest::newRow("second copy") << QStringList({"ATTSUITE", "-AD=a", "-NAME=b", "-ID=c"}) << true
+                                     << "GateTestE: 程式已在執行中" << QStringList();
+    }
+
+    void refusedStartEndsWithAStatusAndALine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, secondCopy);
+        QFETCH(QString, line);
+        QFETCH(QStringList, boxes);
+        seed();
+        std::unique_ptr<RunningProgram> first;
+        if (secondCopy) {
+            first = StartProgram({"ATTSUITE"}, QStringLiteral("GateTestE"), factory());
+            QVERIFY(first->mainForm);
+        }
+        MessageBox::clear();
+
+        StandardErrorCapture capture;
+        const int status = RunProgram(arguments, QStringLiteral("GateTestE"), factory());
+        const QString printed = capture.text();
+
+        QCOMPARE(status, 1);
+        QVERIFY2(printed.startsWith(line) && printed.endsWith(QLatin1Char('\n'))
+                     && printed.count(QLatin1Char('\n')) == 1,
+                 qPrintable(printed));
+        QStringList shown;
+        for (const MessageBox::Shown &box : MessageBox::shown())
+            shown << box.text;
+        QCOMPARE(shown, boxes);
     }
 
     void programsWithTheirOwnGates()

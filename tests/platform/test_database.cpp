@@ -369,7 +369,7 @@ private slots:
         const QVariantList none;
         const QVariantList one{QStringLiteral("A001")};
         const QString noTable = QStringLiteral("no such table: 沒有這表");
-        const QString notADatabase = QStringLiteral("file is not a database");
+        const QString notADatabase = QStringLiteral("這個檔案不是資料庫：file is not a database");
         QTest::newRow("missing table, exec") << "" << 0 << one << noTable;
         QTest::newRow("missing table, exec without values") << "" << 0 << none << noTable;
         QTest::newRow("missing table, scalar") << "" << 1 << one << noTable;
@@ -476,6 +476,71 @@ private slots:
         QCOMPARE(target.driver, driver);
         QCOMPARE(target.databaseName, databaseName);
         QCOMPARE(target.valid, !driver.isEmpty());
+    }
+
+    // What the driver says comes after the Chinese words for what went wrong.
+    void failuresSayWhatWentWrongFirst_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("systemText");
+        QTest::newRow("no server at that address") << "server" << "無法連線到資料庫伺服器"
+                                                   << "Adaptive Server is unavailable or does not exist";
+        QTest::newRow("file of another program") << "junk" << "這個檔案不是資料庫" << "file is not a database";
+        QTest::newRow("another program holds the lock") << "busy" << "資料庫忙碌中，請稍後再試"
+                                                        << "database is locked";
+        // The schema's own refusals and plain statement errors say it in their own words.
+        QTest::newRow("trigger") << "trigger" << "" << "refused by the schema";
+        QTest::newRow("missing table") << "table" << "" << "no such table: 沒有這表";
+    }
+
+    void failuresSayWhatWentWrongFirst()
+    {
+        QFETCH(QString, case_);
+        QFETCH(QString, words);
+        QFETCH(QString, systemText);
+        QTemporaryDir dir;
+        QString cs = m_cs;
+        QString sql = QStringLiteral("INSERT INTO 人員 (代號) VALUES ('Z999')");
+        std::unique_ptr<Database> holder;
+        if (case_ == QLatin1String("server")) {
+            cs = QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Initial Catalog=PAY;Data Source=127.0.0.1,1");
+        } else if (case_ == QLatin1String("junk")) {
+            QFile junk(dir.filePath(QStringLiteral("junk.db")));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(8192, 'x'));
+            junk.close();
+            cs = QStringLiteral("Provider=SQLite;Data Source=") + junk.fileName();
+        } else if (case_ == QLatin1String("busy")) {
+            Database::setBusyTimeout(50);
+            holder = std::make_unique<Database>(m_cs);
+            QVERIFY(holder->transaction());
+            QVERIFY(holder->exec(QStringLiteral("INSERT INTO 人員 (代號) VALUES ('Z998')")));
+        } else if (case_ == QLatin1String("trigger")) {
+            Database setup(m_cs);
+            QVERIFY(setup.exec(QStringLiteral("CREATE TRIGGER refuse_z BEFORE INSERT ON 人員 WHEN NEW.代號 = 'Z999' "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused by the schema'); END")));
+        } else {
+            sql = QStringLiteral("SELECT 姓名 FROM 沒有這表");
+        }
+
+        bool ok = true;
+        QString text;
+        {
+            Database db(cs);
+            ok = db.exec(sql);
+            text = db.errorText();
+        }
+        holder.reset();
+        Database::setBusyTimeout(10000);
+        if (case_ == QLatin1String("trigger"))
+            QVERIFY(Database(m_cs).exec(QStringLiteral("DROP TRIGGER refuse_z")));
+        Database::closeIdleConnections();
+        QVERIFY(!ok);
+        if (words.isEmpty())
+            QCOMPARE(text, systemText);
+        else
+            QVERIFY2(text.startsWith(words + QStringLiteral("：")) && text.contains(systemText), qPrintable(text));
     }
 
     // FreeTDS ignores the login time-out: a server that takes the

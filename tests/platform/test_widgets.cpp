@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -215,6 +216,48 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(out.readAll()), QStringLiteral("ATTSUITE|-AD=王||-NAME=$(id)|-ID=A;1|"));
         QVERIFY(!Host::startProgram(dir.path(), QStringLiteral("Missing"), QString()));
+    }
+
+    // A program without a window system to show its windows on ends with
+    // one line and status 1, not with Qt's abort and a core dump.
+    void noDisplayEndsWithOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no display named") << "" << "" << 1;
+        QTest::newRow("a display nobody serves") << ":4093" << "" << 1;
+        QTest::newRow("asked for xcb without a display") << "" << "xcb" << 1;
+        QTest::newRow("offscreen") << "" << "offscreen" << 0;
+    }
+
+    void noDisplayEndsWithOneLine()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QFETCH(int, status);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(APPLICATION_PROBE), QStringList());
+        QVERIFY(probe.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(probe.readAllStandardError());
+
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), status);
+        if (status == 0) {
+            QVERIFY2(!printed.contains(QStringLiteral("顯示器")), qPrintable(printed));
+        } else {
+            QVERIFY2(printed.startsWith(QStringLiteral("Probe: 沒有可用的顯示器"))
+                         && printed.count(QLatin1Char('\n')) == 1,
+                     qPrintable(printed));
+        }
     }
 };
 

@@ -1,7 +1,10 @@
 // The launcher's start-up on a workstation: the configuration file, the update
 // from the shared folder and the start of the main screen.
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "Host.h"
@@ -44,6 +47,7 @@ class TestLauncher : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
     QString m_shared; // ends in "/"
     QString m_local;  // ends in "/"
 
@@ -81,6 +85,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The instance lock lives in the runtime folder: a private one, so
+        // that launchers of other test runs on this machine never count as
+        // a running copy.
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         MessageBox::setScripted(true);
     }
 
@@ -221,6 +230,8 @@ private slots:
         QTest::newRow("a folder where a program goes") << "folder in the way";
         QTest::newRow("no shared pic folder") << "no shared pic";
         QTest::newRow("a file where the pic folder goes") << "file for pic";
+        QTest::newRow("shared pic is a link") << "shared pic link";
+        QTest::newRow("installed pic is a link") << "local pic link";
     }
 
     void failedUpdate()
@@ -237,6 +248,16 @@ private slots:
             removeObstacle = m_local + QStringLiteral("Mirevo");
         } else if (obstacle == QLatin1String("no shared pic")) {
             QVERIFY(QDir(m_shared + QStringLiteral("pic")).removeRecursively());
+        } else if (obstacle == QLatin1String("shared pic link")) {
+            // Followed, it would bring another folder of the file server
+            // (or of the workstation itself) into the program folder.
+            QVERIFY(QDir(m_shared + QStringLiteral("pic")).removeRecursively());
+            QVERIFY(makeFile(m_dir.filePath(QStringLiteral("secret/shadow")), "secret", fs::perms(0644), 1));
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("secret")), m_shared + QStringLiteral("pic")));
+        } else if (obstacle == QLatin1String("local pic link")) {
+            QDir().mkpath(m_dir.filePath(QStringLiteral("elsewhere")));
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("elsewhere")), m_local + QStringLiteral("pic")));
+            removeObstacle = m_local + QStringLiteral("pic");
         } else {
             QVERIFY(makeFile(m_local + QStringLiteral("pic"), "not a folder", fs::perms(0644)));
             removeObstacle = m_local + QStringLiteral("pic");
@@ -251,11 +272,15 @@ private slots:
         QVERIFY(timeOf(m_local + QStringLiteral("Sarvoth")) == oldTime);
         QVERIFY(!QFileInfo::exists(m_local + BackupFileName));
         QVERIFY(leftovers(m_local).isEmpty());
+        QVERIFY(!QFileInfo::exists(m_local + QStringLiteral("pic/shadow")));
+        QVERIFY(QDir(m_dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
         QTest::qWait(300);
         QVERIFY(!QFileInfo::exists(startLog()));
 
         // Once the cause is gone, the next start updates everything.
-        if (obstacle == QLatin1String("no shared pic"))
+        if (obstacle == QLatin1String("shared pic link"))
+            QVERIFY(QFile::remove(m_shared + QStringLiteral("pic")));
+        if (obstacle == QLatin1String("no shared pic") || obstacle == QLatin1String("shared pic link"))
             QVERIFY(makeFile(m_shared + QStringLiteral("pic/logo.png"), "logo 2", fs::perms(0644), 1));
         else
             QVERIFY(QFile::remove(removeObstacle) || QDir(removeObstacle).removeRecursively());
@@ -267,14 +292,94 @@ private slots:
         QVERIFY(mainScreenStarted());
     }
 
+    // A launcher killed in the middle of a copy leaves nothing that the next
+    // start does not take away, and that start finishes the update.
+    void killedUpdateLeavesNothingBehind()
+    {
+        makeFolders();
+        // Large enough that the copy is still running when it is killed.
+        const qint64 bigSize = 64 << 20;
+        QVERIFY(makeFile(m_shared + QStringLiteral("Big"), QByteArray(bigSize, 'b'), fs::perms(0755), 1));
+        QVERIFY(QFile::remove(m_local + QStringLiteral("Feldrin")));
+        QVERIFY(QFile::copy(QStringLiteral(FELDRIN_EXECUTABLE), m_local + QStringLiteral("Feldrin")));
+
+        QProcess launcher;
+        launcher.start(m_local + QStringLiteral("Feldrin"), QStringList());
+        QVERIFY(launcher.waitForStarted());
+        // Killed while it reads the shared file.
+        const QString descriptors = QStringLiteral("/proc/%1/fd").arg(launcher.processId());
+        const auto copyingBig = [&] {
+            for (const QFileInfo &fd :
+                 QDir(descriptors).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (fd.symLinkTarget() == m_shared + QStringLiteral("Big"))
+                    return true;
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!copyingBig() && waited.elapsed() < 10000)
+            QThread::usleep(100);
+        QVERIFY(copyingBig());
+        launcher.kill();
+        QVERIFY(launcher.waitForFinished());
+        QVERIFY(QFileInfo(m_local + QStringLiteral("Big")).size() != bigSize);
+
+        QCOMPARE(modOrvessa::Run(), 0);
+        QVERIFY2(leftovers(m_local).isEmpty(), qPrintable(leftovers(m_local).join(QLatin1Char(' '))));
+        QCOMPARE(QFileInfo(m_local + QStringLiteral("Big")).size(), bigSize);
+        QCOMPARE(contentOf(m_local + QStringLiteral("Sarvoth")), contentOf(m_shared + QStringLiteral("Sarvoth")));
+        QVERIFY(mainScreenStarted());
+    }
+
     void secondStartEndsSilently()
     {
         makeFolders();
         SingleInstance running(LauncherProgram);
         QVERIFY(running.tryLock());
-        QCOMPARE(modOrvessa::Run(), 0);
+        QCOMPARE(modOrvessa::Run(), 1);
         QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QVERIFY(MessageBox::shown().isEmpty());
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(startLog()));
+    }
+
+    // A launcher that ends at start tells whoever started it, in its status
+    // and one line on the terminal, and leaves everything as it was.
+    void refusedStartSaysWhy_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("second copy") << "second copy" << "Feldrin: 程式已在執行中";
+        QTest::newRow("no display") << "no display" << "Feldrin: 沒有可用的顯示器";
+    }
+
+    void refusedStartSaysWhy()
+    {
+        QFETCH(QString, case_);
+        QFETCH(QString, line);
+        makeFolders();
+        QVERIFY(QFile::remove(m_local + QStringLiteral("Feldrin")));
+        QVERIFY(QFile::copy(QStringLiteral(FELDRIN_EXECUTABLE), m_local + QStringLiteral("Feldrin")));
+        SingleInstance running(LauncherProgram);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (case_ == QLatin1String("second copy")) {
+            QVERIFY(running.tryLock());
+        } else {
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                environment.remove(QString::fromLatin1(name));
+        }
+
+        QProcess launcher;
+        launcher.setProcessEnvironment(environment);
+        launcher.start(m_local + QStringLiteral("Feldrin"), QStringList());
+        QVERIFY(launcher.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(launcher.readAllStandardError());
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 1);
+        // Qt may add its own warnings about the environment.
+        const QStringList ours = printed.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Feldrin: ")));
+        QVERIFY2(ours.size() == 1 && ours.first().startsWith(line), qPrintable(printed));
+        QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QTest::qWait(300);
         QVERIFY(!QFileInfo::exists(startLog()));
     }
@@ -287,7 +392,8 @@ private slots:
         QCOMPARE(modOrvessa::Run(), 1);
         QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QCOMPARE(MessageBox::shown().size(), 1);
-        QVERIFY(MessageBox::last().text.contains(m_local + QStringLiteral("Sarvoth")));
+        QCOMPARE(MessageBox::last().text,
+                 QStringLiteral("檔案不存在：") + m_local + QStringLiteral("Sarvoth: No such file or directory"));
         QCOMPARE(MessageBox::last().title, QStringLiteral("發生錯誤"));
         QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
     }

@@ -5,6 +5,8 @@
 #include "LauncherFixture.h"
 #include "ProgramUpdate.h"
 
+#include <sys/file.h>
+
 using namespace launcher_test;
 
 class TestProgramUpdate : public QObject
@@ -87,6 +89,34 @@ private slots:
         QVERIFY(leftovers(dir.filePath(QStringLiteral("local"))).isEmpty());
     }
 
+    // The temporary name must fit wherever the name itself fits: 83 Chinese
+    // characters are 249 bytes, and the file system allows 255.
+    void copyTakesNamesUpToTheLimit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short") << QStringLiteral("Quillet");
+        QTest::newRow("249 bytes") << QString(83, QChar(0x6A94));
+        QTest::newRow("255 bytes") << QString(85, QChar(0x6A94));
+        QTest::newRow("255 ASCII bytes") << QString(255, QLatin1Char('q'));
+    }
+
+    void copyTakesNamesUpToTheLimit()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("shared/") + name);
+        const QString target = dir.filePath(QStringLiteral("local/") + name);
+        QVERIFY(makeFile(source, "new program", fs::perms(0755), 5));
+        QVERIFY(makeFile(target, "old program", fs::perms(0755), 50));
+        QVERIFY(programFiles(dir.filePath(QStringLiteral("shared"))).contains(name));
+
+        QString error;
+        QVERIFY2(copyFileKeepingTime(source, target, &error), qPrintable(error));
+        QCOMPARE(contentOf(target), QByteArray("new program"));
+        QVERIFY(timeOf(target) == timeOf(source));
+        QVERIFY(leftovers(dir.filePath(QStringLiteral("local"))).isEmpty());
+    }
+
     // A link at the target is replaced; what it points to is not written.
     void copyReplacesALinkInsteadOfWritingThroughIt()
     {
@@ -103,6 +133,69 @@ private slots:
         QVERIFY(!QFileInfo(target).isSymLink());
         QCOMPARE(contentOf(target), QByteArray("new program"));
         QCOMPARE(contentOf(elsewhere), QByteArray("not ours"));
+    }
+
+    // A link in the source's place is not followed, whatever it points to.
+    void copyRefusesALinkedSource()
+    {
+        QTemporaryDir dir;
+        const QString secret = dir.filePath(QStringLiteral("elsewhere/shadow"));
+        const QString source = dir.filePath(QStringLiteral("shared/logo.png"));
+        const QString target = dir.filePath(QStringLiteral("local/logo.png"));
+        QVERIFY(makeFile(secret, "not to be copied", fs::perms(0644)));
+        QDir().mkpath(dir.filePath(QStringLiteral("shared")));
+        QDir().mkpath(dir.filePath(QStringLiteral("local")));
+        QVERIFY(QFile::link(secret, source));
+
+        QVERIFY(!copyFileKeepingTime(source, target));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(leftovers(dir.filePath(QStringLiteral("local"))).isEmpty());
+    }
+
+    // What a killed copy leaves behind goes at the next start; anything else
+    // hidden in the program folder stays, and so does a copy still running.
+    void leftoverCopiesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("left by a killed copy") << ".Feldrin-copy.AbCdEf" << "file" << true;
+        QTest::newRow("left in pic") << "pic/.Feldrin-copy.xYzQwE" << "file" << true;
+        QTest::newRow("a copy still running") << ".Feldrin-copy.LoCkEd" << "held" << false;
+        QTest::newRow("a link of that name") << ".Feldrin-copy.LiNkEd" << "link" << false;
+        QTest::newRow("longer name") << ".Feldrin-copy.AbCdEfG" << "file" << false;
+        QTest::newRow("other hidden file") << ".Quillet.a1b2c3" << "file" << false;
+        QTest::newRow("settings") << ".profile" << "file" << false;
+        QTest::newRow("in a subfolder other than pic") << "tools/.Feldrin-copy.AbCdEf" << "file" << false;
+    }
+
+    void leftoverCopiesAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("local/"));
+        const QString file = local + name;
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/keep"));
+        QVERIFY(makeFile(elsewhere, "not ours"));
+        QVERIFY(makeFile(local + QStringLiteral("pic/logo.png"), "logo"));
+        QFile held(file);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, file));
+        } else {
+            QVERIFY(makeFile(file, QByteArray(1000, 'x'), fs::perms(0755)));
+            // A running copy holds its file locked until it is renamed.
+            if (kind == QLatin1String("held"))
+                QVERIFY(held.open(QIODevice::ReadOnly) && ::flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
+        }
+
+        removeLeftoverCopies(local);
+        QCOMPARE(QFileInfo(file).isSymLink() || QFileInfo::exists(file), !removed);
+        QCOMPARE(contentOf(elsewhere), QByteArray("not ours"));
+        QCOMPARE(contentOf(local + QStringLiteral("pic/logo.png")), QByteArray("logo"));
     }
 
     // A copy that cannot be put in place leaves the target as it was and

@@ -1,0 +1,74 @@
+#include "Application.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Qt's own messages while the application object is made: held back, so
+// that a program that cannot start prints one line and not Qt's several.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QString g_program;
+QList<HeldMessage> *g_held = nullptr;
+
+QString noDisplayReason()
+{
+    QStringList named;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            named << QString::fromLatin1(name) + QStringLiteral("=") + value;
+    }
+    return QStringLiteral("沒有可用的顯示器，無法開啟視窗 (no usable display: ")
+           + (named.isEmpty() ? QStringLiteral("DISPLAY is not set")
+                              : named.join(QStringLiteral(", ")) + QStringLiteral(" did not work"))
+           + QLatin1Char(')');
+}
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    // Qt ends the program after a fatal message unless the handler does:
+    // while the application object is made, only a window system that cannot
+    // be reached is fatal.
+    if (type == QtFatalMsg) {
+        printStartFailure(g_program, noDisplayReason());
+        std::_Exit(StartFailureStatus);
+    }
+    if (g_held)
+        g_held->append({type, QByteArray(context.category ? context.category : ""), text});
+}
+} // namespace
+
+void printStartFailure(const QString &program, const QString &reason)
+{
+    std::fprintf(stderr, "%s\n", (program + QStringLiteral(": ") + reason).toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+QString alreadyRunningReason()
+{
+    return QStringLiteral("程式已在執行中 (another copy is running for this user)");
+}
+
+std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QString &program)
+{
+    g_program = program;
+    QList<HeldMessage> held;
+    g_held = &held;
+    const QtMessageHandler previous = qInstallMessageHandler(holdWhileStarting);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    g_held = nullptr;
+    for (const HeldMessage &message : std::as_const(held)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        previous(message.type, context, message.text);
+    }
+    return application;
+}
