@@ -79,16 +79,9 @@ QString GridSelBackColor;
 QString GridSelForeColor;
 QString GridLineColor;
 
-QString PickerSearchText;
 EmployeeRecordArray EmployeeRecord;
 QString PrintStartDate;
 QString PrintEndDate;
 QString PrintKeyword;
 QString LaunchXls;
 QString LaunchDoc;
-bool ExitRequested = false;
-bool DialogOK = false;
-QString DateDialogText;
-QString EditMode;
-QString EditUserName;
-QList<QVariantList> UserRows;

@@ -1,11 +1,10 @@
 #pragma once
 // Process-wide values every program shares: where the database is, who is
-// signed in, the rights and settings loaded at start-up, and the hand-over
-// values between a form and the dialog it opens.
+// signed in, the rights and settings loaded at start-up, the record and print
+// range handed between a window and its routines. A dialog's results are the
+// dialog's own, read from it after it closes.
 #include <QLatin1String>
-#include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <array>
 
@@ -120,11 +119,9 @@ extern QString GridSelForeColor;
 extern QString GridLineColor;
 
 // ---------------------------------------------------------------------------
-// Hand-over values between forms, dialogs and programs
+// Hand-over values between forms and programs
 // ---------------------------------------------------------------------------
 
-// The employee picker's filter text.
-extern QString PickerSearchText;
 // One 人事資料 row by column position; element 0 empty means no employee.
 using EmployeeRecordArray = std::array<QString, 101>;
 extern EmployeeRecordArray EmployeeRecord;
@@ -137,17 +134,3 @@ extern QString PrintKeyword;
 // Sent after " -XLS=" and " -DOC=" when a program starts a sibling; nothing sets them.
 extern QString LaunchXls;
 extern QString LaunchDoc;
-
-// The import window: set when the user ends the program from its menus.
-extern bool ExitRequested;
-
-// Modal dialogs: false when the dialog loads, true when its work completed.
-extern bool DialogOK;
-// The date handed into and out of the date dialog.
-extern QString DateDialogText;
-
-// The users program: the user dialog's mode ("新增" or "修改"), the chosen
-// user, and the list's rows (first index the field, second the record).
-extern QString EditMode;
-extern QString EditUserName;
-extern QList<QVariantList> UserRows;

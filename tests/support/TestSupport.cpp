@@ -36,8 +36,8 @@ void resetProcessState(const QDateTime &now)
                           &PayrollSheetDefault, &SystemSetting1, &SystemSetting2, &FlexOvertime,
                           &PayrollFlexOvertime, &CompanyName, &GridBackColorBkg, &GridBackColor,
                           &GridFixedBackColor, &GridFixedForeColor, &GridSelBackColor, &GridSelForeColor,
-                          &GridLineColor, &PickerSearchText, &PrintStartDate, &PrintEndDate, &PrintKeyword,
-                          &LaunchXls, &LaunchDoc, &DateDialogText, &EditMode, &EditUserName})
+                          &GridLineColor, &PrintStartDate, &PrintEndDate, &PrintKeyword,
+                          &LaunchXls, &LaunchDoc})
         text->clear();
     Installation = InstallationSettings();
     UserRights = UserRightsRecord();
@@ -45,9 +45,6 @@ void resetProcessState(const QDateTime &now)
     SettingsAttemptCount = 0;
     EraseEmployeeRecord();
     HookedGrid = nullptr;
-    ExitRequested = false;
-    DialogOK = false;
-    UserRows.clear();
 }
 
 QStringList shownTexts()
