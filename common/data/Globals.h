@@ -3,6 +3,9 @@
 // signed in, the rights and settings loaded at start-up, the record and print
 // range handed between a window and its routines. A dialog's results are the
 // dialog's own, read from it after it closes.
+//
+// Every value here has its start value put back by resetProcessValues(): a
+// new one gets its line there too (Globals.cpp, beside the definitions).
 #include <QLatin1String>
 #include <QString>
 
@@ -134,3 +137,9 @@ extern QString PrintKeyword;
 // Sent after " -XLS=" and " -DOC=" when a program starts a sibling; nothing sets them.
 extern QString LaunchXls;
 extern QString LaunchDoc;
+
+// ---------------------------------------------------------------------------
+
+// Puts every value above back to what a fresh process holds, but
+// ProgramFolderOverride: it points at a folder and holds no state.
+void resetProcessValues();
