@@ -10,6 +10,11 @@ QString ProgramFolder()
     return folder;
 }
 
+bool NamedPipesChosen()
+{
+    return ConnectMode == QLatin1String("1");
+}
+
 namespace {
 // The level and the detail string of one area.
 struct AreaFields {

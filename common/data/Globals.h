@@ -38,6 +38,8 @@ extern QString DbName;
 extern QString ConnectMode; // "1": named pipes (kept and written back only)
 extern QString DataFolder;  // ends in "/"
 extern QString TempFolder;  // ends in "/"
+// ConnectMode asks for named pipes.
+bool NamedPipesChosen();
 
 // The connection string every database operation opens its own connection with.
 extern QString ConnectionString;
