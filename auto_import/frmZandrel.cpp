@@ -280,7 +280,7 @@ void frmZandrel::Timer1_Timer()
     Timer1->stop();
     RunImport();
     refreshFiles();
-    if (ExitRequested) {
+    if (m_exitRequested) {
         close();
         return;
     }
@@ -324,7 +324,7 @@ void frmZandrel::RunImport()
         // takes effect between two lines.
         run.betweenLines = [this] {
             QCoreApplication::processEvents();
-            return !m_stopRequested && !ExitRequested;
+            return !m_stopRequested && !m_exitRequested;
         };
         run.run();
     }
@@ -333,7 +333,7 @@ void frmZandrel::RunImport()
 
 void frmZandrel::closeEvent(QCloseEvent *event)
 {
-    if (!ExitRequested) {
+    if (!m_exitRequested) {
         event->ignore();
         hideToTray();
         return;
@@ -410,7 +410,7 @@ void frmZandrel::m_open_Click()
 
 void frmZandrel::requestExit()
 {
-    ExitRequested = true;
+    m_exitRequested = true;
     Timer1->stop();
     if (m_importing) {
         m_stopRequested = true;

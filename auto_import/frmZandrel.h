@@ -42,6 +42,8 @@ public:
 
     const ImportSettings &importSettings() const { return m_settings; }
     bool isImporting() const { return m_importing; }
+    // The user ended the program from the menus; until then a close only hides.
+    bool ExitRequested() const { return m_exitRequested; }
 
     void LoadImportSettings();
     bool CheckImportFolder();
@@ -78,6 +80,7 @@ private:
     bool m_scheduleOn = false;
     bool m_importing = false;
     bool m_stopRequested = false;
+    bool m_exitRequested = false;
     QDateTime m_lastRunMinute;
     QSystemTrayIcon *m_tray = nullptr;
 };

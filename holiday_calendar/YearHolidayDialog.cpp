@@ -9,7 +9,6 @@
 
 #include "DataRoutine.h"
 #include "FormHelpers.h"
-#include "Globals.h"
 #include "HolidayData.h"
 #include "KeyInput.h"
 #include "MessageBox.h"
@@ -59,17 +58,18 @@ frm假日匯入::frm假日匯入(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-void frm假日匯入::showModal(QWidget *parent)
+bool frm假日匯入::showModal(QWidget *parent)
 {
     frm假日匯入 dialog(parent);
     dialog.exec();
+    return dialog.DialogOK();
 }
 
 void frm假日匯入::Form_Load()
 {
     InitFormControls(this);
     CenterForm(this);
-    DialogOK = false;
+    m_completed = false;
     txt年度->setText(TodayROC().left(3));
 }
 
@@ -86,7 +86,7 @@ void frm假日匯入::scmd確定_Click()
     scmd確定->setEnabled(false);
     scmd取消->setEnabled(false);
     if (GenerateYearHolidays() == 0) {
-        DialogOK = true;
+        m_completed = true;
         accept();
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The year generation dialog: one ROC year's fixed festivals, then its
 // Saturdays and Sundays, written into the holiday calendar in one run that
-// never changes a date the calendar holds. DialogOK tells the opener whether
-// a run completed.
+// never changes a date the calendar holds. DialogOK() tells the opener
+// whether a run completed.
 #include <QDialog>
 
 class QFrame;
@@ -17,9 +17,11 @@ class frm假日匯入 : public QDialog
 public:
     explicit frm假日匯入(QWidget *parent = nullptr);
 
-    // Loads a fresh dialog and waits until it closes; DialogOK is true when
-    // a run completed.
-    static void showModal(QWidget *parent);
+    // Loads a fresh dialog, waits until it closes and returns DialogOK().
+    static bool showModal(QWidget *parent);
+
+    // False from loading until a run completes.
+    bool DialogOK() const { return m_completed; }
 
     QFrame *Frame1;
     QLabel *lbl代號_0; // "整批匯入"
@@ -39,4 +41,6 @@ private:
     void scmd確定_Click();
     // A numeric year with three digits at least ("99" is "099").
     void formatYear();
+
+    bool m_completed = false;
 };

@@ -281,8 +281,7 @@ void frmQuillet::Toolbar2_ButtonClick(const QString &key)
     setEnabled(false);
     pumpEvents();
     if (key == QStringLiteral("匯入")) {
-        frm假日匯入::showModal(this);
-        if (DialogOK && GetLatestKey() == RecordStatus::Done && CurrentMode == Mode::Edit) {
+        if (frm假日匯入::showModal(this) && GetLatestKey() == RecordStatus::Done && CurrentMode == Mode::Edit) {
             // Delete and save act on the current date: the window shows that holiday.
             setRecordButtonsEnabled(true);
             if (ShowRecord(CurrentKey) == RecordStatus::Failed)

@@ -12,12 +12,11 @@
 #include "Clock.h"
 #include "DateBox.h"
 #include "FormHelpers.h"
-#include "Globals.h"
 #include "MessageBox.h"
 #include "RocDate.h"
 #include "Screen.h"
 
-frm日期::frm日期(QWidget *parent) : QDialog(parent)
+frm日期::frm日期(QWidget *parent, const QString &startDate) : QDialog(parent), m_date(startDate)
 {
     setObjectName(QStringLiteral("frm日期"));
     setWindowTitle(QStringLiteral("日期"));
@@ -74,13 +73,6 @@ frm日期::frm日期(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-bool frm日期::showModal(QWidget *parent)
-{
-    frm日期 dialog(parent);
-    dialog.exec();
-    return DialogOK;
-}
-
 QDate frm日期::firstDate() { return QDate(1912, 1, 1); }
 
 QDate frm日期::lastDate() { return QDate(2910, 12, 31); }
@@ -100,9 +92,9 @@ void frm日期::Form_Load()
 {
     InitFormControls(this);
     CenterForm(this);
-    DialogOK = false;
-    txt日期->setText(DateDialogText);
-    MonthView1->setSelectedDate(startingDate(DateDialogText));
+    m_confirmed = false;
+    txt日期->setText(m_date);
+    MonthView1->setSelectedDate(startingDate(m_date));
     MonthView1->setFocus();
 }
 
@@ -117,8 +109,8 @@ void frm日期::scmd確定_Click()
         txt日期->setFocus();
         return;
     }
-    DateDialogText = txt日期->text().trimmed();
-    DialogOK = true;
+    m_date = txt日期->text().trimmed();
+    m_confirmed = true;
     accept();
 }
 

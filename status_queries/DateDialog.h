@@ -1,8 +1,7 @@
 #pragma once
 // The date dialog of the status queries: a month calendar and a box for a
-// 7-digit Republic-of-China date. The caller puts the starting date into
-// DateDialogText, calls frm日期::showModal and, when DialogOK is true, reads
-// the chosen date back from DateDialogText.
+// 7-digit Republic-of-China date. The caller opens it on the starting date
+// and, when DialogOK() is true, reads the chosen date from DateDialogText().
 #include <QDate>
 #include <QDialog>
 
@@ -17,10 +16,12 @@ class QPushButton;
 class frm日期 : public QDialog
 {
 public:
-    explicit frm日期(QWidget *parent = nullptr);
+    explicit frm日期(QWidget *parent = nullptr, const QString &startDate = QString());
 
-    // Loads a fresh dialog, waits until it closes and returns DialogOK.
-    static bool showModal(QWidget *parent);
+    // True only once the dialog was confirmed.
+    bool DialogOK() const { return m_confirmed; }
+    // The confirmed date, trimmed; until then the date the dialog opened on.
+    const QString &DateDialogText() const { return m_date; }
 
     // The calendar's first date for a starting text: that day for a 7-digit
     // date (a 6-digit one padded), the first of the month for yyyMM, else
@@ -45,4 +46,7 @@ protected:
 
 private:
     void Form_Load();
+
+    QString m_date;
+    bool m_confirmed = false;
 };

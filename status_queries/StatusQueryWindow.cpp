@@ -409,11 +409,16 @@ bool StatusQueryWindow::txt日期_KeyDown(int key)
 
 void StatusQueryWindow::cmd日期_Click()
 {
-    DateDialogText = txt日期->text().trimmed();
-    frm日期::showModal(this);
-    txt日期->setText(DateDialogText);
+    bool confirmed = false;
+    {
+        // Gone before the list is read again.
+        frm日期 dialog(this, txt日期->text().trimmed());
+        dialog.exec();
+        txt日期->setText(dialog.DateDialogText());
+        confirmed = dialog.DialogOK();
+    }
     // A confirmed date is checked before the banner shows it.
-    if (DialogOK && confirmDate()) {
+    if (confirmed && confirmDate()) {
         ShowDateCaption();
         ShowData();
     }

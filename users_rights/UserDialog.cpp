@@ -51,7 +51,8 @@ QLineEdit *addPasswordBox(QWidget *parent, const char *name, double left, double
 }
 } // namespace
 
-frm使用者設定::frm使用者設定(QWidget *parent) : QDialog(parent)
+frm使用者設定::frm使用者設定(const QString &editMode, const QString &editUserName, QWidget *parent)
+    : QDialog(parent), m_editMode(editMode), m_editUserName(editUserName)
 {
     setObjectName(QStringLiteral("frm使用者設定"));
     setWindowTitle(QStringLiteral("使用者設定"));
@@ -169,9 +170,9 @@ void frm使用者設定::buildRightsFrame()
     }
 }
 
-void frm使用者設定::showModal(QWidget *parent)
+void frm使用者設定::showModal(QWidget *parent, const QString &editMode, const QString &editUserName)
 {
-    frm使用者設定 dialog(parent);
+    frm使用者設定 dialog(editMode, editUserName, parent);
     dialog.exec();
 }
 
@@ -201,7 +202,7 @@ QString frm使用者設定::detailString(RightArea area) const
 
 bool frm使用者設定::isAdministratorRecord() const
 {
-    return EditMode == ModeEdit && EditUserName == AdminUser;
+    return EditMode() == ModeEdit && EditUserName() == AdminUser;
 }
 
 // ---------------------------------------------------------------------------
@@ -244,7 +245,7 @@ void frm使用者設定::Form_Activate()
     setEnabled(false);
     FirstActivation = false;
     LoadEmployeeNames();
-    if (EditMode == ModeEdit) {
+    if (EditMode() == ModeEdit) {
         if (isAdministratorRecord()) {
             fra權限設定->hide();
             CheckAllBoxes();
@@ -261,7 +262,7 @@ void frm使用者設定::LoadEmployeeNames()
     cbo使用者名稱->clear();
     QStringList names;
     if (!runDataRoutine({QStringLiteral("取得所有員工資料錯誤"), this}, [&](Database &db) {
-            return RuleStatus::fromDatabase(db, db.open() && readEmployeeNames(db, EditMode == ModeAdd, &names));
+            return RuleStatus::fromDatabase(db, db.open() && readEmployeeNames(db, EditMode() == ModeAdd, &names));
         }))
         return;
     // Adding items must not change the typed text.
@@ -275,7 +276,7 @@ void frm使用者設定::LoadUser()
     UserAccount account;
     bool found = false;
     const RuleStatus read = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
-        return RuleStatus::fromDatabase(db, db.open() && readUserAccount(db, EditUserName, &account, &found));
+        return RuleStatus::fromDatabase(db, db.open() && readUserAccount(db, EditUserName(), &account, &found));
     });
     // What was read before a failure stays on show.
     if (found) {
@@ -428,7 +429,7 @@ int frm使用者設定::SaveUser()
         return 1;
 
     UserSave save;
-    save.adding = EditMode != ModeEdit;
+    save.adding = EditMode() != ModeEdit;
     save.loadedName = LoadedUserName;
     save.administratorRecord = isAdministratorRecord();
     save.account.administrator = txt管理者->text().trimmed();

@@ -1,7 +1,7 @@
 #pragma once
 // The user dialog: adds a user or edits one (name, password twice, the nine
 // area boxes and their detail boxes) and saves both user tables in one
-// transaction. The users window hands it EditMode and EditUserName.
+// transaction. The users window opens it with its mode and, to edit, the user.
 #include <QDialog>
 
 #include <array>
@@ -27,11 +27,16 @@ public:
     static const QString ModeAdd;  // 新增
     static const QString ModeEdit; // 修改
 
-    explicit frm使用者設定(QWidget *parent = nullptr);
+    // `editMode` is ModeAdd or ModeEdit; `editUserName` the user to edit
+    // (not read when adding).
+    explicit frm使用者設定(const QString &editMode, const QString &editUserName = QString(), QWidget *parent = nullptr);
     ~frm使用者設定() override;
 
-    // Loads a fresh dialog and waits until it closes.
-    static void showModal(QWidget *parent);
+    // Loads a fresh dialog and waits until it closes; it hands nothing back.
+    static void showModal(QWidget *parent, const QString &editMode, const QString &editUserName = QString());
+
+    const QString &EditMode() const { return m_editMode; }
+    const QString &EditUserName() const { return m_editUserName; }
 
     // --- Controls ----------------------------------------------------------
     KeyedToolBar *Toolbar1;
@@ -95,6 +100,8 @@ private:
     void areaBox_Click(RightArea area);
     void lockAfterFailedLoad();
 
+    QString m_editMode;
+    QString m_editUserName;
     bool m_saveAllowed = true;
     bool m_busy = false;
     KeyPressTracker m_keys;

@@ -245,8 +245,7 @@ void frmDrunmel::Toolbar1_ButtonClick(const QString &key)
 
 void frmDrunmel::AddUser()
 {
-    EditMode = frm使用者設定::ModeAdd;
-    frm使用者設定::showModal(this);
+    frm使用者設定::showModal(this, frm使用者設定::ModeAdd);
     RefreshGrid();
 }
 
@@ -255,22 +254,20 @@ void frmDrunmel::EditUser()
     const QString name = activeUserName();
     if (name.isEmpty())
         return;
-    EditMode = frm使用者設定::ModeEdit;
-    EditUserName = name;
-    frm使用者設定::showModal(this);
+    frm使用者設定::showModal(this, frm使用者設定::ModeEdit, name);
     RefreshGrid();
 }
 
 void frmDrunmel::DeleteUser()
 {
-    EditUserName = activeUserName();
-    if (EditUserName == AdminUser) {
+    const QString name = activeUserName();
+    if (name == AdminUser) {
         MessageBox::show(QStringLiteral("此使用者是系統管理者, 所以無法刪除!"), QStringLiteral("刪除訊息"),
                          MessageBox::Information, MessageBox::OK, this);
         return;
     }
     if (runDataRoutine({QStringLiteral("刪除錯誤"), this, true, false},
-                       [&](Database &db) { return deleteUserAccount(db, EditUserName); }))
+                       [&](Database &db) { return deleteUserAccount(db, name); }))
         MessageBox::show(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除"), MessageBox::Information,
                          MessageBox::OK, this);
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "FormHelpers.h"
+#include "RecordArray.h"
 #include "SuiteWindow.h"
 
 class KeyedToolBar;
@@ -34,6 +35,9 @@ public:
     // --- State -------------------------------------------------------------
     // The grid row that carries the highlight.
     int PreviousRow = 1;
+    // The users as LoadAllUsers read them: first index the field, second the
+    // user; one empty value when there is none or the read failed.
+    RecordArray UserRows;
 
     // --- Routines ----------------------------------------------------------
     void Form_Activate() override;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Globals.h" // EmployeeRecord, PickerSearchText
+#include "Globals.h"     // EmployeeRecord
 #include "TextHelpers.h" // likeContainsPattern
 
 class QSqlRecord;

@@ -2,10 +2,6 @@
 
 #include "Host.h"
 
-QString ProgramName;
-QString CommandLine;
-QString ProgramFolderOverride;
-
 QString ProgramFolder()
 {
     QString folder = ProgramFolderOverride.isEmpty() ? Host::programFolder() : ProgramFolderOverride;
@@ -14,23 +10,10 @@ QString ProgramFolder()
     return folder;
 }
 
-QString SiteCode;
-QString DbServer;
-QString DbName;
-QString ConnectMode;
-QString DataFolder;
-QString TempFolder;
-QString ConnectionString;
-InstallationSettings Installation;
-
-QString CurrentUser;
-QString AdminUser;
-QString CurrentEmployeeId;
-QString StationUser;
-
-UserRightsRecord UserRights;
-bool AdministratorSignedIn = false;
-int SettingsAttemptCount = 0;
+bool NamedPipesChosen()
+{
+    return ConnectMode == QLatin1String("1");
+}
 
 namespace {
 // The level and the detail string of one area.
@@ -62,6 +45,31 @@ QString &UserRightsRecord::rights(RightArea area) { return this->*fieldsOf(area)
 const QString &UserRightsRecord::level(RightArea area) const { return this->*fieldsOf(area).level; }
 const QString &UserRightsRecord::rights(RightArea area) const { return this->*fieldsOf(area).rights; }
 
+// Every process-wide value, then the reset that puts each back: a value
+// added here is added to the reset below as well.
+
+QString ProgramName;
+QString CommandLine;
+QString ProgramFolderOverride;
+
+QString SiteCode;
+QString DbServer;
+QString DbName;
+QString ConnectMode;
+QString DataFolder;
+QString TempFolder;
+QString ConnectionString;
+InstallationSettings Installation;
+
+QString CurrentUser;
+QString AdminUser;
+QString CurrentEmployeeId;
+QString StationUser;
+
+UserRightsRecord UserRights;
+bool AdministratorSignedIn = false;
+int SettingsAttemptCount = 0;
+
 QString PayMethod;
 QString PayDay;
 QString PayrollSheetDefault;
@@ -79,16 +87,56 @@ QString GridSelBackColor;
 QString GridSelForeColor;
 QString GridLineColor;
 
-QString PickerSearchText;
 EmployeeRecordArray EmployeeRecord;
 QString PrintStartDate;
 QString PrintEndDate;
 QString PrintKeyword;
 QString LaunchXls;
 QString LaunchDoc;
-bool ExitRequested = false;
-bool DialogOK = false;
-QString DateDialogText;
-QString EditMode;
-QString EditUserName;
-QList<QVariantList> UserRows;
+
+void resetProcessValues()
+{
+    ProgramName.clear();
+    CommandLine.clear();
+
+    SiteCode.clear();
+    DbServer.clear();
+    DbName.clear();
+    ConnectMode.clear();
+    DataFolder.clear();
+    TempFolder.clear();
+    ConnectionString.clear();
+    Installation = InstallationSettings();
+
+    CurrentUser.clear();
+    AdminUser.clear();
+    CurrentEmployeeId.clear();
+    StationUser.clear();
+
+    UserRights = UserRightsRecord();
+    AdministratorSignedIn = false;
+    SettingsAttemptCount = 0;
+    PayMethod.clear();
+    PayDay.clear();
+    PayrollSheetDefault.clear();
+    SystemSetting1.clear();
+    SystemSetting2.clear();
+    FlexOvertime.clear();
+    PayrollFlexOvertime.clear();
+    CompanyName.clear();
+
+    GridBackColorBkg.clear();
+    GridBackColor.clear();
+    GridFixedBackColor.clear();
+    GridFixedForeColor.clear();
+    GridSelBackColor.clear();
+    GridSelForeColor.clear();
+    GridLineColor.clear();
+
+    EmployeeRecord.fill(QString());
+    PrintStartDate.clear();
+    PrintEndDate.clear();
+    PrintKeyword.clear();
+    LaunchXls.clear();
+    LaunchDoc.clear();
+}

@@ -1,11 +1,13 @@
 #pragma once
 // Process-wide values every program shares: where the database is, who is
-// signed in, the rights and settings loaded at start-up, and the hand-over
-// values between a form and the dialog it opens.
+// signed in, the rights and settings loaded at start-up, the record and print
+// range handed between a window and its routines. A dialog's results are the
+// dialog's own, read from it after it closes.
+//
+// Every value here has its start value put back by resetProcessValues(): a
+// new one gets its line there too (Globals.cpp, beside the definitions).
 #include <QLatin1String>
-#include <QList>
 #include <QString>
-#include <QVariantList>
 
 #include <array>
 
@@ -36,6 +38,8 @@ extern QString DbName;
 extern QString ConnectMode; // "1": named pipes (kept and written back only)
 extern QString DataFolder;  // ends in "/"
 extern QString TempFolder;  // ends in "/"
+// ConnectMode asks for named pipes.
+bool NamedPipesChosen();
 
 // The connection string every database operation opens its own connection with.
 extern QString ConnectionString;
@@ -120,11 +124,9 @@ extern QString GridSelForeColor;
 extern QString GridLineColor;
 
 // ---------------------------------------------------------------------------
-// Hand-over values between forms, dialogs and programs
+// Hand-over values between forms and programs
 // ---------------------------------------------------------------------------
 
-// The employee picker's filter text.
-extern QString PickerSearchText;
 // One 人事資料 row by column position; element 0 empty means no employee.
 using EmployeeRecordArray = std::array<QString, 101>;
 extern EmployeeRecordArray EmployeeRecord;
@@ -138,16 +140,8 @@ extern QString PrintKeyword;
 extern QString LaunchXls;
 extern QString LaunchDoc;
 
-// The import window: set when the user ends the program from its menus.
-extern bool ExitRequested;
+// ---------------------------------------------------------------------------
 
-// Modal dialogs: false when the dialog loads, true when its work completed.
-extern bool DialogOK;
-// The date handed into and out of the date dialog.
-extern QString DateDialogText;
-
-// The users program: the user dialog's mode ("新增" or "修改"), the chosen
-// user, and the list's rows (first index the field, second the record).
-extern QString EditMode;
-extern QString EditUserName;
-extern QList<QVariantList> UserRows;
+// Puts every value above back to what a fresh process holds, but
+// ProgramFolderOverride: it points at a folder and holds no state.
+void resetProcessValues();

@@ -85,9 +85,8 @@ void ReadInstallationSettings()
 
 QString LoginConnectionString()
 {
-    const QString head = ConnectMode == QLatin1String("1")
-                             ? QStringLiteral("Provider=SQLOLEDB.1;Network Library=DBNMPNTW;")
-                             : QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;");
+    const QString head = NamedPipesChosen() ? QStringLiteral("Provider=SQLOLEDB.1;Network Library=DBNMPNTW;")
+                                            : QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;");
     return head + QStringLiteral("User ID=") + quoted(Installation.sqlLoginName) + QStringLiteral(";pwd=")
            + quoted(Installation.sqlLoginPassword) + QStringLiteral(";Initial Catalog=") + quoted(DbName)
            + QStringLiteral(";Data Source=") + quoted(DbServer);

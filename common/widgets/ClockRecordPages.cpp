@@ -9,7 +9,7 @@
 #include <QStyle>
 
 #include "Database.h"
-#include "EmployeeRecord.h"
+#include "EmployeePicker.h"
 #include "Globals.h"
 #include "KeyInput.h"
 #include "RocDate.h"
@@ -99,9 +99,7 @@ void ClockRecordWindow::chk外勞查詢_Click()
 
 void ClockRecordWindow::scmd人員查詢_Click()
 {
-    PickerSearchText = criteriaBox(0)->text();
-    ShowEmployeePicker();
-    const QString name = employeeField(QStringLiteral("員工姓名"));
+    const QString name = ShowEmployeePicker(criteriaBox(0)->text()).name();
     if (!name.isEmpty())
         criteriaBox(0)->setText(name);
 }
@@ -144,10 +142,9 @@ bool ClockRecordWindow::SelectPrintRows(Database &db, SnapshotModel *rows)
 
 void ClockRecordWindow::scmd人員_Click()
 {
-    PickerSearchText = txt列印範圍[2]->text().trimmed();
-    ShowEmployeePicker();
-    if (employeeField(QStringLiteral("員工代號")).isEmpty())
+    const PickedEmployee picked = ShowEmployeePicker(txt列印範圍[2]->text().trimmed());
+    if (picked.code().isEmpty())
         return;
-    txt列印範圍[2]->setText(employeeField(QStringLiteral("員工姓名")));
+    txt列印範圍[2]->setText(picked.name());
     txt列印範圍[2]->setFocus();
 }

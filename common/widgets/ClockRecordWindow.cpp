@@ -397,10 +397,8 @@ void ClockRecordWindow::EmployeeKeyEnter()
         return;
     const QString key = txt員工代號->text().trimmed();
     LoadEmployee(key);
-    if (employeeField(QStringLiteral("員工代號")).isEmpty()) {
-        PickerSearchText = key;
-        ShowEmployeePicker();
-    }
+    if (employeeField(QStringLiteral("員工代號")).isEmpty())
+        ShowEmployeePicker(key);
     ShowEmployee();
 }
 
@@ -408,9 +406,7 @@ void ClockRecordWindow::EmployeePickerClick()
 {
     if (!EmployeeDateGuard())
         return;
-    PickerSearchText = txt員工代號->text().trimmed();
-    ShowEmployeePicker();
-    if (!employeeField(QStringLiteral("員工代號")).isEmpty()) {
+    if (!ShowEmployeePicker(txt員工代號->text().trimmed()).code().isEmpty()) {
         ShowEmployee();
         txt備註->setFocus();
     }
@@ -426,4 +422,7 @@ void ClockRecordWindow::ShowEmployee()
     FillEmployee();
 }
 
-void ClockRecordWindow::ShowEmployeePicker() { frm人事輔助視窗::showModal(this); }
+PickedEmployee ClockRecordWindow::ShowEmployeePicker(const QString &searchText)
+{
+    return frm人事輔助視窗::showModal(this, searchText);
+}

@@ -33,6 +33,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+struct PickedEmployee;
 
 class ClockRecordWindow : public RecordPagesWindow
 {
@@ -133,8 +134,9 @@ protected:
     virtual void FillEmployee() = 0;
     // The employee key changed: empty the fields that belong to the old one.
     virtual void EmployeeKeyChanged() = 0;
-    // Shows the employee picker modally (PickerSearchText set by the caller).
-    virtual void ShowEmployeePicker();
+    // Shows the employee picker modally on `searchText`; returns what it
+    // handed back (the pick is in EmployeeRecord too).
+    virtual PickedEmployee ShowEmployeePicker(const QString &searchText);
     // Adds the program's own input to the record the save writes (the
     // panel's shared boxes are collected already).
     virtual void CollectRecord(ClerkClockRecord *record) const;

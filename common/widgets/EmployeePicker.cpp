@@ -82,7 +82,7 @@ QVariant PickerGridModel::data(const QModelIndex &index, int role) const
     return SnapshotModel::data(index, role);
 }
 
-frm人事輔助視窗::frm人事輔助視窗(QWidget *caller) : QDialog(caller)
+frm人事輔助視窗::frm人事輔助視窗(QWidget *caller, const QString &searchText) : QDialog(caller), m_searchText(searchText)
 {
     setObjectName(QStringLiteral("frm人事輔助視窗"));
     setWindowTitle(QStringLiteral("人事輔助視窗"));
@@ -151,10 +151,11 @@ frm人事輔助視窗::frm人事輔助視窗(QWidget *caller) : QDialog(caller)
     Form_Load(caller);
 }
 
-void frm人事輔助視窗::showModal(QWidget *caller)
+PickedEmployee frm人事輔助視窗::showModal(QWidget *caller, const QString &searchText)
 {
-    frm人事輔助視窗 dialog(caller);
+    frm人事輔助視窗 dialog(caller, searchText);
     dialog.exec();
+    return dialog.chosenEmployee();
 }
 
 QPoint frm人事輔助視窗::placement(const QRect &callerFrame, const QSize &dialogFrame, const QRect &screen)
@@ -237,7 +238,7 @@ void frm人事輔助視窗::Form_Activate()
     mblnFirstActivate = false;
     QWidget *focus = focusWidget();
     setEnabled(false);
-    LoadEmployeeList(PickerSearchText);
+    LoadEmployeeList(m_searchText);
     setEnabled(true);
     (focus ? focus : txt篩選)->setFocus(Qt::OtherFocusReason);
 }
@@ -309,6 +310,7 @@ void frm人事輔助視窗::pickCurrentRow()
     QStringList values;
     for (int c = 0; c < m_model->columnCount(); ++c)
         values << (current.isValid() ? m_model->text(current.row(), c) : QString());
+    m_chosen.row = values;
     FillEmployeeRecord(values);
     accept();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The employee picker: a modal dialog listing current employees. A form sets
-// PickerSearchText, calls frm人事輔助視窗::showModal and then reads
-// EmployeeRecord (FullEmployeeColumns; element 0 empty: nothing picked).
+// The employee picker: a modal dialog listing current employees. A form
+// opens it on a search text and reads the picked employee back from it; the
+// pick also fills EmployeeRecord (FullEmployeeColumns; element 0 empty:
+// nothing picked), where the record panel reads the employee.
 #include <QDialog>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 
 #include "Widgets.h"
 
@@ -27,17 +29,32 @@ private:
     QColor m_background;
 };
 
+// What the picker hands back: the picked row as the list showed it
+// (FullEmployeeColumns order, untrimmed); no cells when nothing was picked.
+struct PickedEmployee {
+    QStringList row;
+    // Trimmed; empty when nobody was picked.
+    QString code() const { return row.value(0).trimmed(); }
+    QString name() const { return row.value(1).trimmed(); }
+};
+
 // No Q_OBJECT: moc cannot name a class spelled in Chinese, and the dialog
 // declares no signals or slots of its own.
 class frm人事輔助視窗 : public QDialog
 {
 public:
     // `caller` is the form that opens the picker; the dialog is placed
-    // against its right edge.
-    explicit frm人事輔助視窗(QWidget *caller = nullptr);
+    // against its right edge. The first list is searched for `searchText`
+    // as it is (not trimmed).
+    explicit frm人事輔助視窗(QWidget *caller = nullptr, const QString &searchText = QString());
 
-    // Loads a fresh dialog and waits until it closes.
-    static void showModal(QWidget *caller);
+    // Loads a fresh dialog on `searchText`, waits until it closes and
+    // returns what was picked.
+    static PickedEmployee showModal(QWidget *caller, const QString &searchText);
+
+    const QString &PickerSearchText() const { return m_searchText; }
+    // The employee picked; empty until a pick, and after Esc or the close box.
+    const PickedEmployee &chosenEmployee() const { return m_chosen; }
 
     // Where the dialog goes, in pixels: right edge 200 twips inside the
     // caller's, top 1150 twips below the caller's; centred on the screen
@@ -70,6 +87,8 @@ private:
     void colourGrid();
 
     PickerGridModel *m_model;
+    QString m_searchText;
+    PickedEmployee m_chosen;
     bool mblnFirstActivate = false;
     bool m_inSelChange = false;
 };

@@ -90,7 +90,6 @@ private slots:
         PayDay = QStringLiteral("05");
         FlexOvertime = QStringLiteral("1");
         StationUser = QStringLiteral("IMPORT-PC\\clerk");
-        ExitRequested = false;
         MessageBox::clear();
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(8, 59, 0)));
     }
@@ -289,7 +288,7 @@ private slots:
         QFETCH(bool, scheduleGoesOn);
         QCOMPARE(m_form->Timer1->isActive(), scheduleGoesOn);
         if (action == QLatin1String("exit")) {
-            QVERIFY(ExitRequested);
+            QVERIFY(m_form->ExitRequested());
             QVERIFY(!m_form->isVisible());
         } else {
             QVERIFY(m_form->isVisible());
@@ -381,7 +380,7 @@ private slots:
         setSettings(folder(), QString(), QStringLiteral("1"));
         showForm();
         m_form->findChild<QAction *>(menu)->trigger();
-        QVERIFY(ExitRequested);
+        QVERIFY(m_form->ExitRequested());
         QVERIFY(!m_form->isVisible());
         QVERIFY(!m_form->Timer1->isActive());
     }

@@ -74,8 +74,7 @@ class TestPicker : public QObject
     // A fresh picker, shown and past its first load.
     std::unique_ptr<frm人事輔助視窗> open(const QString &search, QWidget *caller = nullptr)
     {
-        PickerSearchText = search;
-        auto dialog = std::make_unique<frm人事輔助視窗>(caller);
+        auto dialog = std::make_unique<frm人事輔助視窗>(caller, search);
         dialog->show();
         const bool loaded = QTest::qWaitFor([&] {
             return !controlTag(dialog->MSHFlexGrid1).isEmpty() || !MessageBox::shown().isEmpty();
@@ -196,6 +195,7 @@ private slots:
         }
         QCOMPARE(picker->result(), int(QDialog::Accepted));
         QVERIFY(!picker->isVisible());
+        QCOMPARE(picker->chosenEmployee().row, row);
         for (int i = 0; i < FullEmployeeColumns.size(); ++i)
             QCOMPARE(EmployeeRecord[size_t(i)], row.at(i));
         for (int i = int(FullEmployeeColumns.size()); i < EmployeeRecordSize; ++i)
@@ -230,6 +230,7 @@ private slots:
         QVERIFY(!picker->isVisible());
         QCOMPARE(picker->result(), int(QDialog::Rejected));
         QVERIFY(EmployeeRecord[0].isEmpty());
+        QVERIFY(picker->chosenEmployee().row.isEmpty());
     }
 
     void keepsRowNumberAcrossSearches()
@@ -354,7 +355,6 @@ private slots:
         addEmployee("E002", QStringLiteral("李大華"));
         QWidget caller;
         caller.show();
-        PickerSearchText = QStringLiteral("李");
         ModalDialogDriver driver(
             [](QWidget *picker) {
                 auto *grid = picker->findChild<QTableView *>("MSHFlexGrid1");
@@ -365,10 +365,12 @@ private slots:
                 auto *grid = picker->findChild<QTableView *>("MSHFlexGrid1");
                 return grid && grid->model()->rowCount() > 0 && grid->isEnabled();
             });
-        frm人事輔助視窗::showModal(&caller);
+        const PickedEmployee picked = frm人事輔助視窗::showModal(&caller, QStringLiteral("李"));
         QCOMPARE(driver.handled(), 1);
         QCOMPARE(EmployeeRecord[0], QStringLiteral("E002"));
         QCOMPARE(EmployeeRecord[1], QStringLiteral("李大華"));
+        QCOMPARE(picked.code(), QStringLiteral("E002"));
+        QCOMPARE(picked.name(), QStringLiteral("李大華"));
     }
 };
 

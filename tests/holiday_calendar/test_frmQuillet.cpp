@@ -449,15 +449,17 @@ void TestFrmQuillet::generationFromSecondToolbar()
     QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130404"));
 
     QStringList years;
+    bool completed = true;
     {
         ModalDialogDriver cancel([&](QWidget *dialog) {
             auto *generation = static_cast<frm假日匯入 *>(dialog);
             years << generation->txt年度->text();
             generation->scmd取消->click();
+            completed = generation->DialogOK();
         });
         f->Toolbar2->click(QStringLiteral("匯入"));
     }
-    QVERIFY(!DialogOK);
+    QVERIFY(!completed);
     QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1130404"));
 
     // A refused year, then a run; the window stands on and shows the newest holiday.
@@ -468,11 +470,12 @@ void TestFrmQuillet::generationFromSecondToolbar()
         years << MessageBox::last().text;
         generation->txt年度->setText(QStringLiteral("113"));
         generation->scmd確定->click();
+        completed = generation->DialogOK();
     });
     f->Toolbar2->click(QStringLiteral("匯入"));
     QCOMPARE(years.first(), QStringLiteral("113"));
     QCOMPARE(years.last(), QStringLiteral("請輸入 1 至 999 的年度!"));
-    QVERIFY(DialogOK);
+    QVERIFY(completed);
     QCOMPARE(lastBox().text, QStringLiteral("共匯入 104 筆假日資料!"));
     QCOMPARE(f->CurrentHolidayDate(), QStringLiteral("1131229"));
     QCOMPARE(f->txt休假日期->text(), QStringLiteral("1131229"));
@@ -487,18 +490,21 @@ void TestFrmQuillet::leapDayFestivalPassedOverInCommonYear()
                                        "('10', '10', '節日', '國慶日')")));
     QVERIFY(f.open());
     bool leftOpen = false;
+    bool completed = false;
     {
         ModalDialogDriver run([&](QWidget *dialog) {
             // The year typed over the one offered, Enter to the button, Space presses it.
             typeKeys(QStringLiteral("112{Enter} "));
-            leftOpen = dialog->isVisible();
+            auto *generation = static_cast<frm假日匯入 *>(dialog);
+            leftOpen = generation->isVisible();
+            completed = generation->DialogOK();
             if (leftOpen)
-                static_cast<frm假日匯入 *>(dialog)->scmd取消->click();
+                generation->scmd取消->click();
         });
         f->Toolbar2->click(QStringLiteral("匯入"));
     }
     QVERIFY(!leftOpen);
-    QVERIFY(DialogOK);
+    QVERIFY(completed);
     QCOMPARE(shownTexts(), QStringList{"共匯入 106 筆假日資料!"});
     QCOMPARE(row(f.temp, "1120101"), QStringLiteral("日|節日|開國紀念日"));
     QCOMPARE(row(f.temp, "1121010"), QStringLiteral("二|節日|國慶日"));

@@ -8,26 +8,18 @@
 
 #include "Clock.h"
 #include "DateDialog.h"
-#include "Globals.h"
 #include "MessageBox.h"
 #include "TestSupport.h"
 
 namespace {
-// The dialog as the caller leaves it: DateDialogText set, shown and waited for.
+// The dialog as the caller opens it on a starting date, shown and waited for.
 struct OpenDialog {
     frm日期 dialog;
-    explicit OpenDialog(const QString &start) : dialog(handOver(start))
+    explicit OpenDialog(const QString &start) : dialog(nullptr, start)
     {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
-    }
-    // The caller's side before the dialog loads; DialogOK left true so its reset shows.
-    static QWidget *handOver(const QString &start)
-    {
-        DateDialogText = start;
-        DialogOK = true;
-        return nullptr;
     }
 };
 
@@ -78,7 +70,7 @@ void TestDateDialog::opensOn()
     OpenDialog open(start);
     QCOMPARE(open.dialog.MonthView1->selectedDate(), calendar);
     QCOMPARE(open.dialog.txt日期->text(), start);
-    QCOMPARE(DialogOK, false);
+    QCOMPARE(open.dialog.DialogOK(), false);
     QCOMPARE(open.dialog.windowTitle(), QStringLiteral("日期"));
 }
 
@@ -143,8 +135,8 @@ void TestDateDialog::confirm()
     QTest::keyClick(open.dialog.scmd確定, Qt::Key_Return);
     QVERIFY(!open.dialog.isVisible());
     QCOMPARE(open.dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(DialogOK, true);
-    QTEST(DateDialogText, "confirmed");
+    QCOMPARE(open.dialog.DialogOK(), true);
+    QTEST(open.dialog.DateDialogText(), "confirmed");
 }
 
 void TestDateDialog::refusedDateKeepsDialogOpen()
@@ -159,8 +151,8 @@ void TestDateDialog::refusedDateKeepsDialogOpen()
     MessageBox::clear();
     QVERIFY(open.dialog.isVisible());
     QCOMPARE(QApplication::focusWidget(), open.dialog.txt日期);
-    QCOMPARE(DialogOK, false);
-    QCOMPARE(DateDialogText, QStringLiteral("1130101"));
+    QCOMPARE(open.dialog.DialogOK(), false);
+    QCOMPARE(open.dialog.DateDialogText(), QStringLiteral("1130101"));
 }
 
 void TestDateDialog::cancelKeepsCallersDate()
@@ -169,8 +161,8 @@ void TestDateDialog::cancelKeepsCallersDate()
     open.dialog.txt日期->setText(QStringLiteral("1130506"));
     open.dialog.scmd取消->click();
     QVERIFY(!open.dialog.isVisible());
-    QCOMPARE(DialogOK, false);
-    QCOMPARE(DateDialogText, QStringLiteral("1130101"));
+    QCOMPARE(open.dialog.DialogOK(), false);
+    QCOMPARE(open.dialog.DateDialogText(), QStringLiteral("1130101"));
 }
 
 void TestDateDialog::onlyDigitsTyped()

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "EmployeePicker.h"
-#include "Globals.h"
 #include "ModalDialogDriver.h"
 
 // Runs `action` on the employee picker once it is open with its list loaded
@@ -24,8 +23,8 @@ private:
     int m_polls = 0;
     ModalDialogDriver m_driver{[this](QWidget *dialog) {
                                    opened = true;
-                                   searchText = PickerSearchText;
                                    auto *picker = static_cast<frm人事輔助視窗 *>(dialog);
+                                   searchText = picker->PickerSearchText();
                                    if (action)
                                        action(picker);
                                    else

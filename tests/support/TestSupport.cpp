@@ -10,7 +10,6 @@
 
 #include "Clock.h"
 #include "Database.h"
-#include "EmployeeRecord.h"
 #include "Globals.h"
 #include "GridWheel.h"
 #include "MessageBox.h"
@@ -28,26 +27,8 @@ void resetProcessState(const QDateTime &now)
     else
         Clock::reset();
 
-    // ProgramFolderOverride stays: it names the folder a test case made.
-    ProgramName.clear();
-    CommandLine.clear();
-    for (QString *text : {&SiteCode, &DbServer, &DbName, &ConnectMode, &DataFolder, &TempFolder, &ConnectionString,
-                          &CurrentUser, &AdminUser, &CurrentEmployeeId, &StationUser, &PayMethod, &PayDay,
-                          &PayrollSheetDefault, &SystemSetting1, &SystemSetting2, &FlexOvertime,
-                          &PayrollFlexOvertime, &CompanyName, &GridBackColorBkg, &GridBackColor,
-                          &GridFixedBackColor, &GridFixedForeColor, &GridSelBackColor, &GridSelForeColor,
-                          &GridLineColor, &PickerSearchText, &PrintStartDate, &PrintEndDate, &PrintKeyword,
-                          &LaunchXls, &LaunchDoc, &DateDialogText, &EditMode, &EditUserName})
-        text->clear();
-    Installation = InstallationSettings();
-    UserRights = UserRightsRecord();
-    AdministratorSignedIn = false;
-    SettingsAttemptCount = 0;
-    EraseEmployeeRecord();
+    resetProcessValues();
     HookedGrid = nullptr;
-    ExitRequested = false;
-    DialogOK = false;
-    UserRows.clear();
 }
 
 QStringList shownTexts()

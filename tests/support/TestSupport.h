@@ -12,12 +12,12 @@
 class Database;
 class QWidget;
 
-// The one reset of the process-wide state, for every test's init(): every
-// global of Globals.h empty again but the program folder a test case made
-// (EmployeeRecord erased, no connection string, no settings, the settings
-// load counted afresh), message boxes
-// scripted with nothing queued and a question nobody answered failing the
-// test, and the clock frozen at `now` (the system clock when `now` is invalid).
+// The one reset of the process-wide state, for every test's init(): the
+// values of Globals.h as a fresh process holds them (resetProcessValues; the
+// program folder a test case made stays), no grid hooked to the wheel,
+// message boxes scripted with nothing queued and a question nobody answered
+// failing the test, and the clock frozen at `now` (the system clock when
+// `now` is invalid).
 void resetProcessState(const QDateTime &now = QDateTime());
 
 // The texts of the scripted message boxes shown so far, in order.

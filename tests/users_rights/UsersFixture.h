@@ -40,14 +40,12 @@ inline bool seedCompany(TempDatabase &temp)
                "'11111100', '1', '00000000')"));
 }
 
-// The process reset, and the administrator signed in as the overview hands over.
-inline void resetProcess(const QString &mode = QString(), const QString &user = QString())
+// The process reset, and the administrator signed in.
+inline void resetProcess()
 {
     resetProcessState();
     CurrentUser = AdminUser = Admin;
     AdministratorSignedIn = true;
-    EditMode = mode;
-    EditUserName = user;
 }
 
 template <typename Form>

@@ -200,7 +200,9 @@ private slots:
     {
         Overview w;
         QVERIFY(w.open());
-        const auto driver = whenDialogOpens([](frm使用者設定 &dialog) {
+        QString mode;
+        const auto driver = whenDialogOpens([&mode](frm使用者設定 &dialog) {
+            mode = dialog.EditMode();
             dialog.cbo使用者名稱->setEditText(QStringLiteral("新同事"));
             dialog.chk刷卡作業權限->click();
             MessageBox::setNextAnswer(MessageBox::AnswerYes);
@@ -209,7 +211,7 @@ private slots:
         w->Toolbar1->click(QStringLiteral("add"));
 
         QCOMPARE(driver->handled(), 1);
-        QCOMPARE(EditMode, QStringLiteral("新增"));
+        QCOMPARE(mode, QStringLiteral("新增"));
         QCOMPARE(shownTexts(), (QStringList{"確定儲存此筆資料?", "資料儲存完畢!"}));
         QCOMPARE(w->fml資料->lastRow(), 4);
         QCOMPARE(gridRow(w->fml資料, 2), (QStringList{"N", "新同事", "", "", "", "", "Y", "", "", "", ""}));
@@ -237,9 +239,11 @@ private slots:
         Overview w;
         QVERIFY(w.open());
         clickCell(w->fml資料, 3, 4);
-        QString loaded;
-        const auto driver = whenDialogOpens([&loaded](frm使用者設定 &dialog) {
+        QString loaded, user, mode;
+        const auto driver = whenDialogOpens([&](frm使用者設定 &dialog) {
             loaded = dialog.cbo使用者名稱->currentText();
+            user = dialog.EditUserName();
+            mode = dialog.EditMode();
             dialog.chk刷卡作業權限->click(); // all eight off
             MessageBox::setNextAnswer(MessageBox::AnswerYes);
             press(dialog, Qt::Key_F8);
@@ -247,8 +251,8 @@ private slots:
         w->Toolbar1->click(QStringLiteral("edit"));
 
         QCOMPARE(loaded, Clerk);
-        QCOMPARE(EditUserName, Clerk);
-        QCOMPARE(EditMode, QStringLiteral("修改"));
+        QCOMPARE(user, Clerk);
+        QCOMPARE(mode, QStringLiteral("修改"));
         QCOMPARE(w->fml資料->text(3, 7), QString());
         loadRightsOf(Clerk);
         QVERIFY(!HasDetailRight(UserRights.SwipeRights, 3));

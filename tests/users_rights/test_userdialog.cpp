@@ -88,9 +88,9 @@ private slots:
     {
         QFETCH(int, area);
         QFETCH(QList<int>, clicks);
-        resetProcess(frm使用者設定::ModeAdd);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeAdd));
         const QString newcomer = QStringLiteral("新同事");
 
         w->cbo使用者名稱->setEditText(QStringLiteral(" ") + newcomer + QStringLiteral(" "));
@@ -121,9 +121,9 @@ private slots:
 
     void addingOffersCurrentEmployeesOnly()
     {
-        resetProcess(frm使用者設定::ModeAdd);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeAdd));
         QStringList names;
         for (int i = 0; i < w->cbo使用者名稱->count(); ++i)
             names << w->cbo使用者名稱->itemText(i);
@@ -136,9 +136,9 @@ private slots:
 
     void editingLoadsAndSavesInPlace()
     {
-        resetProcess(frm使用者設定::ModeEdit, Clerk);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
         QCOMPARE(w->cbo使用者名稱->count(), 4); // former employees too
         QCOMPARE(w->cbo使用者名稱->currentText(), Clerk);
         QCOMPARE(w->txt密碼->text(), QStringLiteral("mei"));
@@ -170,9 +170,9 @@ private slots:
 
     void userWithoutDetailRowGetsOne()
     {
-        resetProcess(frm使用者設定::ModeEdit, ClerkWithoutDetail);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeEdit, ClerkWithoutDetail));
         for (QCheckBox *box : w->findChildren<QCheckBox *>())
             QVERIFY(!box->isChecked());
         QVERIFY(w->txt密碼->text().isEmpty());
@@ -187,9 +187,9 @@ private slots:
 
     void renamingMovesBothRows()
     {
-        resetProcess(frm使用者設定::ModeEdit, Clerk);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
         w->cbo使用者名稱->setEditText(QStringLiteral("陳美玲二"));
         MessageBox::setNextAnswer(MessageBox::AnswerYes);
         press(*w, Qt::Key_F8);
@@ -204,10 +204,10 @@ private slots:
 
     void administratorsOwnRecord()
     {
-        resetProcess(frm使用者設定::ModeEdit, Admin);
+        resetProcess();
         Dialog w;
         QVERIFY(w.temp.exec(QStringLiteral("UPDATE 使用者資料明細 SET 刷卡作業細部 = '0' WHERE 使用者 = ?"), {Admin}));
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeEdit, Admin));
         QVERIFY(!w->fra權限設定->isVisibleTo(w.form.get()));
         for (QCheckBox *box : w->findChildren<QCheckBox *>())
             QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
@@ -262,9 +262,9 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, confirmation);
         QFETCH(int, answer);
-        resetProcess(frm使用者設定::ModeAdd);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeAdd));
         const auto users = w.temp.rows(Users);
         const auto details = w.temp.rows(Details);
         w->cbo使用者名稱->setEditText(name);
@@ -291,11 +291,11 @@ private slots:
 
     void failedSaveLeavesNeitherTable()
     {
-        resetProcess(frm使用者設定::ModeAdd);
+        resetProcess();
         Dialog w;
         QVERIFY(w.temp.exec(
             QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeAdd));
         const auto details = w.temp.rows(Details);
         w->cbo使用者名稱->setEditText(QStringLiteral("新同事"));
         MessageBox::setNextAnswer(MessageBox::AnswerYes);
@@ -316,9 +316,9 @@ private slots:
     void leavingWritesNothing()
     {
         QFETCH(bool, byEscape);
-        resetProcess(frm使用者設定::ModeEdit, Clerk);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
         const auto details = w.temp.rows(Details);
         click(w->chk系統維護權限);
         if (byEscape)
@@ -333,9 +333,9 @@ private slots:
 
     void escapeClosesTheOpenNameListOnly()
     {
-        resetProcess(frm使用者設定::ModeAdd);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeAdd));
         QCOMPARE(QApplication::focusWidget(), w->cbo使用者名稱);
         typeKeys(QStringLiteral("Amy{AltDown}"));
         QTRY_VERIFY(w->cbo使用者名稱->view()->isVisible());
@@ -353,10 +353,10 @@ private slots:
     // A half-loaded user must never be saved over the stored one.
     void failedLoadCannotSave()
     {
-        resetProcess(frm使用者設定::ModeEdit, Clerk);
+        resetProcess();
         Dialog w;
         QVERIFY(w.temp.exec(QStringLiteral("ALTER TABLE 使用者資料明細 RENAME TO 明細_saved")));
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
         QCOMPARE(shownTexts().size(), 1);
         QCOMPARE(MessageBox::last().title, QStringLiteral("取得使用者資料錯誤"));
         QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
@@ -380,9 +380,9 @@ private slots:
 
     void passwordBoxes()
     {
-        resetProcess(frm使用者設定::ModeEdit, Clerk);
+        resetProcess();
         Dialog w;
-        QVERIFY(w.open());
+        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
         for (QLineEdit *box : {w->txt密碼, w->txt確認密碼}) {
             QCOMPARE(box->echoMode(), QLineEdit::Password);
             QCOMPARE(box->maxLength(), 15);
