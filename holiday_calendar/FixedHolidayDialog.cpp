@@ -181,7 +181,7 @@ void frm固定節日設定::LoadAllPhrases()
     RecordArray rows;
     int count = 0;
     if (runDataRoutine({QStringLiteral("取得所有片語資料錯誤"), this}, [&](Database &db) {
-            return RuleStatus::fromDatabase(db, readPhraseRows(db, &rows, &count));
+            return readPhraseRows(db, &rows, &count);
         }))
         PhraseRows = rows;
 }
@@ -235,7 +235,7 @@ int frm固定節日設定::SaveFixedHolidays()
     GridToArray(fml明細, FestivalRows);
     // A transaction the failure left open is rolled back as the connection closes.
     const RuleStatus saved = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
-        return RuleStatus::fromDatabase(db, saveFestivalRows(db, FestivalRows, rows));
+        return saveFestivalRows(db, FestivalRows, rows);
     });
     if (!saved) {
         MessageBox::show(saved.isDuplicateKey() ? QStringLiteral("日期重複!") : saved.message,

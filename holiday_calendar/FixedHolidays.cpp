@@ -17,15 +17,15 @@ QString stored(const QString &text)
     return trimmed.isNull() ? QStringLiteral("") : trimmed;
 }
 
-bool readAllRows(Database &db, const QString &sql, RecordArray *rows, int *count)
+RuleStatus readAllRows(Database &db, const QString &sql, RecordArray *rows, int *count)
 {
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query))
-        return false;
+        return RuleStatus::fromDatabase(db);
     *count = readRecordArray(query, rows);
-    return true;
+    return {};
 }
 } // namespace
 
@@ -85,34 +85,34 @@ bool isFestivalDate(const QString &month, const QString &day)
     return QDate(LeapYear, month.toInt(), day.toInt()).isValid();
 }
 
-bool readPhraseRows(Database &db, RecordArray *rows, int *count)
+RuleStatus readPhraseRows(Database &db, RecordArray *rows, int *count)
 {
     return readAllRows(db, QStringLiteral("SELECT 代號, 類別, 內容 FROM 片語資料 ORDER BY 代號"), rows, count);
 }
 
-bool readFestivalRows(Database &db, RecordArray *rows, int *count)
+RuleStatus readFestivalRows(Database &db, RecordArray *rows, int *count)
 {
     return readAllRows(db, QStringLiteral("SELECT 月, 日, 類別, 備註 FROM 固定假日資料 ORDER BY 月, 日"), rows, count);
 }
 
-bool saveFestivalRows(Database &db, const SheetArray &rows, int count)
+RuleStatus saveFestivalRows(Database &db, const SheetArray &rows, int count)
 {
     if (!db.transaction())
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (!db.exec(QStringLiteral("DELETE FROM 固定假日資料")))
-        return false;
+        return RuleStatus::fromDatabase(db);
     for (int i = 0; i < count && i < rows.size(); ++i) {
         const QStringList &cells = rows.at(i);
         if (!db.exec(QStringLiteral("INSERT INTO 固定假日資料 (月, 日, 類別, 備註) VALUES (?, ?, ?, ?)"),
                      {stored(cells.value(0)), stored(cells.value(1)), stored(cells.value(2)), stored(cells.value(3))}))
-            return false;
+            return RuleStatus::fromDatabase(db);
     }
     if (!db.commit())
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (!db.transaction())
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (!db.exec(QStringLiteral("DELETE FROM 固定假日資料 WHERE 月 = ? AND 日 = ? AND 類別 = ? AND 備註 = ?"),
                  {QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}))
-        return false;
-    return db.commit();
+        return RuleStatus::fromDatabase(db);
+    return RuleStatus::fromDatabase(db, db.commit());
 }

@@ -6,6 +6,7 @@
 
 #include "RecordArray.h"
 #include "SheetGrid.h"
+#include "RuleStatus.h"
 
 class Database;
 
@@ -37,12 +38,12 @@ bool isFestivalDate(const QString &month, const QString &day);
 // Every 片語資料 row (代號, 類別, 內容) in 代號 order, and every 固定假日資料 row
 // (月, 日, 類別, 備註) by month and day. `count` is the number of rows; with
 // none, `rows` is emptyRecordArray(). False with the connection's error set.
-bool readPhraseRows(Database &db, RecordArray *rows, int *count);
-bool readFestivalRows(Database &db, RecordArray *rows, int *count);
+RuleStatus readPhraseRows(Database &db, RecordArray *rows, int *count);
+RuleStatus readFestivalRows(Database &db, RecordArray *rows, int *count);
 
 // Replaces every row of 固定假日資料 by the first `count` rows of `rows` (月,
 // 日, 類別, 備註, each trimmed; an empty cell stored as "", never NULL) in one
 // transaction, then removes the rows whose four columns are all empty in a
 // second. False with the connection's error set; a failure in the first
 // transaction leaves the table as it was.
-bool saveFestivalRows(Database &db, const SheetArray &rows, int count);
+RuleStatus saveFestivalRows(Database &db, const SheetArray &rows, int count);

@@ -59,35 +59,35 @@ RuleStatus deleteHoliday(Database &db, const QString &date)
     return deleted > 0 ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
 }
 
-bool readHoliday(Database &db, const QString &date, std::optional<HolidayRow> *row)
+RuleStatus readHoliday(Database &db, const QString &date, std::optional<HolidayRow> *row)
 {
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query =
         db.prepare(QStringLiteral("SELECT 休假日期, 休假星期, 休假類別, 備註 FROM 假日資料 WHERE 休假日期 = ?"));
     if (!db.exec(query, {date.trimmed()}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     row->reset();
     if (query.next())
         *row = HolidayRow{Database::text(query.value(0)), Database::text(query.value(1)),
                           Database::text(query.value(2)), Database::text(query.value(3))};
-    return true;
+    return {};
 }
 
-bool readHolidayCategories(Database &db, QStringList *categories)
+RuleStatus readHolidayCategories(Database &db, QStringList *categories)
 {
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(QStringLiteral("SELECT 內容 FROM 片語資料 WHERE 類別 = ? ORDER BY 代號"));
     if (!db.exec(query, {QString::fromUtf8(HolidayCategoryPhrases)}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     categories->clear();
     while (query.next())
         categories->append(Database::text(query.value(0)));
-    return true;
+    return {};
 }
 
-bool runHolidayQuery(Database &db, const HolidayQuery &criteria, SnapshotModel *model)
+RuleStatus runHolidayQuery(Database &db, const HolidayQuery &criteria, SnapshotModel *model)
 {
     QString sql = QStringLiteral("SELECT 休假日期, 休假星期 AS 星期, 休假類別 AS 類別, 備註, 休假日期 AS H休假日期 "
                                  "FROM 假日資料 WHERE 休假類別 LIKE ? ESCAPE '\\' AND 休假日期 BETWEEN ? AND ?");
@@ -101,24 +101,24 @@ bool runHolidayQuery(Database &db, const HolidayQuery &criteria, SnapshotModel *
     }
     sql += QStringLiteral(" ORDER BY 休假日期");
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, values))
-        return false;
+        return RuleStatus::fromDatabase(db);
     model->load(query);
-    return true;
+    return {};
 }
 
-bool selectHolidayPrintRows(Database &db, const QString &start, const QString &end, SnapshotModel *rows)
+RuleStatus selectHolidayPrintRows(Database &db, const QString &start, const QString &end, SnapshotModel *rows)
 {
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(QStringLiteral("SELECT 休假日期, 休假星期, 休假類別, 備註 FROM 假日資料 "
                                                 "WHERE 休假日期 BETWEEN ? AND ? ORDER BY 休假日期"));
     if (!db.exec(query, {start, end}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     rows->load(query);
-    return true;
+    return {};
 }
 
 // ---------------------------------------------------------------------------

@@ -36,10 +36,10 @@ RuleStatus updateHoliday(Database &db, const QString &shownDate, const HolidayRo
 // Deletes the row of `date`; failed with "此筆資料已不存在!" when it is gone.
 RuleStatus deleteHoliday(Database &db, const QString &date);
 // The row of `date`; none when there is no such row. False on a database error.
-bool readHoliday(Database &db, const QString &date, std::optional<HolidayRow> *row);
+RuleStatus readHoliday(Database &db, const QString &date, std::optional<HolidayRow> *row);
 
 // 內容 of the 片語資料 rows of the holiday categories, by 代號.
-bool readHolidayCategories(Database &db, QStringList *categories);
+RuleStatus readHolidayCategories(Database &db, QStringList *categories);
 
 // --- Query and print pages ---------------------------------------------------
 
@@ -53,10 +53,10 @@ struct HolidayQuery {
 // The holidays meeting `criteria` by date, as the five columns of the query
 // grid (休假日期, 星期, 類別, 備註, and the date again as H休假日期, the key a
 // row is opened by). `model` is left as it was when the query fails.
-bool runHolidayQuery(Database &db, const HolidayQuery &criteria, SnapshotModel *model);
+RuleStatus runHolidayQuery(Database &db, const HolidayQuery &criteria, SnapshotModel *model);
 
 // Every column of the holidays dated `start` to `end` (both included), by date.
-bool selectHolidayPrintRows(Database &db, const QString &start, const QString &end, SnapshotModel *rows);
+RuleStatus selectHolidayPrintRows(Database &db, const QString &start, const QString &end, SnapshotModel *rows);
 
 // --- Year generation -----------------------------------------------------------
 

@@ -115,7 +115,7 @@ void frmQuillet::LoadCombos()
 
     QStringList categories;
     runDataRoutine({QStringLiteral("取得所有片語資料錯誤"), this},
-                   [&](Database &db) { return RuleStatus::fromDatabase(db, readHolidayCategories(db, &categories)); });
+                   [&](Database &db) { return readHolidayCategories(db, &categories); });
     cbo休假類別->addItems(categories);
     cbo休假類別查詢->addItems(categories);
 }
@@ -132,7 +132,7 @@ RecordStatus frmQuillet::ShowRecord(const QString &key)
     KeyEditing = false;
     std::optional<HolidayRow> row;
     const RuleStatus read =
-        runDataRoutine({}, [&](Database &db) { return RuleStatus::fromDatabase(db, readHoliday(db, key, &row)); });
+        runDataRoutine({}, [&](Database &db) { return readHoliday(db, key, &row); });
     if (!read || !row)
         return RecordStatus::Failed;
     txt休假日期->setText(row->date);
@@ -336,7 +336,7 @@ bool frmQuillet::QueryRows(Database &db, SnapshotModel *model)
 {
     const HolidayQuery criteria{cbo休假類別查詢->currentText(), criteriaBox(1)->text(), criteriaBox(2)->text(),
                                 cbo月份查詢->currentText()};
-    return runHolidayQuery(db, criteria, model);
+    return runHolidayQuery(db, criteria, model).ok();
 }
 
 QString frmQuillet::defaultPrintStart() const
@@ -346,5 +346,5 @@ QString frmQuillet::defaultPrintStart() const
 
 bool frmQuillet::SelectPrintRows(Database &db, SnapshotModel *rows)
 {
-    return selectHolidayPrintRows(db, PrintStartDate, PrintEndDate, rows);
+    return selectHolidayPrintRows(db, PrintStartDate, PrintEndDate, rows).ok();
 }

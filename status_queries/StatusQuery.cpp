@@ -179,16 +179,16 @@ StatusListStatement statusListStatement(const StatusQueryOptions &options, Statu
     return s;
 }
 
-bool readStatusList(Database &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day,
+RuleStatus readStatusList(Database &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day,
                     const QString &department, QVector<StatusListRow> *rows)
 {
     rows->clear();
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     const StatusListStatement statement = statusListStatement(options, choice, day, department);
     QSqlQuery query = db.prepare(statement.sql);
     if (!db.exec(query, statement.values))
-        return false;
+        return RuleStatus::fromDatabase(db);
     while (query.next()) {
         StatusListRow row;
         row.cells.reserve(StatusColumn::Count);
@@ -201,7 +201,7 @@ bool readStatusList(Database &db, const StatusQueryOptions &options, StatusChoic
         row.leaveReason = Database::text(query.value(StatusColumn::Count + 4));
         rows->append(row);
     }
-    return query.lastError().type() == QSqlError::NoError;
+    return RuleStatus::fromDatabase(db, query.lastError().type() == QSqlError::NoError);
 }
 
 QVector<QStringList> resolveStatusRows(const QVector<StatusListRow> &rows, StatusChoice choice,
@@ -253,11 +253,11 @@ int HeadCounts::forChoice(StatusChoice choice) const
     return 0;
 }
 
-bool readHeadCounts(Database &db, const StatusQueryOptions &options, const QString &day, HeadCounts *counts)
+RuleStatus readHeadCounts(Database &db, const StatusQueryOptions &options, const QString &day, HeadCounts *counts)
 {
     *counts = HeadCounts();
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE %1), "
                                  "(SELECT COUNT(DISTINCT 員工代號) FROM %2 WHERE %3 = ?), "
                                  "(SELECT COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?)")
@@ -269,7 +269,7 @@ bool readHeadCounts(Database &db, const StatusQueryOptions &options, const QStri
     }
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, values))
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (query.next()) {
         counts->staff = query.value(0).toInt();
         counts->clocked = query.value(1).toInt();
@@ -277,20 +277,20 @@ bool readHeadCounts(Database &db, const StatusQueryOptions &options, const QStri
         if (options.hasLateList())
             counts->late = query.value(3).toInt();
     }
-    return true;
+    return {};
 }
 
-bool readDepartments(Database &db, QStringList *departments)
+RuleStatus readDepartments(Database &db, QStringList *departments)
 {
     departments->clear();
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(QStringLiteral("SELECT 內容 FROM 片語資料 WHERE 類別 = ? ORDER BY 代號"));
     if (!db.exec(query, {QStringLiteral("A-部門")}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     while (query.next())
         departments->append(Database::text(query.value(0)));
-    return query.lastError().type() == QSqlError::NoError;
+    return RuleStatus::fromDatabase(db, query.lastError().type() == QSqlError::NoError);
 }
 
 // --- The date box -----------------------------------------------------------------
@@ -321,11 +321,11 @@ QString dateBannerText(const QString &roc)
 
 // --- Hand-over ---------------------------------------------------------------------
 
-bool loadBriefEmployee(Database &db, const QString &code, bool includeFormer)
+RuleStatus loadBriefEmployee(Database &db, const QString &code, bool includeFormer)
 {
     EraseEmployeeRecord();
     if (!db.open())
-        return false;
+        return RuleStatus::fromDatabase(db);
     // By code only: a code that is also someone's name must still find its employee.
     QString sql =
         QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(BriefEmployeeColumns));
@@ -333,14 +333,14 @@ bool loadBriefEmployee(Database &db, const QString &code, bool includeFormer)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, {code}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (!query.next())
-        return true;
+        return {};
     const QSqlRecord first = query.record();
     if (query.next())
-        return true; // a code held twice names nobody
+        return {}; // a code held twice names nobody
     FillEmployeeRecord(first);
-    return true;
+    return {};
 }
 
 QString personnelHandoffPath(const QString &folder) { return folder + QStringLiteral("/PTMP.TXT"); }

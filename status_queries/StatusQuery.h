@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "ClockTables.h"
+#include "RuleStatus.h"
 
 class Database;
 
@@ -89,7 +90,7 @@ StatusListStatement statusListStatement(const StatusQueryOptions &options, Statu
                                         const QString &department);
 
 // Runs the list statement; false with the error on `db` when it fails.
-bool readStatusList(Database &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day,
+RuleStatus readStatusList(Database &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day,
                     const QString &department, QVector<StatusListRow> *rows);
 
 // The rows the grid ends with, after the look-ups, removals and marks:
@@ -113,10 +114,10 @@ struct HeadCounts {
     // The count shown for a status.
     int forChoice(StatusChoice choice) const;
 };
-bool readHeadCounts(Database &db, const StatusQueryOptions &options, const QString &day, HeadCounts *counts);
+RuleStatus readHeadCounts(Database &db, const StatusQueryOptions &options, const QString &day, HeadCounts *counts);
 
 // 內容 of the 片語資料 rows of category "A-部門", by 代號, trimmed.
-bool readDepartments(Database &db, QStringList *departments);
+RuleStatus readDepartments(Database &db, QStringList *departments);
 
 // --- The date box -------------------------------------------------------------
 
@@ -132,7 +133,7 @@ QString dateBannerText(const QString &roc);
 // Fills EmployeeRecord (BriefEmployeeColumns) when exactly one 人事資料 row
 // has the employee code `code`; former employees count with
 // `includeFormer`. The record is erased first and stays so otherwise.
-bool loadBriefEmployee(Database &db, const QString &code, bool includeFormer);
+RuleStatus loadBriefEmployee(Database &db, const QString &code, bool includeFormer);
 
 // PTMP.TXT in `folder`: "查詢" and the employee code, each line ended by
 // CR LF, in code page 950; written beside it and renamed into place.

@@ -295,7 +295,7 @@ void StatusQueryWindow::LoadCombos()
 
     QStringList departments;
     const RuleStatus read = runDataRoutine(
-        {}, [&](Database &db) { return RuleStatus::fromDatabase(db, readDepartments(db, &departments)); });
+        {}, [&](Database &db) { return readDepartments(db, &departments); });
     {
         const QSignalBlocker block(cbo部門);
         cbo部門->addItems(departments);
@@ -322,11 +322,12 @@ void StatusQueryWindow::ShowData()
         FilledRowCount = 0;
         ClearGrid(fml明細);
         fml明細->setRepaint(false);
-        listRead = readStatusList(db, m_options, choice, day, department, &listed);
+        const RuleStatus list = readStatusList(db, m_options, choice, day, department, &listed);
+        listRead = list.ok();
         if (!listRead)
-            return RuleStatus::fromDatabase(db);
+            return list;
         rows = resolveStatusRows(listed, choice, m_options.dayRecordStatus);
-        return RuleStatus::fromDatabase(db, readHeadCounts(db, m_options, day, &counts));
+        return readHeadCounts(db, m_options, day, &counts);
     });
     if (listRead) {
         if (listed.isEmpty()) {
@@ -476,7 +477,7 @@ void StatusQueryWindow::Toolbar2_ButtonClick(const QString &key)
 void StatusQueryWindow::LoadEmployee(const QString &key, const QString &scope)
 {
     runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
-        return RuleStatus::fromDatabase(db, loadBriefEmployee(db, key, !scope.isEmpty()));
+        return loadBriefEmployee(db, key, !scope.isEmpty());
     });
 }
 

@@ -105,39 +105,45 @@ bool writeUserRow(Database &db, const UserSave &save, bool *written)
 }
 } // namespace
 
-bool readUserRows(Database &db, RecordArray *rows)
+RuleStatus readUserRows(Database &db, RecordArray *rows)
 {
+    if (!db.open())
+        return RuleStatus::fromDatabase(db);
     QSqlQuery query = db.prepare(QStringLiteral("SELECT 管理者, 使用者, NULL, ")
                                  + areaColumns(RightLevelColumn).join(QStringLiteral(", "))
                                  + QStringLiteral(" FROM 使用者資料 ORDER BY 管理者 DESC, 使用者"));
     if (!db.exec(query))
-        return false;
+        return RuleStatus::fromDatabase(db);
     readRecordArray(query, rows);
-    return true;
+    return {};
 }
 
-bool readEmployeeNames(Database &db, bool currentOnly, QStringList *names)
+RuleStatus readEmployeeNames(Database &db, bool currentOnly, QStringList *names)
 {
+    if (!db.open())
+        return RuleStatus::fromDatabase(db);
     QString sql = QStringLiteral("SELECT 員工代號, 員工姓名 FROM 人事資料");
     if (currentOnly)
         sql += QStringLiteral(" WHERE ") + CurrentEmployeeCondition;
     QSqlQuery query = db.prepare(sql + QStringLiteral(" ORDER BY 員工代號"));
     if (!db.exec(query))
-        return false;
+        return RuleStatus::fromDatabase(db);
     names->clear();
     while (query.next())
         names->append(Database::text(query.value(1)));
-    return true;
+    return {};
 }
 
-bool readUserAccount(Database &db, const QString &name, UserAccount *account, bool *found)
+RuleStatus readUserAccount(Database &db, const QString &name, UserAccount *account, bool *found)
 {
     *account = UserAccount();
     *found = false;
+    if (!db.open())
+        return RuleStatus::fromDatabase(db);
     {
         QSqlQuery query = db.prepare(QStringLiteral("SELECT 管理者, 使用者, 密碼 FROM 使用者資料 WHERE 使用者 = ?"));
         if (!db.exec(query, {name}))
-            return false;
+            return RuleStatus::fromDatabase(db);
         if (query.next()) {
             *found = true;
             account->administrator = Database::text(query.value(0));
@@ -148,14 +154,14 @@ bool readUserAccount(Database &db, const QString &name, UserAccount *account, bo
     QSqlQuery query = db.prepare(QStringLiteral("SELECT ") + detailColumns().join(QStringLiteral(", "))
                                  + QStringLiteral(" FROM 使用者資料明細 WHERE 使用者 = ?"));
     if (!db.exec(query, {name}))
-        return false;
+        return RuleStatus::fromDatabase(db);
     if (query.next()) {
         for (int i = 0; i < RightAreaCount; ++i) {
             account->areaChecked[i] = Database::text(query.value(i)) == QLatin1String("1");
             account->details[i] = Database::text(query.value(RightAreaCount + i));
         }
     }
-    return true;
+    return {};
 }
 
 RuleStatus writeUserAccount(Database &db, const UserSave &save)

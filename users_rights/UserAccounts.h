@@ -36,17 +36,17 @@ inline constexpr int UserRowFields = UserRowFirstLevel + RightAreaCount;
 // Every user, administrators first, then by name, as a record array (the
 // empty one when there is none). Passwords are not read: that position holds
 // nulls.
-bool readUserRows(Database &db, RecordArray *rows);
+RuleStatus readUserRows(Database &db, RecordArray *rows);
 
 // 員工姓名 of 人事資料 in employee-code order, trimmed; with `currentOnly`
 // only employees who have not left.
-bool readEmployeeNames(Database &db, bool currentOnly, QStringList *names);
+RuleStatus readEmployeeNames(Database &db, bool currentOnly, QStringList *names);
 
 // The user named `name`: the 使用者資料 row into administrator, name and
 // password (`found` false without one), the 使用者資料明細 row into the area
 // boxes and detail strings (left clear without one). Values trimmed. When
 // the second read fails, what the first one found stays in `account`.
-bool readUserAccount(Database &db, const QString &name, UserAccount *account, bool *found);
+RuleStatus readUserAccount(Database &db, const QString &name, UserAccount *account, bool *found);
 
 struct UserSave {
     bool adding = false;

@@ -262,7 +262,7 @@ void frm使用者設定::LoadEmployeeNames()
     cbo使用者名稱->clear();
     QStringList names;
     if (!runDataRoutine({QStringLiteral("取得所有員工資料錯誤"), this}, [&](Database &db) {
-            return RuleStatus::fromDatabase(db, db.open() && readEmployeeNames(db, EditMode() == ModeAdd, &names));
+            return readEmployeeNames(db, EditMode() == ModeAdd, &names);
         }))
         return;
     // Adding items must not change the typed text.
@@ -276,7 +276,7 @@ void frm使用者設定::LoadUser()
     UserAccount account;
     bool found = false;
     const RuleStatus read = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
-        return RuleStatus::fromDatabase(db, db.open() && readUserAccount(db, EditUserName(), &account, &found));
+        return readUserAccount(db, EditUserName(), &account, &found);
     });
     // What was read before a failure stays on show.
     if (found) {

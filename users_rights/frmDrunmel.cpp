@@ -167,7 +167,7 @@ int frmDrunmel::LoadAllUsers()
     RecordArray rows;
     const RuleStatus read =
         runDataRoutine({QStringLiteral("取得所有使用者資料錯誤"), this, false, false}, [&](Database &db) {
-            return RuleStatus::fromDatabase(db, db.open() && readUserRows(db, &rows));
+            return readUserRows(db, &rows);
         });
     if (!read) {
         UserRows = emptyRecordArray();
