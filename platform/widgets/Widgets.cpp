@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "Database.h"
+#include "Pictures.h"
 
 KeyedToolBar::KeyedToolBar(QWidget *parent) : QToolBar(parent)
 {
@@ -26,7 +27,7 @@ QAction *KeyedToolBar::addButton(const QString &key, const QString &caption, con
                                  QStyle::StandardPixmap icon)
 {
     QAction *action = addButton(key, caption, toolTip);
-    action->setIcon(style()->standardIcon(icon));
+    action->setIcon(builtInPicture(icon));
     // A caption made from the text would lose its blanks.
     action->setIconText(caption);
     if (QWidget *button = widgetForAction(action))
