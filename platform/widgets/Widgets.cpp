@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QToolButton>
 
 #include "Database.h"
@@ -75,6 +76,28 @@ QLabel *PanelStatusBar::addPanel(int widthPixels, const QString &text)
     }
     m_panels.append(label);
     return label;
+}
+
+bool PanelStatusBar::event(QEvent *event)
+{
+    // A panel's new text asks the bar to lay out again, upon which the bar
+    // repaints every panel; when no panel moved or grew, the panel's own
+    // repaint is all it takes.
+    if (event->type() == QEvent::LayoutRequest) {
+        QList<QRect> places = panelPlaces();
+        if (places == m_places)
+            return QWidget::event(event);
+        m_places = std::move(places);
+    }
+    return QStatusBar::event(event);
+}
+
+QList<QRect> PanelStatusBar::panelPlaces() const
+{
+    QList<QRect> places;
+    for (QLabel *label : m_panels)
+        places << label->geometry() << QRect(0, 0, 0, label->minimumSizeHint().height());
+    return places;
 }
 
 QLabel *PanelStatusBar::panel(int index) const

@@ -49,8 +49,15 @@ public:
     QString panelText(int index) const;
     int panelCount() const { return int(m_panels.size()); }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // Where each panel stands and the height it needs at least.
+    QList<QRect> panelPlaces() const;
+
     QList<QLabel *> m_panels;
+    QList<QRect> m_places;
 };
 
 // Rows copied out of a query, so the connection can close at once.
