@@ -1,14 +1,15 @@
 // Start to first window: suite programs beside an empty Qt Widgets window
-// (empty_window), each started as its own process on the offscreen platform,
-// in turns within one run. The time runs from the start of the process to the
-// end of its first window's first paint, as the first_window_probe plugin
-// reports it from inside the program (which is not changed for it). The
-// programs run from a copy of the program folder with the demo database, as
-// the demo administrator, each start with a fresh runtime folder on a memory
-// file system where there is one (/dev/shm), as a login session's runtime
-// folder is. Prints the medians, the peak memory and each program's ratio to
-// the empty window; fails when a ratio exceeds 2 or a program's first window
-// is not its main window.
+// (empty_window), each started as its own process, in turns within one run,
+// on the offscreen platform or the one QT_QPA_PLATFORM names (xcb on a
+// display). The time runs from the start of the process to the end of its
+// first window's first paint, as the first_window_probe plugin reports it from
+// inside the program (which is not changed for it). The programs run from a
+// copy of the program folder with the demo database, as the demo
+// administrator, each start with a fresh runtime folder on a memory file
+// system where there is one (/dev/shm), as a login session's runtime folder
+// is. Prints the medians, the peak memory and each program's ratio to the
+// empty window; fails when a ratio exceeds 2 or a program's first window is
+// not its main window.
 //
 //   bench_first_window [--runs N] [--program NAME]...   (Velmora and Mirevo when none is named)
 #include <QCoreApplication>
@@ -160,7 +161,8 @@ int main(int argc, char **argv)
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(benchFolder).filePath(QStringLiteral("plugins")));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("first_window_probe"));
     QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists()
@@ -184,9 +186,8 @@ int main(int argc, char **argv)
     }
 
     const double floorMs = median(subjects.front().ms);
-    std::printf(
-        "start to first window, offscreen, medians of %d starts each (goal: at most %.0f x the empty window):\n", runs,
-        Goal);
+    std::printf("start to first window, %s, medians of %d starts each (goal: at most %.0f x the empty window):\n",
+                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs, Goal);
     bool ok = true;
     for (const Subject &subject : subjects) {
         const double ms = median(subject.ms);
