@@ -1,6 +1,5 @@
 #include "StatusQueryWindow.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -11,7 +10,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 
 #include "Clock.h"
 #include "DateBox.h"
@@ -76,7 +74,6 @@ StatusQueryWindow::~StatusQueryWindow()
 void StatusQueryWindow::buildWindow()
 {
     setFixedSize(twipsToPixels(15270), twipsToPixels(10470));
-    QStyle *look = style();
 
     Toolbar1 = new KeyedToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -87,12 +84,8 @@ void StatusQueryWindow::buildWindow()
         QStyle::StandardPixmap icon;
     };
     for (const Button &b : {Button{"refresh", "    刷新    ", "刷新", QStyle::SP_BrowserReload},
-                            Button{"exit", "離開", "離開(ESC)", QStyle::SP_DialogCloseButton}}) {
-        QAction *action = Toolbar1->addButton(QString::fromUtf8(b.key), QString::fromUtf8(b.caption),
-                                              QString::fromUtf8(b.tip));
-        action->setIcon(look->standardIcon(b.icon));
-        action->setIconText(QString::fromUtf8(b.caption));
-    }
+                            Button{"exit", "離開", "離開(ESC)", QStyle::SP_DialogCloseButton}})
+        Toolbar1->addButton(QString::fromUtf8(b.key), QString::fromUtf8(b.caption), QString::fromUtf8(b.tip), b.icon);
     connect(Toolbar1, &KeyedToolBar::buttonClicked, this, &StatusQueryWindow::Toolbar1_ButtonClick);
 
     const quint32 green = 0x008000;
@@ -147,16 +140,9 @@ void StatusQueryWindow::buildWindow()
     Toolbar2->setIconSize(QSize(24, 24));
     for (const auto &[key, text, icon] :
          {std::tuple{PersonnelProgram, QStringLiteral("  Tambrec  "), QStyle::SP_FileDialogInfoView},
-          std::tuple{m_options.siblingProgram, m_options.siblingProgram, QStyle::SP_FileDialogDetailedView}}) {
-        QAction *action = Toolbar2->addButton(key, text, key);
-        action->setIcon(look->standardIcon(icon));
-        action->setIconText(text);
-    }
+          std::tuple{m_options.siblingProgram, m_options.siblingProgram, QStyle::SP_FileDialogDetailedView}})
+        Toolbar2->addButton(key, text, key, icon);
     connect(Toolbar2, &KeyedToolBar::buttonClicked, this, &StatusQueryWindow::Toolbar2_ButtonClick);
-    // A click on a toolbar leaves the focus where it was.
-    for (KeyedToolBar *bar : {Toolbar1, Toolbar2})
-        for (QToolButton *button : bar->findChildren<QToolButton *>())
-            button->setFocusPolicy(Qt::NoFocus);
 
     const QStringList panelCaptions = {QStringLiteral("應到人數"), QStringLiteral("已到人數"),
                                        QStringLiteral("請假人數"), QStringLiteral("未到人數")};

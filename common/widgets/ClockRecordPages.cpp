@@ -12,6 +12,7 @@
 #include "EmployeePicker.h"
 #include "Globals.h"
 #include "KeyInput.h"
+#include "Pictures.h"
 #include "RocDate.h"
 #include "Widgets.h"
 
@@ -40,7 +41,7 @@ QList<QWidget *> ClockRecordWindow::buildQueryExtras(QWidget *page, QWidget *cri
 {
     KeyInputRule::installUpper(criteriaBox(0));
     scmd人員查詢 = pageButton(criteria, "scmd人員查詢", "", 4080, 960, 315, 375);
-    scmd人員查詢->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    scmd人員查詢->setIcon(builtInPicture(QStyle::SP_FileDialogContentsView));
     scmd人員查詢->hide();
     auto *foreignFrame = placedOnPage(new QGroupBox(page), "SSFrame1", 13680, 8340, 1335, 855);
     chk外勞查詢 = placedOnPage(new QCheckBox(QStringLiteral("外勞"), foreignFrame), "chk外勞查詢", 240, 240, 915, 315);
@@ -113,7 +114,7 @@ QList<QWidget *> ClockRecordWindow::buildPrintExtras(QWidget *page)
     addPageCaption(page, QStringLiteral("員工姓名:"), 2280, 3360, 1440);
     txt列印範圍[2] = placedOnPage(new QLineEdit(page), "txt列印範圍_2", 3780, 3360, 2490, 360);
     scmd人員 = pageButton(page, "scmd人員", "", 6270, 3360, 315, 360);
-    scmd人員->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    scmd人員->setIcon(builtInPicture(QStyle::SP_FileDialogContentsView));
     scmd人員->setToolTip(QStringLiteral("人員視窗"));
     txt列印範圍[2]->setMaxLength(20);
     KeyInputRule::installUpper(txt列印範圍[2]);

@@ -21,6 +21,7 @@
 #include "Globals.h"
 #include "KeyInput.h"
 #include "MessageBox.h"
+#include "Pictures.h"
 #include "RocDate.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -48,7 +49,7 @@ void ClockRecordWindow::buildEmployeeKeyRow(QWidget *parent)
     scmd員工代號 = new QPushButton(parent);
     scmd員工代號->setObjectName(QStringLiteral("scmd員工代號"));
     scmd員工代號->setGeometry(twipsRect(3600, 1260, 315, 360));
-    scmd員工代號->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    scmd員工代號->setIcon(builtInPicture(QStyle::SP_FileDialogContentsView));
     scmd員工代號->setToolTip(QStringLiteral("員工視窗"));
     lbl員工姓名 = new QLabel(parent);
     lbl員工姓名->setObjectName(QStringLiteral("lbl員工姓名"));

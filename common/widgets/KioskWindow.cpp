@@ -22,6 +22,7 @@
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "MessageBox.h"
+#include "Pictures.h"
 #include "RocDate.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -143,7 +144,7 @@ void KioskWindow::buildKiosk(const KioskOptions &options)
     scmd確定->setObjectName(QStringLiteral("scmd確定"));
     scmd確定->setFont(fieldFont());
     scmd確定->setGeometry(twipsRect(7320, 3000, 2280, 660));
-    scmd確定->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    scmd確定->setIcon(builtInPicture(QStyle::SP_DialogApplyButton));
     // Enter on the focused button presses it, as Space does.
     scmd確定->setAutoDefault(true);
     connect(scmd確定, &QPushButton::clicked, this, [this] { CardEntered(); });

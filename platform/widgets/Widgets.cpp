@@ -1,9 +1,11 @@
 #include "Widgets.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QToolButton>
 
 #include "Database.h"
+#include "Pictures.h"
 
 KeyedToolBar::KeyedToolBar(QWidget *parent) : QToolBar(parent)
 {
@@ -26,7 +28,7 @@ QAction *KeyedToolBar::addButton(const QString &key, const QString &caption, con
                                  QStyle::StandardPixmap icon)
 {
     QAction *action = addButton(key, caption, toolTip);
-    action->setIcon(style()->standardIcon(icon));
+    action->setIcon(builtInPicture(icon));
     // A caption made from the text would lose its blanks.
     action->setIconText(caption);
     if (QWidget *button = widgetForAction(action))
@@ -74,6 +76,28 @@ QLabel *PanelStatusBar::addPanel(int widthPixels, const QString &text)
     }
     m_panels.append(label);
     return label;
+}
+
+bool PanelStatusBar::event(QEvent *event)
+{
+    // A panel's new text asks the bar to lay out again, upon which the bar
+    // repaints every panel; when no panel moved or grew, the panel's own
+    // repaint is all it takes.
+    if (event->type() == QEvent::LayoutRequest) {
+        QList<QRect> places = panelPlaces();
+        if (places == m_places)
+            return QWidget::event(event);
+        m_places = std::move(places);
+    }
+    return QStatusBar::event(event);
+}
+
+QList<QRect> PanelStatusBar::panelPlaces() const
+{
+    QList<QRect> places;
+    for (QLabel *label : m_panels)
+        places << label->geometry() << QRect(0, 0, 0, label->minimumSizeHint().height());
+    return places;
 }
 
 QLabel *PanelStatusBar::panel(int index) const

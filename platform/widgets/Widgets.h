@@ -23,8 +23,8 @@ class KeyedToolBar : public QToolBar
 public:
     explicit KeyedToolBar(QWidget *parent = nullptr);
     QAction *addButton(const QString &key, const QString &caption, const QString &toolTip = QString());
-    // A button with the style's picture `icon` over `caption`, whose blanks
-    // are kept; a click on it leaves the focus where it was.
+    // A button with the built-in picture `icon` (Pictures.h) over `caption`,
+    // whose blanks are kept; a click on it leaves the focus where it was.
     QAction *addButton(const QString &key, const QString &caption, const QString &toolTip, QStyle::StandardPixmap icon);
     QAction *button(const QString &key) const;
     // Hides and disables a button.
@@ -49,8 +49,15 @@ public:
     QString panelText(int index) const;
     int panelCount() const { return int(m_panels.size()); }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // Where each panel stands and the height it needs at least.
+    QList<QRect> panelPlaces() const;
+
     QList<QLabel *> m_panels;
+    QList<QRect> m_places;
 };
 
 // Rows copied out of a query, so the connection can close at once.

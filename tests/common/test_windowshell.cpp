@@ -197,6 +197,7 @@ void TestWindowShell::toolbarButtons()
     QVERIFY(button);
     QCOMPARE(button->text(), caption);
     QCOMPARE(action->toolTip(), toolTip);
+    QVERIFY(!button->icon().isNull());
 }
 
 void TestWindowShell::functionKeys_data()

@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "Host.h"
 #include "MessageBox.h"
+#include "Pictures.h"
 #include "ModalDialogDriver.h"
 #include "TabKey.h"
 #include "WaitCursor.h"
@@ -111,6 +112,55 @@ private slots:
         QVERIFY(!exit->icon().isNull());
         QCOMPARE(bar.widgetForAction(exit)->focusPolicy(), Qt::NoFocus);
     }
+
+    void builtInPictures_data()
+    {
+        QTest::addColumn<int>("which");
+        // Every picture the suite's toolbars and buttons show.
+        for (const auto &[name, which] : std::initializer_list<std::pair<const char *, QStyle::StandardPixmap>>{
+                 {"add", QStyle::SP_FileIcon},
+                 {"edit, list", QStyle::SP_FileDialogDetailedView},
+                 {"search, employee window", QStyle::SP_FileDialogContentsView},
+                 {"print", QStyle::SP_ComputerIcon},
+                 {"reload, refresh", QStyle::SP_BrowserReload},
+                 {"delete", QStyle::SP_TrashIcon},
+                 {"first", QStyle::SP_MediaSkipBackward},
+                 {"previous", QStyle::SP_MediaSeekBackward},
+                 {"next", QStyle::SP_MediaSeekForward},
+                 {"last", QStyle::SP_MediaSkipForward},
+                 {"save", QStyle::SP_DialogSaveButton},
+                 {"exit", QStyle::SP_DialogCloseButton},
+                 {"sibling program", QStyle::SP_DesktopIcon},
+                 {"personnel program", QStyle::SP_FileDialogInfoView},
+                 {"kiosk confirm", QStyle::SP_DialogApplyButton}})
+            QTest::newRow(name) << int(which);
+    }
+
+    // Each picture is drawn at the size asked for, greyed when disabled, and
+    // only once per size: every later request, from any copy, gets that drawing.
+    void builtInPictures()
+    {
+        QFETCH(int, which);
+        const QIcon icon = builtInPicture(QStyle::StandardPixmap(which));
+        QVERIFY(!icon.isNull());
+        for (int size : {16, 24, 32, 64}) {
+            const QPixmap normal = icon.pixmap(QSize(size, size), 1.0);
+            QCOMPARE(normal.size(), QSize(size, size));
+            const QImage image = normal.toImage();
+            int drawn = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0;
+            QVERIFY2(drawn > size * size / 20, qPrintable(QStringLiteral("%1 pixels at %2").arg(drawn).arg(size)));
+            const QPixmap disabled = icon.pixmap(QSize(size, size), 1.0, QIcon::Disabled);
+            QVERIFY(disabled.toImage() != image);
+            QCOMPARE(builtInPicture(QStyle::StandardPixmap(which)).pixmap(QSize(size, size), 1.0).cacheKey(),
+                     normal.cacheKey());
+            QCOMPARE(icon.pixmap(QSize(size, size), 1.0, QIcon::Disabled).cacheKey(), disabled.cacheKey());
+        }
+    }
+
+    void noPictureTheSuiteDoesNotUse() { QVERIFY(builtInPicture(QStyle::SP_MessageBoxCritical).isNull()); }
 
     void statusPanels()
     {

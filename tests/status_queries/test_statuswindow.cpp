@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -138,6 +139,7 @@ private slots:
     void dateEntered();
     void showButtonKeepsTheBanner();
     void refresh();
+    void refreshRepaintsTheListAndCountsOnly();
     void databaseFailures();
     void departmentTyped();
     void dateDialog_data();
@@ -397,6 +399,60 @@ void TestStatusWindow::refresh()
     form.Toolbar1->click(QStringLiteral("refresh"));
     QCOMPARE(shownTexts(), QStringList{"「下班日期」日期輸入錯誤!"});
     QCOMPARE(listed(form), (QStringList{"A03|||", "A08|||"}));
+}
+
+// A refresh with new rows and counts repaints the list, the count, the row
+// count and the toolbar its button greys while it runs; nothing else of the
+// window is drawn again.
+void TestStatusWindow::refreshRepaintsTheListAndCountsOnly()
+{
+    Window w;
+    QVERIFY(w.open(QStringLiteral("Mirevo")));
+    StatusQueryWindow &form = *w;
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // No blinking caret in the department box meanwhile.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    QTest::qWait(50);
+    QVERIFY(w.temp.exec(
+        QStringLiteral("INSERT INTO 下班資料 VALUES ('1130506009', '1130506', '18:30:00', 'A07', '', '')")));
+
+    struct PaintWatch : QObject {
+        QWidget *window = nullptr;
+        QRegion painted;
+        QSet<QObject *> widgets;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+                auto *widget = static_cast<QWidget *>(watched);
+                if (widget->window() == window) {
+                    painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(window, QPoint()));
+                    widgets.insert(widget);
+                }
+            }
+            return false;
+        }
+    } watch;
+    watch.window = &form;
+    qApp->installEventFilter(&watch);
+    form.Toolbar1->click(QStringLiteral("refresh"));
+    QTest::qWait(50);
+    qApp->removeEventFilter(&watch);
+    QApplication::setCursorFlashTime(flashTime);
+
+    QCOMPARE(listed(form), (QStringList{"A03|||", "A08|||"}));
+    QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("2"));
+    QVERIFY(watch.widgets.contains(form.lbl統計人數));
+    QVERIFY(watch.widgets.contains(form.StatusBar1->panel(2)));
+    QVERIFY(watch.widgets.contains(form.fml明細->findChild<QTableView *>()->viewport()));
+    const auto placeOf = [&form](QWidget *widget) { return QRect(widget->mapTo(&form, QPoint()), widget->size()); };
+    QRegion allowed;
+    for (QWidget *widget : {static_cast<QWidget *>(form.fml明細), static_cast<QWidget *>(form.lbl統計人數),
+                            static_cast<QWidget *>(form.StatusBar1->panel(2)), static_cast<QWidget *>(form.Toolbar1)})
+        allowed += placeOf(widget);
+    const QRegion elsewhere = watch.painted - allowed;
+    QVERIFY2(elsewhere.isEmpty(),
+             qPrintable(QStringLiteral("repainted outside the list and counts: %1").arg(QDebug::toString(elsewhere))));
 }
 
 void TestStatusWindow::databaseFailures()

@@ -1,0 +1,203 @@
+// Start to first window: suite programs beside an empty Qt Widgets window
+// (empty_window), each started as its own process, in turns within one run,
+// on the offscreen platform or the one QT_QPA_PLATFORM names (xcb on a
+// display). The time runs from the start of the process to the end of its
+// first window's first paint, as the first_window_probe plugin reports it from
+// inside the program (which is not changed for it). The programs run from a
+// copy of the program folder with the demo database, as the demo
+// administrator, each start with a fresh runtime folder on a memory file
+// system where there is one (/dev/shm), as a login session's runtime folder
+// is. Prints the medians, the peak memory and each program's ratio to the
+// empty window; fails when a ratio exceeds 2 or a program's first window is
+// not its main window.
+//
+//   bench_first_window [--runs N] [--program NAME]...   (Velmora and Mirevo when none is named)
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "TestSupport.h"
+
+namespace {
+constexpr double Goal = 2.0;
+constexpr int WarmUpRounds = 3;
+
+struct Subject {
+    QString name;
+    QString path;
+    QStringList arguments;
+    std::vector<double> ms;
+    std::vector<double> peakMiB;
+};
+
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString demoValue(const QString &key)
+{
+    QFile file(sourcePath(QStringLiteral("database/demo.sql")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString prefix = QStringLiteral("-- ") + key + QStringLiteral(":");
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
+    return QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// One start of `subject`; false (told) when it showed no window.
+bool startOnce(Subject &subject, QProcessEnvironment environment, const QString &runtimeFolder)
+{
+    QDir().mkpath(runtimeFolder);
+    QFile::setPermissions(runtimeFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QFileInfo(subject.path).path());
+    const qint64 start = steadyNanoseconds();
+    process.start(subject.path, subject.arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        std::fprintf(stderr, "%s showed no window within 30 s (another copy running for this user?)\n",
+                     qPrintable(subject.name));
+        return false;
+    }
+    // "first-window <ns> <KiB> <title>"
+    const QString line = QString::fromUtf8(process.readAllStandardOutput())
+                             .section(QStringLiteral("first-window "), 1)
+                             .section(QLatin1Char('\n'), 0, 0);
+    const QStringList report = line.split(QLatin1Char(' '));
+    if (report.size() < 2) {
+        std::fprintf(stderr, "%s ended without a window (status %d):\n%s\n", qPrintable(subject.name),
+                     process.exitCode(), process.readAllStandardError().constData());
+        return false;
+    }
+    // A message box in front of the main window means the start went wrong.
+    const QString title = line.section(QLatin1Char(' '), 2);
+    if (!subject.arguments.isEmpty() && title != subject.name) {
+        std::fprintf(stderr, "%s showed \"%s\" first\n", qPrintable(subject.name), qPrintable(title));
+        return false;
+    }
+    subject.ms.push_back((report.at(0).toLongLong() - start) / 1e6);
+    subject.peakMiB.push_back(report.at(1).toDouble() / 1024);
+    return true;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 21;
+    QStringList programs;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == QLatin1String("--runs"))
+            runs = std::max(1, args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--program"))
+            programs << args.at(i + 1);
+    }
+    if (programs.isEmpty())
+        programs = {QStringLiteral("Velmora"), QStringLiteral("Mirevo")};
+
+    const QString benchFolder = QCoreApplication::applicationDirPath();
+    const QString binFolder = QDir(benchFolder).filePath(QStringLiteral("../bin"));
+
+    // A program folder of its own: the programs, the configuration files and
+    // the demo database, so the real program folder is left alone.
+    TempDatabase demo(true);
+    if (!demo.isValid()) {
+        std::fprintf(stderr, "cannot build the demo database: %s\n", qPrintable(demo.error()));
+        return 1;
+    }
+    const QString folder = demo.folder();
+    const QString admin = demoValue(QStringLiteral("demo-admin"));
+    const QString adminId = demoValue(QStringLiteral("demo-admin-id"));
+    const QByteArray dsn = QStringLiteral("[ODBC]\r\nDRIVER=SQL Server\r\nUID=bench\r\nTrusted_Connection=Yes\r\n"
+                                          "Database=\r\nWSID=BENCH\r\nCONNECT=0\r\nSERVER=(local)\r\nDBQ=%1/"
+                                          "Feldrin.mdb\r\nSite=S\r\n")
+                               .arg(folder)
+                               .toUtf8();
+    if (!writeFile(folder + QStringLiteral("/Feldrin.DSN"), dsn)
+        || !writeFile(folder + QStringLiteral("/Feldrin.ini"), "[Database]\nEngine=sqlite\nFile=Feldrin.db\n")) {
+        std::fprintf(stderr, "cannot write the configuration files in %s\n", qPrintable(folder));
+        return 1;
+    }
+
+    std::vector<Subject> subjects;
+    subjects.push_back(
+        {QStringLiteral("empty Qt window"), QDir(benchFolder).filePath(QStringLiteral("empty_window")), {}, {}, {}});
+    for (const QString &program : programs) {
+        const QString copy = folder + QLatin1Char('/') + program;
+        if (!QFile::copy(QDir(binFolder).filePath(program), copy)) {
+            std::fprintf(stderr, "cannot copy %s from %s\n", qPrintable(program), qPrintable(binFolder));
+            return 1;
+        }
+        subjects.push_back({program,
+                            copy,
+                            {QStringLiteral("ATTSUITE"), QStringLiteral("-AD=") + admin,
+                             QStringLiteral("-NAME=") + admin, QStringLiteral("-ID=") + adminId},
+                            {},
+                            {}});
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(benchFolder).filePath(QStringLiteral("plugins")));
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("first_window_probe"));
+    QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists()
+                              ? QStringLiteral("/dev/shm/bench_first_window-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/bench_first_window-XXXXXX"));
+
+    // In turns, each round in another order, so that no program always
+    // follows the same one; the first rounds warm the caches and are dropped.
+    int start = 0;
+    for (int round = 0; round < WarmUpRounds + runs; ++round) {
+        for (size_t k = 0; k < subjects.size(); ++k) {
+            Subject &subject = subjects[(round + k) % subjects.size()];
+            if (!startOnce(subject, environment, runtime.filePath(QString::number(++start))))
+                return 1;
+        }
+        if (round + 1 == WarmUpRounds)
+            for (Subject &subject : subjects) {
+                subject.ms.clear();
+                subject.peakMiB.clear();
+            }
+    }
+
+    const double floorMs = median(subjects.front().ms);
+    std::printf("start to first window, %s, medians of %d starts each (goal: at most %.0f x the empty window):\n",
+                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs, Goal);
+    bool ok = true;
+    for (const Subject &subject : subjects) {
+        const double ms = median(subject.ms);
+        std::printf("  %-16s %7.1f ms  peak %5.1f MiB", qPrintable(subject.name), ms, median(subject.peakMiB));
+        if (&subject != &subjects.front()) {
+            std::printf("  ratio %.2f", ms / floorMs);
+            ok = ok && ms / floorMs <= Goal;
+        }
+        std::printf("\n");
+    }
+    std::printf(ok ? "within the goal\n" : "GOAL MISSED\n");
+    return ok ? 0 : 1;
+}
