@@ -2,20 +2,19 @@
 // and 100,000 clock-in rows (112 days, a tenth away each day), with that day's
 // overtime, lateness and leave rows. For each list the whole ShowData of the
 // window (its statements, look-ups, counts and the grid) is set beside the
-// bare work of its two statements, the list and the head counts, prepared
-// once on a plain connection kept open and read through; the two take turns,
-// and the rows and the count the bare work reads are checked against the
-// window's. Prints the medians, their ratio and the goals; exits non-zero
-// when a goal is missed or a list fails.
+// bare work of its two statements, the list and the head counts, on a plain
+// connection kept open and read through; the two take turns, and the rows
+// and the count the bare work reads are checked against the window's. Prints
+// the medians, their ratio and the goals; exits non-zero when a goal is
+// missed or a list fails.
 //
-// Goals: each ShowData within 2 times the bare statements and within 50 ms.
+// Goals: each ShowData within 1.5 times the bare statements and within 50 ms.
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +34,7 @@ constexpr int Employees = 1000;
 constexpr int Days = 112; // with a tenth away each day: about 100,000 rows a table
 constexpr int Runs = 25;
 constexpr double LimitMs = 50.0;
-constexpr double Goal = 2.0;
+constexpr double Goal = 1.5;
 const QDate FirstDay(2024, 1, 1);
 
 QString code(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
@@ -97,30 +96,27 @@ bool fill(TempDatabase &temp)
     return db.commit();
 }
 
-// The list's and the head counts' statements, prepared once on a plain
-// connection kept open; each run reads both through.
+// The list's and the head counts' statements on a plain connection kept
+// open, prepared for each list as a bare program showing it would, and read
+// through.
 class BareList
 {
 public:
     BareList(const QSqlDatabase &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day)
-        : m_list(db), m_counts(db)
+        : m_query(db)
     {
         const StatusListStatement statement = statusListStatement(options, choice, day, QString());
+        m_listSql = statement.sql;
         m_listValues = statement.values;
-        m_list.setForwardOnly(true);
-        m_ok = m_list.prepare(statement.sql);
-        QString counts =
-            QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS "
-                           "NULL)), (SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), (SELECT "
-                           "COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?)")
-                .arg(options.clock->order.table, options.clock->order.dateColumn);
+        m_countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS "
+                                    "NULL)), (SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), (SELECT "
+                                    "COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?)")
+                         .arg(options.clock->order.table, options.clock->order.dateColumn);
         m_countValues = {day, day};
         if (options.hasLateList()) {
-            counts += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");
+            m_countSql += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");
             m_countValues << day;
         }
-        m_counts.setForwardOnly(true);
-        m_ok = m_ok && m_counts.prepare(counts);
     }
 
     // Milliseconds, or -1 when a statement failed.
@@ -128,39 +124,29 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        if (!m_ok || !exec(m_list, m_listValues))
+        if (!bareRun(m_query, m_listSql, m_listValues))
             return -1;
         rows->clear();
-        while (m_list.next()) {
+        while (m_query.next()) {
             QStringList cells;
             for (int c = 0; c < StatusColumn::Count; ++c)
-                cells << m_list.value(c).toString().trimmed();
+                cells << m_query.value(c).toString().trimmed();
             rows->append(cells);
         }
-        m_list.finish();
-        if (!exec(m_counts, m_countValues) || !m_counts.next())
+        if (!bareRun(m_query, m_countSql, m_countValues) || !m_query.next())
             return -1;
-        counts->staff = m_counts.value(0).toInt();
-        counts->clocked = m_counts.value(1).toInt();
-        counts->onLeave = m_counts.value(2).toInt();
-        counts->late = m_countValues.size() > 2 ? m_counts.value(3).toInt() : 0;
-        m_counts.finish();
+        counts->staff = m_query.value(0).toInt();
+        counts->clocked = m_query.value(1).toInt();
+        counts->onLeave = m_query.value(2).toInt();
+        counts->late = m_countValues.size() > 2 ? m_query.value(3).toInt() : 0;
+        m_query.finish();
         return timer.nsecsElapsed() / 1e6;
     }
 
 private:
-    static bool exec(QSqlQuery &query, const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
-        return query.exec();
-    }
-
-    QSqlQuery m_list;
-    QSqlQuery m_counts;
-    QVariantList m_listValues;
-    QVariantList m_countValues;
-    bool m_ok = false;
+    QSqlQuery m_query;
+    QString m_listSql, m_countSql;
+    QVariantList m_listValues, m_countValues;
 };
 
 // The list's rows as the window's own read gives them.
@@ -255,7 +241,7 @@ int main(int argc, char **argv)
     bare = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bare-list"));
     ok = worst <= Goal && slowest <= LimitMs;
-    std::printf("worst ratio ShowData / bare statements %.2f (goal: at most %.0f), slowest ShowData %.2f ms (goal: at "
+    std::printf("worst ratio ShowData / bare statements %.2f (goal: at most %.1f), slowest ShowData %.2f ms (goal: at "
                 "most %.0f ms): %s\n",
                 worst, Goal, slowest, LimitMs, goalVerdict(ok));
     return ok ? 0 : 1;
