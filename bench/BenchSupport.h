@@ -158,16 +158,31 @@ inline QVariantList overtimeRowValues(const QString &number, const QString &code
 
 // Every row of the tables the attendance writers fill, in key order, each
 // value as stored (NULL apart from ""); the audit rows without the time they
-// were written. Two databases that took the same writes give the same list.
-inline QStringList attendanceRows(const QSqlDatabase &db)
+// were written. With `since` (a RocDate), only the rows numbered from that
+// day on. Two databases that took the same writes give the same list.
+inline QStringList attendanceRows(const QSqlDatabase &db, const QString &since = QString())
 {
     QStringList rows;
-    for (const char *sql : {"SELECT * FROM 上班資料 ORDER BY 流水單號", "SELECT * FROM 遲到資料 ORDER BY 遲到單號",
-                            "SELECT * FROM 下班資料 ORDER BY 流水單號", "SELECT * FROM 加班資料 ORDER BY 加班單號",
-                            "SELECT PO, ID, COMPUTER, \"USER\", KIND FROM SYSEDIT ORDER BY PO, KIND"}) {
+    const struct {
+        const char *columns, *table, *key;
+    } tables[] = {{"*", "上班資料", "流水單號"},
+                  {"*", "遲到資料", "遲到單號"},
+                  {"*", "下班資料", "流水單號"},
+                  {"*", "加班資料", "加班單號"},
+                  {"PO, ID, COMPUTER, \"USER\", KIND", "SYSEDIT", "PO"}};
+    for (const auto &t : tables) {
+        const QString key = QString::fromUtf8(t.key);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(QString::fromUtf8(t.columns), QString::fromUtf8(t.table));
+        if (!since.isEmpty())
+            sql += QStringLiteral(" WHERE %1 >= ?").arg(key);
+        sql += QStringLiteral(" ORDER BY %1").arg(key)
+               + (key == QLatin1String("PO") ? QStringLiteral(", KIND") : QString());
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!query.exec(QString::fromUtf8(sql))) {
+        query.prepare(sql);
+        if (!since.isEmpty())
+            query.addBindValue(since);
+        if (!query.exec()) {
             rows << query.lastError().text();
             continue;
         }
@@ -183,13 +198,13 @@ inline QStringList attendanceRows(const QSqlDatabase &db)
 }
 
 // attendanceRows of a database file, read on a connection of its own.
-inline QStringList attendanceRowsOf(const QString &file)
+inline QStringList attendanceRowsOf(const QString &file, const QString &since = QString())
 {
     QStringList rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows-check"));
         db.setDatabaseName(file);
-        rows = db.open() ? attendanceRows(db) : QStringList{db.lastError().text()};
+        rows = db.open() ? attendanceRows(db, since) : QStringList{db.lastError().text()};
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("rows-check"));
