@@ -43,10 +43,16 @@ std::optional<ProgressMark> parseEntry(const QByteArray &entry)
         mark.kind = ProgressMark::End;
         return mark;
     }
-    if ((kind != "in" && kind != "out") || parts.size() != 4 || parts.at(3).isEmpty() || mark.line < 1)
+    if ((kind != "in" && kind != "out") || parts.size() < 4 || parts.size() > 5 || parts.at(3).isEmpty()
+        || mark.line < 1)
         return std::nullopt;
     mark.kind = kind == "in" ? ProgressMark::ClockIn : ProgressMark::ClockOut;
     mark.number = QString::fromLatin1(parts.at(3));
+    if (parts.size() == 5) {
+        mark.batchFirst = parts.at(4).toInt(&ok);
+        if (!ok || mark.batchFirst < 1 || mark.batchFirst >= mark.line)
+            return std::nullopt;
+    }
     return mark;
 }
 } // namespace
@@ -76,8 +82,11 @@ QByteArray chainOver(const QStringList &lines, int count)
 QByteArray formatProgressMark(const ProgressMark &mark)
 {
     QByteArray entry = QByteArray::number(mark.line) + ' ' + mark.chain + ' ' + kindName(mark.kind);
-    if (mark.kind != ProgressMark::End)
+    if (mark.kind != ProgressMark::End) {
         entry += ' ' + mark.number.toLatin1();
+        if (mark.batchFirst > 0)
+            entry += ' ' + QByteArray::number(mark.batchFirst);
+    }
     return entry + '\n';
 }
 
@@ -103,7 +112,8 @@ int resumeLine(const ProgressMark &mark, bool markedRowCommitted)
 {
     if (mark.kind == ProgressMark::End || markedRowCommitted)
         return mark.line + 1;
-    return mark.line;
+    // The batch went with its row: every line of it is to import again.
+    return mark.batchFirst > 0 ? mark.batchFirst : mark.line;
 }
 
 QString progressFileName(const QString &fileName)

@@ -1,13 +1,15 @@
 #pragma once
 // The progress mark of a file being imported (log/<file>.progress): one
-// entry per line that writes a clock row, appended before that line's commit,
-// and a last entry once every line is committed. A run that failed or was
-// killed part-way resumes after the last committed line, never importing a
-// line twice.
+// entry per committed batch of lines that wrote a clock row, appended before
+// that batch's commit and naming its last row written, and a last entry once
+// every line is committed. A run that failed or was killed part-way resumes
+// after the last committed line, never importing a line twice.
 //
-// An entry reads "<line> <chain> <kind> [<number>]": the 1-based line, a hash
-// chained over every line of the file up to it (so a file changed since is
-// recognised), "in"/"out" with the clock row's 流水單號, or "end".
+// An entry reads "<line> <chain> <kind> [<number> [<first>]]": the 1-based
+// line, a hash chained over every line of the file up to it (so a file
+// changed since is recognised), "in"/"out" with the clock row's 流水單號, or
+// "end"; <first> is the batch's first line when the batch began before the
+// marked line.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,8 @@ struct ProgressMark {
     int line = 0;
     QByteArray chain; // hex
     Kind kind = End;
-    QString number; // ClockIn, ClockOut: the row written by the line
+    QString number;     // ClockIn, ClockOut: the row written by the line
+    int batchFirst = 0; // ClockIn, ClockOut: the batch's first line when before `line`, else 0
 
     bool operator==(const ProgressMark &) const = default;
 };
@@ -41,7 +44,7 @@ std::optional<ProgressMark> lastProgressMark(const QByteArray &contents);
 bool markMatches(const ProgressMark &mark, const QStringList &lines);
 
 // The first line still to import: after the marked line when its row was
-// committed (or it is the end mark), else the marked line itself.
+// committed (or it is the end mark), else the first line of its batch.
 int resumeLine(const ProgressMark &mark, bool markedRowCommitted);
 
 // "20240315.txt.progress"

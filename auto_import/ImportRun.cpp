@@ -1,6 +1,7 @@
 #include "ImportRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -333,14 +335,67 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
         return FileResult::Failed;
     }
 
+    // The lines since the last commit, in one transaction: committed
+    // together, or rewound together when one of them fails.
+    struct Batch {
+        int first = 0;                    // its first line; 0 while none is open
+        QByteArray chain;                 // the chain before that line
+        Unimported unimported;            // the file's list before that line
+        std::optional<ProgressMark> mark; // its last row written
+        int lines = 0;
+        QElapsedTimer age;
+    };
     Unimported unimported;
-    QByteArray chain = chainSeed();
-    for (int i = 0; i < lines.size(); ++i) {
-        chain = chainHash(chain, lines.at(i));
-        const int lineNumber = i + 1;
-        if (lineNumber < first)
+    Batch batch;
+    int next = first - 1; // index of the next line
+    QByteArray chain = chainOver(lines, next);
+    // Lines up to this one are imported one transaction each.
+    int aloneThrough = 0;
+
+    const auto rewind = [&](int throughLine) {
+        db.rollback();
+        next = batch.first - 1;
+        chain = batch.chain;
+        unimported = batch.unimported;
+        aloneThrough = throughLine;
+        batch = Batch();
+    };
+    enum class Commit { Done, Rewound, Failed };
+    const auto commitBatch = [&](int lastLine) {
+        // Marked before the commit: after a kill in between, the next run
+        // finds out from the row itself whether the batch went in.
+        if (batch.mark && !writeMark(*batch.mark)) {
+            db.rollback();
+            return Commit::Failed;
+        }
+        if (!db.commit()) {
+            if (batch.lines > 1) {
+                rewind(lastLine);
+                return Commit::Rewound;
+            }
+            fail(db.errorText());
+            db.rollback();
+            return Commit::Failed;
+        }
+        batch = Batch();
+        return Commit::Done;
+    };
+
+    for (;;) {
+        if (next == lines.size()) {
+            // Lines after the last one imported (blank, filtered, unknown)
+            // end the file with a batch still open.
+            if (batch.first == 0)
+                break;
+            if (commitBatch(int(lines.size())) == Commit::Failed)
+                return FileResult::Failed;
             continue;
-        const ParsedLine parsed = parseTimeClockLine(lines.at(i), m_context.filter);
+        }
+        const int index = next++;
+        const QByteArray chainBefore = chain;
+        chain = chainHash(chain, lines.at(index));
+        const int lineNumber = index + 1;
+        const ParsedLine parsed = parseTimeClockLine(lines.at(index), m_context.filter);
         if (parsed.kind != ParsedLine::Import)
             continue;
         const TimeClockLine &line = parsed.line;
@@ -349,13 +404,26 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
             continue;
         }
 
-        if (!db.transaction()) {
-            fail(db.errorText());
-            return FileResult::Failed;
+        if (batch.first == 0) {
+            if (!db.transaction()) {
+                fail(db.errorText());
+                return FileResult::Failed;
+            }
+            batch.first = lineNumber;
+            batch.chain = chainBefore;
+            batch.unimported = unimported;
+            batch.age.start();
         }
+        ++batch.lines;
         ImportedLine imported;
         const RuleStatus status = ImportTimeClockLine(db, line, m_context, &imported);
         if (!status) {
+            if (batch.lines > 1) {
+                // Every line before it is stored; the line then fails alone,
+                // as the first of a batch of its own.
+                rewind(lineNumber - 1);
+                continue;
+            }
             db.rollback();
             fail(status.message);
             return FileResult::Failed;
@@ -369,22 +437,35 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
             unimported.alreadyStored();
             break;
         case ImportedLine::Written:
-            if (!writeMark({lineNumber, chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
-                            imported.number})) {
-                // Marked before the commit: after a kill in between, the next
-                // run finds out from the row itself whether the line went in.
-                db.rollback();
-                return FileResult::Failed;
-            }
+            batch.mark =
+                ProgressMark{lineNumber, chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
+                             imported.number, batch.first < lineNumber ? batch.first : 0};
             break;
         }
-        if (!db.commit()) {
-            fail(db.errorText());
-            db.rollback();
-            return FileResult::Failed;
+        if (lineNumber <= aloneThrough || batch.lines >= batchLines || batch.age.elapsed() >= batchTime.count()
+            || lineNumber == lines.size()) {
+            switch (commitBatch(lineNumber)) {
+            case Commit::Done:
+                break;
+            case Commit::Rewound:
+                continue;
+            case Commit::Failed:
+                return FileResult::Failed;
+            }
         }
-        if (!keepGoing())
-            return FileResult::Stopped;
+        if (!keepGoing()) {
+            // Asked to stop: what the batch holds is committed first.
+            if (batch.first == 0)
+                return FileResult::Stopped;
+            switch (commitBatch(lineNumber)) {
+            case Commit::Done:
+                return FileResult::Stopped;
+            case Commit::Rewound:
+                continue;
+            case Commit::Failed:
+                return FileResult::Failed;
+            }
+        }
     }
     if (!writeMark({int(lines.size()), chain, ProgressMark::End, QString()}))
         return FileResult::Failed;

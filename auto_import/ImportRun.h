@@ -1,10 +1,12 @@
 #pragma once
 // One import run: every time-clock log file waiting in the import folder,
-// each checked whole, then imported line by line, one transaction a line,
-// into clock-in, lateness, clock-out and overtime rows. A finished file is
+// each checked whole, then imported line by line into clock-in, lateness,
+// clock-out and overtime rows, the lines committed in batches (a commit a
+// line would cost far more than the lines themselves). A finished file is
 // copied to ok/, deleted, then logged in the day's log file. The run holds
 // the folder's claim throughout, so no other importer imports beside it.
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -29,7 +31,7 @@ public:
     enum class Result {
         Finished,   // every file done, or left with its problem listed
         Failed,     // an error ended the run; it is listed
-        Stopped,    // the caller asked to stop between two lines
+        Stopped,    // the caller asked to stop; every line so far committed
         FolderBusy, // another importer holds the folder; listed, nothing read
     };
     enum class EntryKind { Finished, Unimported, Error };
@@ -40,9 +42,17 @@ public:
     // the day's log file).
     std::function<void(EntryKind, const QString &)> onEntry;
     // Runs at the start, after every line and after every file, where the
-    // window lets its events run; false ends the run there (every line so
-    // far committed).
+    // window lets its events run; false ends the run there, once the lines
+    // so far are committed.
     std::function<bool()> betweenLines;
+
+    // A batch is committed once it holds this many lines or is this old,
+    // whichever comes first (the age also bounds how long another program
+    // waits for the write lock), and at the end of its file. A batch in
+    // which a line fails is rolled back and its lines are imported again one
+    // transaction each, so that the failing line fails on its own.
+    int batchLines = 500;
+    std::chrono::milliseconds batchTime{200};
 
     Result run();
 

@@ -247,7 +247,8 @@ void frmZandrel::scmd停止_Click()
     Timer1->stop();
     m_scheduleOn = false;
     if (m_importing) {
-        // The run ends once its current line is committed; start waits for that.
+        // The run ends once its current batch of lines is committed; start
+        // waits for that.
         m_stopRequested = true;
         showButtons(false, false);
         return;
@@ -320,8 +321,8 @@ void frmZandrel::RunImport()
             if (kind == ImportRun::EntryKind::Finished)
                 lstLOG->setCurrentRow(lstLOG->count() - 1);
         };
-        // The buttons and menus answer during a run; what they ask for
-        // takes effect between two lines.
+        // The buttons and menus answer during a run, after every line; a
+        // stop or an exit takes effect once the lines so far are committed.
         run.betweenLines = [this] {
             QCoreApplication::processEvents();
             return !m_stopRequested && !m_exitRequested;
@@ -338,7 +339,7 @@ void frmZandrel::closeEvent(QCloseEvent *event)
         hideToTray();
         return;
     }
-    // Ended from a menu during a run: the run stops after its current line
+    // Ended from a menu during a run: the run stops after its current batch
     // and closes the window then.
     if (m_importing) {
         event->ignore();

@@ -1,15 +1,20 @@
 #pragma once
 // What the benchmarks share: their command-line values, the median of a
-// run's figures, the bare connection the project's figure is set beside, and
-// the bare work's statements, record numbers and overtime insert.
+// run's figures, the bare connection the project's figure is set beside, the
+// bare work's statements, record numbers and overtime rows, and the check
+// that the bare work wrote the rows the program wrote.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
 #include <vector>
+
+#include "ClockRules.h"
 
 // The value after `name` on a command line ("--lines 600"), or `fallback`.
 inline int argument(const QStringList &args, const QString &name, int fallback)
@@ -69,9 +74,8 @@ inline QString bareNextNumber(QSqlQuery &q, const QString &table, const QString 
     return numberOf(date, highest + 1);
 }
 
-// INSERT INTO 加班資料 with every column a derived overtime row fills, one
-// placeholder each; `columns` gets their number.
-inline QString overtimeInsertStatement(int *columns)
+// Every column a derived overtime row fills, in the order its insert names them.
+inline QStringList overtimeColumnNames()
 {
     QStringList names{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
                       QStringLiteral("加班日期"), QStringLiteral("發薪日期")};
@@ -83,7 +87,145 @@ inline QString overtimeInsertStatement(int *columns)
               << QStringLiteral("加班金額%1").arg(n);
     }
     names << QStringLiteral("備註") << QStringLiteral("彈性加班");
+    return names;
+}
+
+// INSERT INTO 加班資料 with every column a derived overtime row fills, one
+// placeholder each; `columns` gets their number.
+inline QString overtimeInsertStatement(int *columns)
+{
+    const QStringList names = overtimeColumnNames();
     *columns = int(names.size());
     return QStringLiteral("INSERT INTO 加班資料 (%1) VALUES (%2)")
         .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+// A text column without a value.
+inline QVariant nullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+// The values of a new overtime row in the insert's order, as the attendance
+// rules store one: each slot's category with its times empty, its hours and
+// minutes "0" (slot 1's only when `zeroSlot1`), rate "0", unit "", amount 0;
+// then the plan's slots; the flexible row's slot, rate, unit and amount.
+inline QVariantList overtimeRowValues(const QString &number, const QString &code, const QString &name,
+                                      const OvertimePlan &plan, bool flexible, bool zeroSlot1)
+{
+    const QStringList names = overtimeColumnNames();
+    QVariantList values(names.size());
+    const auto set = [&](const QString &column, const QVariant &value) { values[names.indexOf(column)] = value; };
+    set(QStringLiteral("加班單號"), number);
+    set(QStringLiteral("員工代號"), code);
+    set(QStringLiteral("員工姓名"), name);
+    set(QStringLiteral("加班日期"), plan.overtimeDate);
+    set(QStringLiteral("發薪日期"), plan.payDate);
+    const auto slotName = [](const char *base, int n) {
+        return QString::fromUtf8(base) + (n == 1 ? QString() : QString::number(n));
+    };
+    for (int n = 1; n <= 5; ++n) {
+        set(slotName("類別", n), overtimeCategory(n));
+        for (const char *base : {"開始時", "開始分", "結束時", "結束分"})
+            set(slotName(base, n), nullText());
+        const QVariant zero = n > 1 || zeroSlot1 ? QVariant(QStringLiteral("0")) : nullText();
+        set(slotName("加班工時", n), zero);
+        set(slotName("加班時間", n), zero);
+        set(QStringLiteral("加班費%1").arg(n), QStringLiteral("0"));
+        set(QStringLiteral("加班費%1_1").arg(n), QStringLiteral(""));
+        set(QStringLiteral("加班金額%1").arg(n), 0);
+    }
+    set(QStringLiteral("備註"), nullText());
+    set(QStringLiteral("彈性加班"), flexible ? QStringLiteral("1") : QStringLiteral("0"));
+    const QVector<OvertimeSlot> planned = flexible ? QVector<OvertimeSlot>{plan.flexible->slot} : plan.regular;
+    for (const OvertimeSlot &slot : planned) {
+        if (!slot.category.isEmpty())
+            set(slotName("類別", slot.number), slot.category);
+        set(slotName("開始時", slot.number), slot.startHour);
+        set(slotName("開始分", slot.number), slot.startMinute);
+        set(slotName("結束時", slot.number), slot.endHour);
+        set(slotName("結束分", slot.number), slot.endMinute);
+        set(slotName("加班工時", slot.number), slot.hours);
+        set(slotName("加班時間", slot.number), slot.minutes);
+    }
+    if (flexible) {
+        set(QStringLiteral("加班費2"), plan.flexible->rate);
+        set(QStringLiteral("加班費2_1"), plan.flexible->unit);
+        set(QStringLiteral("加班金額2"), plan.flexible->amount);
+    }
+    return values;
+}
+
+// Every row of the tables the attendance writers fill, in key order, each
+// value as stored (NULL apart from ""); the audit rows without the time they
+// were written. With `since` (a RocDate), only the rows numbered from that
+// day on. Two databases that took the same writes give the same list.
+inline QStringList attendanceRows(const QSqlDatabase &db, const QString &since = QString())
+{
+    QStringList rows;
+    const struct {
+        const char *columns, *table, *key;
+    } tables[] = {{"*", "上班資料", "流水單號"},
+                  {"*", "遲到資料", "遲到單號"},
+                  {"*", "下班資料", "流水單號"},
+                  {"*", "加班資料", "加班單號"},
+                  {"PO, ID, COMPUTER, \"USER\", KIND", "SYSEDIT", "PO"}};
+    for (const auto &t : tables) {
+        const QString key = QString::fromUtf8(t.key);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(QString::fromUtf8(t.columns), QString::fromUtf8(t.table));
+        if (!since.isEmpty())
+            sql += QStringLiteral(" WHERE %1 >= ?").arg(key);
+        sql += QStringLiteral(" ORDER BY %1").arg(key)
+               + (key == QLatin1String("PO") ? QStringLiteral(", KIND") : QString());
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        if (!since.isEmpty())
+            query.addBindValue(since);
+        if (!query.exec()) {
+            rows << query.lastError().text();
+            continue;
+        }
+        const int columns = query.record().count();
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < columns; ++i)
+                values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// attendanceRows of a database file, read on a connection of its own.
+inline QStringList attendanceRowsOf(const QString &file, const QString &since = QString())
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows-check"));
+        db.setDatabaseName(file);
+        rows = db.open() ? attendanceRows(db, since) : QStringList{db.lastError().text()};
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows-check"));
+    return rows;
+}
+
+// The first difference of two lists of rows, for a failed check.
+inline QString firstDifference(const QStringList &mine, const QStringList &bare)
+{
+    for (int i = 0; i < std::max(mine.size(), bare.size()); ++i)
+        if (mine.value(i) != bare.value(i))
+            return QStringLiteral("row %1 of %2/%3:\n  program: %4\n  bare:    %5")
+                .arg(i + 1)
+                .arg(mine.size())
+                .arg(bare.size())
+                .arg(mine.value(i), bare.value(i));
+    return QString();
+}
+
+// "goal met" or "GOAL MISSED", for the last line of a benchmark.
+inline const char *goalVerdict(bool met)
+{
+    return met ? "goal met" : "GOAL MISSED";
 }

@@ -2,7 +2,16 @@
 // employees over two years, a few of them missing from 人事資料), at the
 // start, the middle and the end of the browse order: the data step alone (a
 // connection, the seeks, closed) and the whole window step (the step and the
-// display of the record). Fails when a median exceeds 20 ms.
+// display of the record), beside two floors on a plain connection kept
+// open, each step preparing what it runs: the data step's own statements
+// (the current record's key, then the seeks) and a bare keyset seek (one
+// statement from the key the walk last read). All four take turns, step by
+// step; each walks from the same record and must meet the same records.
+// Prints the medians, their ratios and the goals; exits non-zero when a
+// goal is missed or a walk differs.
+//
+// Goals: the data step within 1.5 times its own statements and within 3 times
+// the keyset seek; every step within 20 ms.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -27,6 +36,9 @@ constexpr int Employees = 200;
 constexpr int MissingEmployees = 5; // their clock-outs are skipped
 constexpr int Steps = 200;
 constexpr double LimitMs = 20.0;
+constexpr double StatementsGoal = 1.5;
+constexpr double SeekGoal = 3.0;
+const QString Browsable = QStringLiteral("EXISTS (SELECT 1 FROM 人事資料 p WHERE p.員工代號 = o.員工代號)");
 
 bool fill(TempDatabase &temp)
 {
@@ -69,37 +81,119 @@ QString recordAt(TempDatabase &temp, int position)
                       {position});
 }
 
-// `Steps` data steps from `start`, each on its own connection.
-bool dataSteps(const QString &start, std::vector<double> *ms)
+// A key of the browse order: date, time, number.
+struct Key {
+    QVariant date, time, number;
+};
+
+// The bare walks on one open connection; a step prepares what it runs, as a
+// bare program answering one "next" would.
+class BareBrowse
 {
-    QString current = start;
+public:
+    explicit BareBrowse(const QSqlDatabase &db) : m_query(db) { }
+
+    // The data step's statements: the record's key, then the seeks in turn.
+    // The next number, "" past the last record.
+    QString step(const QString &current)
+    {
+        Key key;
+        if (!keyOf(current, &key))
+            return QStringLiteral("?");
+        const QString first = QStringLiteral("SELECT o.流水單號 FROM 下班資料 o WHERE ");
+        for (const auto &[sql, values] :
+             {std::pair{first + "o.下班日期 = ? AND o.下班時間 = ? AND o.流水單號 > ? AND " + Browsable
+                            + " ORDER BY o.流水單號",
+                        QVariantList{key.date, key.time, key.number}},
+              std::pair{first + "o.下班日期 = ? AND o.下班時間 > ? AND " + Browsable
+                            + " ORDER BY o.下班時間, o.流水單號",
+                        QVariantList{key.date, key.time}},
+              std::pair{first + "o.下班日期 > ? AND " + Browsable + " ORDER BY o.下班日期, o.下班時間, o.流水單號",
+                        QVariantList{key.date}}}) {
+            if (!bareRun(m_query, sql, values))
+                return QStringLiteral("?");
+            if (m_query.next())
+                return m_query.value(0).toString().trimmed();
+        }
+        return QString();
+    }
+
+    // One keyset seek from the key last read; false past the last record.
+    bool seek(Key *key)
+    {
+        if (!bareRun(m_query,
+                     "SELECT o.下班日期, o.下班時間, o.流水單號 FROM 下班資料 o WHERE (o.下班日期, o.下班時間, "
+                     "o.流水單號) > "
+                     "(?, ?, ?) AND "
+                         + Browsable + " ORDER BY o.下班日期, o.下班時間, o.流水單號 LIMIT 1",
+                     {key->date, key->time, key->number})
+            || !m_query.next())
+            return false;
+        *key = Key{m_query.value(0), m_query.value(1), m_query.value(2)};
+        return true;
+    }
+
+    bool keyOf(const QString &number, Key *key)
+    {
+        if (!bareRun(m_query,
+                     "SELECT o.下班日期, o.下班時間, o.流水單號 FROM 下班資料 o WHERE o.流水單號 = ? AND " + Browsable,
+                     {number})
+            || !m_query.next())
+            return false;
+        *key = Key{m_query.value(0), m_query.value(1), m_query.value(2)};
+        return true;
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct Walks {
+    std::vector<double> data, window, statements, seek;
+    QStringList dataPath, windowPath, statementsPath, seekPath;
+};
+
+// `Steps` steps of each kind from `start`, taking turns; false when one failed.
+bool walk(frmVelmora &form, BareBrowse &bare, const QString &start, Walks *walks)
+{
+    form.OpenRecordForEdit(start);
+    QString data = start, statements = start;
+    Key key;
+    if (!bare.keyOf(start, &key))
+        return false;
     for (int i = 0; i < Steps; ++i) {
         QElapsedTimer timer;
         timer.start();
         BrowseResult result;
         {
             Database db(ConnectionString);
-            result = browseStep(db, ClockOut::browseOrder(), BrowseDirection::Next, current);
+            result = browseStep(db, ClockOut::browseOrder(), BrowseDirection::Next, data);
         }
-        ms->push_back(timer.nsecsElapsed() / 1e6);
+        walks->data.push_back(msSince(timer));
         if (result.status != RecordStatus::Done)
-            return result.status == RecordStatus::NotFound && i > 0;
-        current = result.serial;
-    }
-    return true;
-}
+            return false;
+        data = result.serial;
+        walks->dataPath << data;
 
-bool windowSteps(frmVelmora &form, const QString &start, std::vector<double> *ms)
-{
-    form.OpenRecordForEdit(start);
-    for (int i = 0; i < Steps; ++i) {
-        const QString before = form.CurrentSerial();
-        QElapsedTimer timer;
-        timer.start();
+        timer.restart();
         form.MoveNext();
-        ms->push_back(timer.nsecsElapsed() / 1e6);
-        if (form.CurrentSerial() == before)
-            return i > 0; // the last record
+        walks->window.push_back(msSince(timer));
+        walks->windowPath << form.CurrentSerial();
+
+        timer.restart();
+        statements = bare.step(statements);
+        walks->statements.push_back(msSince(timer));
+        walks->statementsPath << statements;
+
+        timer.restart();
+        const bool found = bare.seek(&key);
+        walks->seek.push_back(msSince(timer));
+        walks->seekPath << (found ? key.number.toString().trimmed() : QString());
     }
     return true;
 }
@@ -122,23 +216,44 @@ int main(int argc, char **argv)
     std::printf("%d clock-out records, %d of them browsable; medians of %d \"next\" steps:\n",
                 temp.count(QStringLiteral("下班資料")), browsable, Steps);
 
-    frmVelmora form;
-    const struct {
-        const char *where;
-        int position;
-    } places[] = {{"start", 0}, {"middle", browsable / 2}, {"end", browsable - Steps - 1}};
-    bool ok = true;
-    for (const auto &place : places) {
-        const QString start = recordAt(temp, place.position);
-        std::vector<double> data, window;
-        if (!dataSteps(start, &data) || !windowSteps(form, start, &window)) {
-            std::fprintf(stderr, "stepping from the %s failed\n", place.where);
-            return 1;
-        }
-        const double dataMs = median(data), windowMs = median(window);
-        std::printf("  %-6s  data step %.3f ms, window step (with display) %.3f ms\n", place.where, dataMs, windowMs);
-        ok = ok && dataMs < LimitMs && windowMs < LimitMs;
+    QSqlDatabase db = openBareConnection(temp.file(), QStringLiteral("bare-browse"));
+    if (!db.isOpen()) {
+        std::fprintf(stderr, "cannot open the bare connection\n");
+        return 1;
     }
-    std::printf(ok ? "within %.0f ms\n" : "SLOWER than %.0f ms\n", LimitMs);
+    bool ok = true;
+    {
+        BareBrowse bare(db);
+        frmVelmora form;
+        const struct {
+            const char *where;
+            int position;
+        } places[] = {{"start", 0}, {"middle", browsable / 2}, {"end", browsable - Steps - 1}};
+        for (const auto &place : places) {
+            Walks walks;
+            if (!walk(form, bare, recordAt(temp, place.position), &walks)) {
+                std::fprintf(stderr, "stepping from the %s failed\n", place.where);
+                return 1;
+            }
+            if (walks.windowPath != walks.dataPath || walks.statementsPath != walks.dataPath
+                || walks.seekPath != walks.dataPath) {
+                std::fprintf(stderr, "the walks from the %s met different records\n", place.where);
+                return 1;
+            }
+            const double dataMs = median(walks.data), windowMs = median(walks.window);
+            const double statementsMs = median(walks.statements), seekMs = median(walks.seek);
+            std::printf("  %-6s  data step %.3f ms, window step (with display) %.3f ms; bare: its statements %.3f ms, "
+                        "keyset seek %.3f ms; data step / its statements %.2f, / keyset seek %.2f\n",
+                        place.where, dataMs, windowMs, statementsMs, seekMs, dataMs / statementsMs, dataMs / seekMs);
+            ok = ok && dataMs / statementsMs <= StatementsGoal && dataMs / seekMs <= SeekGoal && dataMs < LimitMs
+                 && windowMs < LimitMs;
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bare-browse"));
+    std::printf("goals: data step at most %.1f x its statements and %.1f x the keyset seek, every step within %.0f ms: "
+                "%s\n",
+                StatementsGoal, SeekGoal, LimitMs, goalVerdict(ok));
     return ok ? 0 : 1;
 }

@@ -4,11 +4,13 @@
 // beside the bare SQL of the same statements in one transaction on a
 // connection kept open, on identical copies of a database holding 1,000,
 // 100,000 and 1,000,000 clock-outs (with as many clock-ins and half as many
-// overtime rows). The two take turns; the medians and their ratio are printed
-// at each size, then how the save's cost grows with the table.
+// overtime rows). The bare statements take their values from the same pure
+// rules, and both copies must end with the same rows. The two take turns;
+// the medians and their ratio are printed at each size, then how the save's
+// cost grows with the table.
 //
 // Goals: the save at 1,000,000 rows within 1.5 times the save at 1,000, and
-// the save within 3 times the bare transaction.
+// the save within 3 times the bare transaction. Exits non-zero on a miss.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -28,6 +30,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Globals.h"
+#include "Identity.h"
 #include "MessageBox.h"
 #include "RocDate.h"
 #include "TestSupport.h"
@@ -143,17 +146,27 @@ public:
                  {code, clockInDate})
             || q.next())
             return false;
+        // The row's values from the same pure rule the save applies, with
+        // the overtime start and rate every employee was given.
+        OvertimeInput input;
+        input.clockIn = ClockMoment{clockInDate, clockInTime};
+        input.clockOut = {date, SaveTime};
+        input.overtimeStart = HourMinute{18, 0};
+        input.rate2 = QStringLiteral("180");
+        input.unit2 = QStringLiteral("時");
+        input.pay = {PayMethod, PayDay};
+        OvertimePlan plan;
+        if (!OvertimeSplit(input, OvertimeOptions::forClerk(FlexOvertime == QLatin1String("1"), CurrentUser), &plan)
+            || plan.isEmpty() || plan.flexible)
+            return false;
         const QString overtime = bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        QVariantList values{overtime, code, name, clockInDate, clockInDate};
-        while (values.size() < m_overtimeColumns)
-            values << QStringLiteral("0");
-        if (!bareRun(q, m_insertOvertime, values))
+        if (!bareRun(q, m_insertOvertime, overtimeRowValues(overtime, code, name, plan, false, true)))
             return false;
         if (!bareRun(q,
-                 QStringLiteral(
-                     "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
-                 {overtime, StationUser, QStringLiteral("PC01"), CurrentUser, QStringLiteral("加班"),
-                  date + QStringLiteral("-20:31:00")}))
+                     QStringLiteral(
+                         "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
+                     {overtime, StationUser, m_computer, CurrentUser, QStringLiteral("加班"),
+                      date + QStringLiteral("-20:31:00")}))
             return false;
         q.finish();
         return m_db.commit();
@@ -163,6 +176,7 @@ private:
     QSqlDatabase m_db;
     QString m_insertOvertime;
     int m_overtimeColumns = 0;
+    const QString m_computer = ComputerName();
 };
 
 // The window made ready as the clerk does before F8: the employee looked up
@@ -239,23 +253,13 @@ bool measure(int rows, SizeResult *result)
     }
     // Both copies took the same rows.
     Database::closeIdleConnections();
-    for (const char *table : {"下班資料", "加班資料", "SYSEDIT"}) {
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(table));
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        check.setDatabaseName(bareFile);
-        check.open();
-        QSqlQuery count(check);
-        count.exec(sql);
-        count.next();
-        const int bareRows = count.value(0).toInt();
-        count = QSqlQuery();
-        check.close();
-        check = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
-        if (temp.value(sql).toInt() != bareRows) {
-            std::fprintf(stderr, "the copies differ in %s\n", table);
-            return false;
-        }
+    const QString firstSaveDay = saveDate(rows, 0);
+    const QStringList mine = attendanceRowsOf(temp.file(), firstSaveDay);
+    const QStringList theirs = attendanceRowsOf(bareFile, firstSaveDay);
+    if (mine != theirs) {
+        std::fprintf(stderr, "the bare SQL wrote other rows than the save; first difference at %s\n",
+                     qPrintable(firstDifference(mine, theirs)));
+        return false;
     }
     Database::closeIdleConnections();
     result->window = median(window);
@@ -301,7 +305,9 @@ int main(int argc, char **argv)
     double worst = 0;
     for (const SizeResult &r : results)
         worst = std::max(worst, r.window / r.bare);
-    std::printf("save at %d rows / at %d rows: %.2f (goal at most 1.5); worst save / bare: %.2f (goal at most 3)\n",
-                sizes.back(), sizes.front(), growth, worst);
-    return growth <= 1.5 && worst <= 3 ? 0 : 1;
+    const bool met = growth <= 1.5 && worst <= 3;
+    std::printf("save at %d rows / at %d rows: %.2f (goal: at most 1.5); worst save / bare: %.2f (goal: at most 3): "
+                "%s\n",
+                sizes.back(), sizes.front(), growth, worst, goalVerdict(met));
+    return met ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // Cost of one database operation as the programs do it (a Database, one
 // bound select, its end), with the connection taken from the pool and with a
 // fresh connection opened and closed, against the bare select on a
-// connection kept open. The three are interleaved in one run; medians and
-// ratios to the bare select are printed.
+// connection kept open. The three are interleaved in one run and must read
+// the same value; medians and ratios to the bare select are printed.
+//
+// Goal: the pooled operation within 2 times the bare select (the fresh
+// connection is shown for what the pool saves). Exits non-zero on a miss.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -20,14 +23,17 @@ namespace {
 const QString Select = QStringLiteral("SELECT 員工姓名 FROM 人事資料 WHERE 員工代號 = ?");
 const QString Code = QStringLiteral("1000001"); // a demo employee
 
+constexpr double Goal = 2.0;
+QString g_read; // what every operation must read: the demo employee's name
+
 bool operation(const QString &connectionString)
 {
     Database db(connectionString);
     bool ok = false;
-    db.scalar(Select, {Code}, &ok);
+    const QString name = Database::text(db.scalar(Select, {Code}, &ok));
     if (!ok)
         std::fprintf(stderr, "select failed: %s\n", qPrintable(db.errorText()));
-    return ok;
+    return ok && name == g_read;
 }
 
 double timed(const std::function<bool()> &work, bool *ok)
@@ -57,6 +63,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    g_read = temp.value(Select, {Code});
+    if (g_read.isEmpty()) {
+        std::fprintf(stderr, "the demo employee is missing\n");
+        return 1;
+    }
     const int runs = 2000;
     std::vector<double> bareMs, pooledMs, freshMs;
     bool ok = true;
@@ -77,17 +88,20 @@ int main(int argc, char **argv)
                 query.setForwardOnly(true);
                 query.prepare(Select);
                 query.addBindValue(Code);
-                return query.exec() && query.next();
+                return query.exec() && query.next() && query.value(0).toString().trimmed() == g_read;
             },
             &ok));
         pooledMs.push_back(timed([&] { return operation(cs); }, &ok));
     }
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "an operation failed or read another value\n");
         return 1;
+    }
     const double b = median(bareMs), p = median(pooledMs), f = median(freshMs);
     std::printf("one database operation (bound select), medians over %d interleaved runs:\n", runs);
     std::printf("  bare select on an open connection    %.3f ms\n", b);
-    std::printf("  pooled connection                    %.3f ms  (%.1f x bare)\n", p, p / b);
-    std::printf("  fresh connection, opened and closed  %.3f ms  (%.1f x bare)\n", f, f / b);
-    return 0;
+    std::printf("  pooled connection                    %.3f ms  (%.2f x bare; goal: at most %.0f): %s\n", p, p / b,
+                Goal, goalVerdict(p / b <= Goal));
+    std::printf("  fresh connection, opened and closed  %.3f ms  (%.1f x bare; what the pool saves)\n", f, f / b);
+    return p / b <= Goal ? 0 : 1;
 }

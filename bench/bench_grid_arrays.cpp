@@ -1,11 +1,17 @@
 // A 1,000 x 10 sheet filled through ArrayToGrid and read back through
-// GridToArray, beside the same work on a bare QStandardItemModel in a
-// QTableView. Prints the medians and their ratio.
+// GridToArray, beside the cheapest correct Qt way to move the same texts: a
+// table model of rows of texts, loaded in bulk between one model reset, shown
+// in a QTableView of the same size, and read back cell by cell through the
+// model. The two take turns; each read-back is checked against the texts the
+// cells show. Prints the medians, their ratios and the goals; exits non-zero
+// when a goal is missed or a read-back differs.
+//
+// Goals: the fill within 2 times the bulk load, the read-back within the
+// cell-by-cell read.
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStandardItemModel>
 #include <QTableView>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -16,8 +22,62 @@ namespace {
 constexpr int Rows = 1000;
 constexpr int Columns = 10;
 constexpr int Runs = 50;
+constexpr double FillGoal = 2.0;
+constexpr double ReadGoal = 1.0;
 
 double msSince(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
+
+// Rows of texts, replaced whole.
+class BareTable : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : Columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        return m_rows.at(index.row()).value(index.column());
+    }
+
+    // The records as a query delivers them (field-major), trimmed.
+    void load(const RecordArray &records)
+    {
+        beginResetModel();
+        const int count = int(records.value(0).size());
+        m_rows.resize(count);
+        for (int r = 0; r < count; ++r) {
+            QStringList &cells = m_rows[r];
+            cells.clear();
+            cells.reserve(Columns);
+            for (int f = 0; f < Columns; ++f)
+                cells.append(records.at(f).at(r).toString().trimmed());
+        }
+        endResetModel();
+    }
+    void clear()
+    {
+        beginResetModel();
+        m_rows.clear();
+        endResetModel();
+    }
+
+private:
+    QVector<QStringList> m_rows;
+};
+
+// What the cells of a view's model show, row by row.
+SheetArray shownTexts(const QAbstractItemModel &model, int rows)
+{
+    SheetArray texts(rows);
+    for (int r = 0; r < rows; ++r) {
+        QStringList &cells = texts[r];
+        cells.reserve(Columns);
+        for (int c = 0; c < Columns; ++c)
+            cells.append(model.data(model.index(r, c)).toString());
+    }
+    return texts;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -38,7 +98,7 @@ int main(int argc, char **argv)
     grid.resize(800, 600);
     grid.show();
 
-    QStandardItemModel model(Rows, Columns);
+    BareTable model;
     QTableView bare;
     bare.setModel(&model);
     bare.resize(800, 600);
@@ -49,8 +109,6 @@ int main(int argc, char **argv)
     for (int run = 0; run < Runs; ++run) {
         ClearGrid(&grid);
         model.clear();
-        model.setRowCount(Rows);
-        model.setColumnCount(Columns);
         app.processEvents();
 
         QElapsedTimer timer;
@@ -63,29 +121,26 @@ int main(int argc, char **argv)
         gridRead.push_back(msSince(timer));
 
         timer.restart();
-        for (int r = 0; r < Rows; ++r)
-            for (int f = 0; f < Columns; ++f)
-                model.setItem(r, f, new QStandardItem(records.at(f).at(r).toString().trimmed()));
+        model.load(records);
         bareFill.push_back(msSince(timer));
         timer.restart();
-        SheetArray bareBack(Rows);
-        for (int r = 0; r < Rows; ++r) {
-            QStringList &cells = bareBack[r];
-            cells.reserve(Columns);
-            for (int f = 0; f < Columns; ++f)
-                cells.append(model.item(r, f)->text());
-        }
+        const SheetArray bareBack = shownTexts(model, Rows);
         bareRead.push_back(msSince(timer));
 
-        if (back != bareBack) {
-            std::fprintf(stderr, "the grid and the bare model read back different texts\n");
+        if (back != shownTexts(*grid.view()->model(), Rows) || back != bareBack) {
+            std::fprintf(stderr, "a read-back differs from the texts the cells show\n");
             return 1;
         }
         app.processEvents();
     }
     const double gf = median(gridFill), gr = median(gridRead), bf = median(bareFill), br = median(bareRead);
-    std::printf("%d x %d sheet, median of %d runs\n", Rows, Columns, Runs);
-    std::printf("  ArrayToGrid  %.3f ms   bare QStandardItemModel fill %.3f ms   ratio %.2f\n", gf, bf, gf / bf);
-    std::printf("  GridToArray  %.3f ms   bare QStandardItemModel read %.3f ms   ratio %.2f\n", gr, br, gr / br);
-    return 0;
+    const bool fillMet = gf / bf <= FillGoal, readMet = gr / br <= ReadGoal;
+    std::printf("%d x %d sheet, median of %d runs taking turns:\n", Rows, Columns, Runs);
+    std::printf(
+        "  ArrayToGrid %.3f ms, bulk load between one model reset %.3f ms: ratio %.2f (goal: at most %.0f): %s\n", gf,
+        bf, gf / bf, FillGoal, goalVerdict(fillMet));
+    std::printf("  GridToArray %.3f ms, cell-by-cell read through the model %.3f ms: ratio %.2f (goal: at most %.0f): "
+                "%s\n",
+                gr, br, gr / br, ReadGoal, goalVerdict(readMet));
+    return fillMet && readMet ? 0 : 1;
 }

@@ -5,7 +5,12 @@
 // writes the day's clock-out row and, from the matching clock-in and the
 // holiday test, a new overtime row with its audit row; a clock-in swipe
 // checks the day for a clock-in, writes it and, late and not on leave, a
-// lateness row with its audit row. Prints both medians and their ratio.
+// lateness row with its audit row. The bare statements take their values
+// from the same pure rules, and both copies must end with the same rows.
+// Prints both medians, their ratio and the goal; exits non-zero when a goal
+// is missed, a swipe fails or the rows differ.
+//
+// Goal: a swipe within 1.5 times its bare SQL.
 //
 //   bench_kiosk_swipe [--station out|in] [--history-days N]
 //   (both stations when not given; 365 days of history, about 73,000 clock-ins)
@@ -26,6 +31,7 @@
 #include "EmployeeRecord.h"
 #include "KioskSwipePath.h"
 #include "RocDate.h"
+#include "TextHelpers.h"
 #include "TestSupport.h"
 
 namespace {
@@ -35,6 +41,8 @@ int HistoryDays = 365;
 const QDate FirstSwipeDay(2026, 3, 2);
 const int SwipeDays = 5;
 const AuditIdentity Identity{QStringLiteral("BENCH\\kiosk"), QStringLiteral("BENCH")};
+const PaySettings Pay{QStringLiteral("1"), QStringLiteral("05")};
+constexpr double Goal = 1.5;
 
 QString employeeOf(int e)
 {
@@ -108,9 +116,10 @@ public:
     bool swipeOut(int e, const QString &date, const QString &time)
     {
         QSqlQuery q(m_db);
-        QString code, name;
-        if (!lookUp(q, e, OvertimeEmployeeColumns, &code, &name) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        AttendanceEmployee employee;
+        if (!lookUp(q, e, OvertimeEmployeeColumns, &employee) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return false;
+        const QString code = employee.code, name = employee.name;
         if (!bareRun(q,
                  QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"),
                  {date, code})
@@ -147,12 +156,20 @@ public:
                  {code, clockInDate})
             || q.next())
             return false;
+        // The row's values from the same pure rule the kiosk applies.
+        OvertimeInput input;
+        input.clockIn = ClockMoment{clockInDate, clockInTime};
+        input.clockOut = {date, time};
+        input.overtimeStart = employee.overtimeStart;
+        input.rate2 = employee.overtimeRate2;
+        input.unit2 = employee.overtimeUnit2;
+        input.pay = Pay;
+        OvertimePlan plan;
+        if (!OvertimeSplit(input, OvertimeOptions::forStation(true), &plan) || plan.isEmpty() || plan.flexible)
+            return false;
         const QString overtimeNumber =
             bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        QVariantList values{overtimeNumber, code, name, clockInDate, QStringLiteral("1150405")};
-        while (values.size() < m_overtimeColumns)
-            values << QStringLiteral("0");
-        if (!bareRun(q, m_insertOvertime, values))
+        if (!bareRun(q, m_insertOvertime, overtimeRowValues(overtimeNumber, code, name, plan, false, true)))
             return false;
         if (!bareRun(q,
                  QStringLiteral(
@@ -169,9 +186,10 @@ public:
     bool swipeIn(int e, const QString &date, const QString &time)
     {
         QSqlQuery q(m_db);
-        QString code, name;
-        if (!lookUp(q, e, GreetingEmployeeColumns, &code, &name) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        AttendanceEmployee employee;
+        if (!lookUp(q, e, GreetingEmployeeColumns, &employee) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return false;
+        const QString code = employee.code, name = employee.name;
         if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
             return false;
@@ -191,10 +209,11 @@ public:
             return false;
         const QString latenessNumber = bareNextNumber(q, QStringLiteral("遲到資料"), QStringLiteral("遲到單號"), date);
         if (!bareRun(q,
-                 QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {latenessNumber, code, name, date, QStringLiteral("1150405"), QStringLiteral("5"),
-                  QVariant(QMetaType::fromType<QString>())}))
+                     QStringLiteral(
+                         "INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {latenessNumber, code, name, date, PayDateRule(date, Pay.payMethod, Pay.payDay),
+                      QString::number(LatenessRule(*employee.latenessStart, *parseClockTime(time))), nullText()}))
             return false;
         if (!bareRun(q,
                  QStringLiteral(
@@ -207,7 +226,7 @@ public:
     }
 
 private:
-    bool lookUp(QSqlQuery &q, int e, const QStringList &columns, QString *code, QString *name)
+    bool lookUp(QSqlQuery &q, int e, const QStringList &columns, AttendanceEmployee *employee)
     {
         q.prepare(QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?) "
                                  "AND (離職日期 = '' OR 離職日期 IS NULL)")
@@ -216,8 +235,10 @@ private:
             q.addBindValue(cardOf(e));
         if (!q.exec() || !q.next())
             return false;
-        *code = q.value(0).toString();
-        *name = q.value(1).toString();
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << q.value(i).toString();
+        *employee = AttendanceEmployee::fromRow(values, columns);
         q.finish();
         return true;
     }
@@ -286,14 +307,24 @@ bool measure(Station station)
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    Database::closeIdleConnections();
+    {
+        const QStringList mine = attendanceRowsOf(temp.file()), theirs = attendanceRowsOf(bareFile);
+        if (mine != theirs) {
+            std::fprintf(stderr, "the bare SQL wrote other rows than the kiosk; first difference at %s\n",
+                         qPrintable(firstDifference(mine, theirs)));
+            return false;
+        }
+    }
     const double k = median(kiosk);
     const double b = median(bare);
-    std::printf("%s over %d swipes, %d days of history (%d clock-ins before):\n"
-                "  kiosk median %.3f ms, bare SQL in one transaction median %.3f ms, ratio %.2f\n",
+    std::printf("%s over %d swipes, %d days of history (%d clock-ins before), the rows of both alike:\n"
+                "  kiosk median %.3f ms, bare SQL in one transaction median %.3f ms, ratio %.2f (goal: at most %.1f): "
+                "%s\n",
                 station == Station::ClockOut ? "one clock-out swipe (lookup, clock-out row, overtime row and audit row)"
                                              : "one clock-in swipe (lookup, clock-in row, lateness row and audit row)",
-                int(kiosk.size()), HistoryDays, HistoryDays * Employees, k, b, k / b);
-    return true;
+                int(kiosk.size()), HistoryDays, HistoryDays * Employees, k, b, k / b, Goal, goalVerdict(k / b <= Goal));
+    return k / b <= Goal;
 }
 } // namespace
 

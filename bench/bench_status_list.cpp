@@ -1,13 +1,19 @@
 // Cost of one status list: 1,000 employees, one day among 100,000 clock-out
 // and 100,000 clock-in rows (112 days, a tenth away each day), with that day's
 // overtime, lateness and leave rows. For each list the whole ShowData of the
-// window (query, look-ups, counts and the grid) is set beside the bare list
-// statement (run and read through, nothing else) in the same run. Fails when
-// a median ShowData exceeds 50 ms.
+// window (its statements, look-ups, counts and the grid) is set beside the
+// bare work of its two statements, the list and the head counts, on a plain
+// connection kept open and read through; the two take turns, and the rows
+// and the count the bare work reads are checked against the window's. Prints
+// the medians, their ratio and the goals; exits non-zero when a goal is
+// missed or a list fails.
+//
+// Goals: each ShowData within 1.5 times the bare statements and within 50 ms.
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <algorithm>
@@ -28,6 +34,7 @@ constexpr int Employees = 1000;
 constexpr int Days = 112; // with a tenth away each day: about 100,000 rows a table
 constexpr int Runs = 25;
 constexpr double LimitMs = 50.0;
+constexpr double Goal = 1.5;
 const QDate FirstDay(2024, 1, 1);
 
 QString code(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
@@ -89,22 +96,70 @@ bool fill(TempDatabase &temp)
     return db.commit();
 }
 
-// The bare list: the statement run on its own connection and read through.
-double bareList(const StatusQueryOptions &options, StatusChoice choice, const QString &day, int *rows)
+// The list's and the head counts' statements on a plain connection kept
+// open, prepared for each list as a bare program showing it would, and read
+// through.
+class BareList
 {
-    const StatusListStatement statement = statusListStatement(options, choice, day, QString());
-    QElapsedTimer timer;
-    timer.start();
+public:
+    BareList(const QSqlDatabase &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day)
+        : m_query(db)
+    {
+        const StatusListStatement statement = statusListStatement(options, choice, day, QString());
+        m_listSql = statement.sql;
+        m_listValues = statement.values;
+        m_countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS "
+                                    "NULL)), (SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), (SELECT "
+                                    "COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?)")
+                         .arg(options.clock->order.table, options.clock->order.dateColumn);
+        m_countValues = {day, day};
+        if (options.hasLateList()) {
+            m_countSql += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");
+            m_countValues << day;
+        }
+    }
+
+    // Milliseconds, or -1 when a statement failed.
+    double run(QVector<QStringList> *rows, HeadCounts *counts)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (!bareRun(m_query, m_listSql, m_listValues))
+            return -1;
+        rows->clear();
+        while (m_query.next()) {
+            QStringList cells;
+            for (int c = 0; c < StatusColumn::Count; ++c)
+                cells << m_query.value(c).toString().trimmed();
+            rows->append(cells);
+        }
+        if (!bareRun(m_query, m_countSql, m_countValues) || !m_query.next())
+            return -1;
+        counts->staff = m_query.value(0).toInt();
+        counts->clocked = m_query.value(1).toInt();
+        counts->onLeave = m_query.value(2).toInt();
+        counts->late = m_countValues.size() > 2 ? m_query.value(3).toInt() : 0;
+        m_query.finish();
+        return timer.nsecsElapsed() / 1e6;
+    }
+
+private:
+    QSqlQuery m_query;
+    QString m_listSql, m_countSql;
+    QVariantList m_listValues, m_countValues;
+};
+
+// The list's rows as the window's own read gives them.
+QVector<QStringList> windowListRows(const StatusQueryOptions &options, StatusChoice choice, const QString &day)
+{
     Database db(ConnectionString);
-    if (!db.open())
-        return -1;
-    QSqlQuery query = db.prepare(statement.sql);
-    if (!db.exec(query, statement.values))
-        return -1;
-    *rows = 0;
-    while (query.next())
-        ++*rows;
-    return timer.nsecsElapsed() / 1e6;
+    QVector<StatusListRow> listed;
+    if (!readStatusList(db, options, choice, day, QString(), &listed))
+        return {{db.errorText()}};
+    QVector<QStringList> rows;
+    for (const StatusListRow &row : listed)
+        rows << row.cells;
+    return rows;
 }
 
 double showData(StatusQueryWindow &window)
@@ -133,7 +188,13 @@ int main(int argc, char **argv)
     std::printf("%d employees, %d clock-out and %d clock-in rows; day %s; medians of %d runs:\n", Employees,
                 temp.count(QStringLiteral("下班資料")), temp.count(QStringLiteral("上班資料")), qPrintable(day), Runs);
 
+    QSqlDatabase bare = openBareConnection(temp.file(), QStringLiteral("bare-list"));
+    if (!bare.isOpen()) {
+        std::fprintf(stderr, "cannot open the bare connection\n");
+        return 1;
+    }
     bool ok = true;
+    double worst = 0, slowest = 0;
     for (StatusQueryWindow *window : {static_cast<StatusQueryWindow *>(new frmMirevo),
                                       static_cast<StatusQueryWindow *>(new frmKestrane)}) {
         const StatusQueryOptions &options = window->options();
@@ -144,28 +205,44 @@ int main(int argc, char **argv)
                 window->cbo狀況->clear();
                 window->cbo狀況->addItem(text);
             }
-            std::vector<double> bare, whole;
-            int rows = 0;
+            BareList list(bare, options, choice, day);
+            std::vector<double> bareMs, whole;
+            QVector<QStringList> rows;
+            HeadCounts counts;
             for (int i = 0; i < Runs; ++i) {
-                bare.push_back(bareList(options, choice, day, &rows));
+                bareMs.push_back(list.run(&rows, &counts));
                 whole.push_back(showData(*window));
             }
             const bool failed =
                 std::any_of(MessageBox::shown().cbegin(), MessageBox::shown().cend(),
                             [](const MessageBox::Shown &box) { return box.title != QLatin1String("訊息"); });
-            if (*std::min_element(bare.begin(), bare.end()) < 0 || failed) {
+            if (*std::min_element(bareMs.begin(), bareMs.end()) < 0 || failed) {
                 std::fprintf(stderr, "the %s list failed\n", qPrintable(text));
                 return 1;
             }
             MessageBox::clear();
-            const double bareMs = median(bare), wholeMs = median(whole);
-            std::printf("  %-8s %-6s %5d rows (%4d listed): bare query %6.2f ms, ShowData %6.2f ms, ratio %.1f\n",
-                        qPrintable(options.caption), qPrintable(text), rows, window->FilledRowCount, bareMs, wholeMs,
-                        wholeMs / bareMs);
-            ok = ok && wholeMs < LimitMs;
+            if (rows != windowListRows(options, choice, day)
+                || QString::number(counts.forChoice(choice)) != window->lbl統計人數->text()) {
+                std::fprintf(stderr, "the bare statements read other rows or counts than the %s list\n",
+                             qPrintable(text));
+                return 1;
+            }
+            const double bareMedian = median(bareMs), wholeMs = median(whole);
+            std::printf("  %-8s %-6s %5lld rows (%4d listed), count %4d: bare statements %6.2f ms, ShowData %6.2f ms, "
+                        "ratio %.2f\n",
+                        qPrintable(options.caption), qPrintable(text), qlonglong(rows.size()), window->FilledRowCount,
+                        counts.forChoice(choice), bareMedian, wholeMs, wholeMs / bareMedian);
+            worst = std::max(worst, wholeMs / bareMedian);
+            slowest = std::max(slowest, wholeMs);
         }
         delete window;
     }
-    std::printf(ok ? "within %.0f ms\n" : "SLOWER than %.0f ms\n", LimitMs);
+    bare.close();
+    bare = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bare-list"));
+    ok = worst <= Goal && slowest <= LimitMs;
+    std::printf("worst ratio ShowData / bare statements %.2f (goal: at most %.1f), slowest ShowData %.2f ms (goal: at "
+                "most %.0f ms): %s\n",
+                worst, Goal, slowest, LimitMs, goalVerdict(ok));
     return ok ? 0 : 1;
 }

@@ -91,6 +91,9 @@ int runClaimHolderChild(const QString &folder)
 // Who holds the folder in the claim tests.
 enum Holder { LiveHere, KilledHere, ElsewhereActive, ElsewhereSilent };
 
+// What a kill at a batch's edge lost in the tests of resuming there.
+enum LostCommit { NoneLost, LastBatchLost, NextBatchMarked };
+
 // Every attendance row the import writes, for comparing two databases (the
 // audit rows without their time of writing).
 QStringList allRows(TempDatabase &db)
@@ -116,6 +119,7 @@ class TestImportRun : public QObject
     std::unique_ptr<TempDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_entries;
+    int m_batchLines = 0; // the run's own limits when 0
 
     QString folder() const { return m_dir->path() + QStringLiteral("/clock/"); }
 
@@ -130,6 +134,11 @@ class TestImportRun : public QObject
         ImportRun importRun(contextFor(m_db->connectionString(), folder(), filter, flex));
         importRun.onEntry = [this](ImportRun::EntryKind, const QString &text) { m_entries << text; };
         importRun.betweenLines = std::move(betweenLines);
+        if (m_batchLines > 0) {
+            // Batches by their lines alone, however slow the machine.
+            importRun.batchLines = m_batchLines;
+            importRun.batchTime = std::chrono::hours(1);
+        }
         return importRun.run();
     }
 
@@ -229,6 +238,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("clock")));
         m_entries.clear();
+        m_batchLines = 0;
         Clock::setFixed(QDateTime(QDate(2024, 3, 16), QTime(2, 0, 1, 250)));
     }
 
@@ -568,6 +578,185 @@ private slots:
                                            "1130315005 1130315 21:00:00 E002 五刷"}));
         QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
         QVERIFY(!exists(QStringLiteral("a.txt")) && !exists(QStringLiteral("b.txt")));
+    }
+
+    // A line failing inside a batch: the batch is rolled back and its lines
+    // imported again one transaction each, so every line before the failing
+    // one is stored, the failing one leaves nothing (its clock row neither,
+    // when what it derives fails) and the run ends with its error. The next
+    // run goes on from the failing line.
+    void failingLineInABatch_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<int>("batchLines");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QStringList>("nextRun");
+
+        const QString finished = QStringLiteral("[2024-03-16 02.00.01.250] a.txt-匯入完畢");
+        const QString relisted =
+            QStringLiteral("[2024-03-16 02.00.01.250] a.txt 未匯入 1 行：員工代號不存在 E404（1 行）");
+        const auto on = [](const QString &table, const QString &when) {
+            return QStringLiteral(
+                       "CREATE TRIGGER fail_line BEFORE INSERT ON %1 %2 BEGIN SELECT RAISE(ABORT, '寫入失敗'); END")
+                .arg(table, when);
+        };
+        const QString clockOutAt18 = on("下班資料", "WHEN NEW.下班時間 = '18:00:00'");
+        const QString overtime = on("加班資料", QString());
+        QTest::newRow("the file's first line")
+            << on("上班資料", QString()) << 500 << 1 << QStringList{relisted, finished};
+        QTest::newRow("in the middle of the only batch") << clockOutAt18 << 500 << 4 << QStringList{finished};
+        QTest::newRow("what a line derives, in the middle of the only batch")
+            << overtime << 500 << 5 << QStringList{finished};
+        QTest::newRow("the file's last line")
+            << on("下班資料", "WHEN NEW.下班時間 = '21:00:00'") << 500 << 7 << QStringList{finished};
+        QTest::newRow("first line of the second batch") << clockOutAt18 << 3 << 4 << QStringList{finished};
+        QTest::newRow("what a line derives, in the middle of the second batch")
+            << overtime << 3 << 5 << QStringList{finished};
+        QTest::newRow("last line of the second batch")
+            << on("下班資料", "WHEN NEW.下班時間 = '20:00:00'") << 3 << 6 << QStringList{finished};
+    }
+
+    void failingLineInABatch()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(int, batchLines);
+        QFETCH(int, failing);
+        const QStringList lines{QStringLiteral("20240315,08:00:00,1,E001,王小明,Check-In"),
+                                QStringLiteral("20240315,12:00:00,1,E404,某甲,Check-In"),
+                                QStringLiteral("20240315,17:00:00,1,E002,陳美玲,Check-Out"),
+                                QStringLiteral("20240315,18:00:00,1,E002,陳美玲,Check-Out"),
+                                QStringLiteral("20240315,19:30:00,1,E001,王小明,Overtime: Out"),
+                                QStringLiteral("20240315,20:00:00,1,E002,陳美玲,Check-Out"),
+                                QStringLiteral("20240315,21:00:00,1,E002,陳美玲,Check-Out")};
+        writeFile(QStringLiteral("a.txt"), lines);
+        QVERIFY(m_db->exec(trigger));
+        m_batchLines = batchLines;
+
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (寫入失敗)"});
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(lines.mid(0, failing - 1)));
+        QVERIFY(exists(QStringLiteral("a.txt")));
+
+        QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER fail_line")));
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QTEST(m_entries, "nextRun");
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(lines));
+    }
+
+    // A failure that does not come back when its batch's lines are imported
+    // again one by one (a lock given up on, say) ends nothing: the run goes
+    // on, and what the batch listed before is listed once.
+    void failureThatDoesNotRecurEndsNothing()
+    {
+        const QStringList lines{QStringLiteral("20240315,08:00:00,1,E002,陳美玲,Check-In"),
+                                QStringLiteral("20240315,08:10:00,1,E404,某甲,Check-In"),
+                                QStringLiteral("20240315,08:20:00,1,E001,王小明,Checkin"),
+                                QStringLiteral("20240315,09:00:00,1,E002,陳美玲,Check-In"),
+                                QStringLiteral("20240315,10:00:00,1,E002,陳美玲,Check-In")};
+        writeFile(QStringLiteral("a.txt"), lines);
+        m_batchLines = 500;
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE gate (closed INTEGER)")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO gate VALUES (1)")));
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER fail_line BEFORE INSERT ON 上班資料 "
+                                          "WHEN NEW.上班時間 = '09:00:00' AND (SELECT COUNT(*) FROM gate) > 0 "
+                                          "BEGIN SELECT RAISE(ABORT, '寫入失敗'); END")));
+        // Lines imported one by one are committed before the window's
+        // events run: the gate opens then.
+        bool opened = false;
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (!opened && !clockIns().isEmpty())
+                             opened = m_db->exec(QStringLiteral("DELETE FROM gate"));
+                         return true;
+                     }),
+                 ImportRun::Result::Finished);
+        QVERIFY(opened);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] a.txt 未匯入 2 行：員工代號不存在 E404（1 行）；"
+                                         "狀態無法辨識 Checkin（1 行）",
+                                         "[2024-03-16 02.00.01.250] a.txt-匯入完畢"}));
+        QCOMPARE(clockIns(),
+                 (QStringList{"1130315001 1130315 08:00:00 E002 首刷 0", "1130315002 1130315 09:00:00 E002 二刷 0",
+                              "1130315003 1130315 10:00:00 E002 三刷 0"}));
+    }
+
+    // Asked to stop in the middle of a batch, the run commits what the batch
+    // holds and ends; the next run imports the rest once.
+    void stopInTheMiddleOfABatch()
+    {
+        QStringList lines;
+        for (const char *time : {"08:00:00", "09:00:00", "10:00:00", "11:00:00", "12:00:00"})
+            lines << QStringLiteral("20240315,%1,1,E002,陳美玲,Check-In").arg(QLatin1String(time));
+        writeFile(QStringLiteral("a.txt"), lines);
+        m_batchLines = 500;
+        int calls = 0;
+        int visibleAtStop = -1;
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (++calls < 3)
+                             return true;
+                         visibleAtStop = int(clockIns().size()); // after line 2, still uncommitted
+                         return false;
+                     }),
+                 ImportRun::Result::Stopped);
+        QCOMPARE(visibleAtStop, 0);
+        QCOMPARE(clockIns(),
+                 (QStringList{"1130315001 1130315 08:00:00 E002 首刷 0", "1130315002 1130315 09:00:00 E002 二刷 0"}));
+        QVERIFY(m_entries.isEmpty());
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(lines));
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+    }
+
+    // A run ended at a batch's edge, as a kill leaves it: between the
+    // batch's mark and its commit (the mark names a row that never arrived,
+    // and the whole batch is imported again), or after the commit of a
+    // batch whose last line wrote no row (that line is read again). Nothing
+    // is lost or doubled.
+    void resumeAtABatchsEdge_data()
+    {
+        QTest::addColumn<int>("batchLines");
+        QTest::addColumn<int>("stopAtCall");
+        QTest::addColumn<int>("storedBefore");
+        QTest::addColumn<int>("lost");
+        QTest::newRow("killed between the first batch's mark and its commit") << 500 << 4 << 3 << int(LastBatchLost);
+        QTest::newRow("killed between a later batch's mark and its commit") << 500 << 3 << 2 << int(NextBatchMarked);
+        QTest::newRow("killed after the commit, the batch's last line without a row") << 4 << 5 << 3 << int(NoneLost);
+    }
+
+    void resumeAtABatchsEdge()
+    {
+        QFETCH(int, batchLines);
+        QFETCH(int, stopAtCall);
+        QFETCH(int, lost);
+        QStringList lines;
+        for (const char *time : {"08:00:00", "09:00:00", "10:00:00"})
+            lines << QStringLiteral("20240315,%1,1,E002,陳美玲,Check-In").arg(QLatin1String(time));
+        lines << QStringLiteral("20240315,11:00:00,1,E404,某甲,Check-In");
+        for (const char *time : {"12:00:00", "13:00:00"})
+            lines << QStringLiteral("20240315,%1,1,E002,陳美玲,Check-In").arg(QLatin1String(time));
+        writeFile(QStringLiteral("a.txt"), lines);
+        m_batchLines = batchLines;
+        int calls = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ++calls < stopAtCall; }), ImportRun::Result::Stopped);
+        QTEST(int(clockIns().size()), "storedBefore");
+        if (lost == LastBatchLost) {
+            // The mark as the run wrote it, the rows as the lost commit leaves them.
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM 上班資料")));
+        } else if (lost == NextBatchMarked) {
+            // Lines 3 to 5 marked as one batch, whose commit never came.
+            QFile progress(folder() + QStringLiteral("log/a.txt.progress"));
+            QVERIFY(progress.open(QIODevice::Append));
+            progress.write(formatProgressMark({5, chainOver(lines, 5), ProgressMark::ClockIn, "1130315004", 3}));
+            progress.close();
+        }
+
+        m_batchLines = 0;
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] a.txt 未匯入 1 行：員工代號不存在 E404（1 行）",
+                                         "[2024-03-16 02.00.01.250] a.txt-匯入完畢"}));
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(lines));
     }
 
     // The mark of a line is written before its commit: a run killed in
