@@ -330,7 +330,7 @@ private:
                 m_error = query.lastError().text();
                 return false;
             }
-            found = m_statements.insert(sql, query);
+            found = m_statements.emplace(sql, std::move(query));
         }
         m_query = &found.value();
         for (int i = 0; i < values.size(); ++i)
