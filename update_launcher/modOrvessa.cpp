@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "ProgramUpdate.h"
 #include "TextFile.h"
+#include "TextHelpers.h"
 #include "frmOrvessa.h"
 
 namespace modOrvessa {
@@ -21,11 +22,6 @@ QString ProgramFolder;
 namespace {
 const QLatin1String DsnFileName("Feldrin.DSN");
 const QLatin1String DatabaseFileName("Feldrin.mdb");
-
-QString withSlash(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 } // namespace
 
 DsnSettings launcherDsnSettings(const std::optional<QString> &text, const QString &programFolder)

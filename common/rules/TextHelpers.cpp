@@ -54,6 +54,11 @@ QString likeContainsPattern(const QString &text)
     return QLatin1Char('%') + likeEscape(text) + QLatin1Char('%');
 }
 
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 bool allDigits(QStringView text)
 {
     if (text.isEmpty())

@@ -17,6 +17,9 @@ QString likeEscape(const QString &text);
 // "%" + escaped text + "%": contains.
 QString likeContainsPattern(const QString &text);
 
+// `folder` with one "/" at its end.
+QString withSlash(const QString &folder);
+
 // True when `text` is not empty and holds only the digits 0 to 9.
 bool allDigits(QStringView text);
 

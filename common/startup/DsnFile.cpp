@@ -12,11 +12,6 @@
 namespace {
 const QLatin1String kDatabaseFile("Feldrin.mdb");
 
-QString withSlash(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 // The first line end at or after `from`, or -1.
 int lineEnd(const QString &text, int from)
 {
