@@ -27,7 +27,9 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         out.clockOutCreated = true;
     } else {
         out.clockOutNumber = day.first();
-        if (!db.exec(QStringLiteral("UPDATE 下班資料 SET 下班時間 = ? WHERE 流水單號 = ?"), {at.time, out.clockOutNumber}))
+        const BrowseOrder &t = table.order;
+        if (!db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t.table, t.timeColumn, t.serialColumn),
+                     {at.time, out.clockOutNumber}))
             return RuleStatus::fromDatabase(db);
     }
 
