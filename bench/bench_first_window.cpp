@@ -9,7 +9,9 @@
 // system where there is one (/dev/shm), as a login session's runtime folder
 // is. Prints the medians, the peak memory and each program's ratio to the
 // empty window; fails when a ratio exceeds 2 or a program's first window is
-// not its main window.
+// not its main window. For information only, it also times text_window (the
+// empty window with one line in the forms' font) and prints each program's
+// ratio to it: the part of a start that is the font system's own start.
 //
 //   bench_first_window [--runs N] [--program NAME]...   (Velmora and Mirevo when none is named)
 #include <QCoreApplication>
@@ -146,6 +148,8 @@ int main(int argc, char **argv)
     std::vector<Subject> subjects;
     subjects.push_back(
         {QStringLiteral("empty Qt window"), QDir(benchFolder).filePath(QStringLiteral("empty_window")), {}, {}, {}});
+    subjects.push_back(
+        {QStringLiteral("one Chinese line"), QDir(benchFolder).filePath(QStringLiteral("text_window")), {}, {}, {}});
     for (const QString &program : programs) {
         const QString copy = folder + QLatin1Char('/') + program;
         if (!QFile::copy(QDir(binFolder).filePath(program), copy)) {
@@ -185,15 +189,20 @@ int main(int argc, char **argv)
             }
     }
 
-    const double floorMs = median(subjects.front().ms);
-    std::printf("start to first window, %s, medians of %d starts each (goal: at most %.0f x the empty window):\n",
+    const double floorMs = median(subjects.at(0).ms);
+    const double textMs = median(subjects.at(1).ms);
+    std::printf("start to first window, %s, medians of %d starts each (goal: at most %.0f x the empty window;\n"
+                "the ratio to one Chinese line is for information):\n",
                 qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs, Goal);
     bool ok = true;
-    for (const Subject &subject : subjects) {
+    for (size_t k = 0; k < subjects.size(); ++k) {
+        const Subject &subject = subjects[k];
         const double ms = median(subject.ms);
         std::printf("  %-16s %7.1f ms  peak %5.1f MiB", qPrintable(subject.name), ms, median(subject.peakMiB));
-        if (&subject != &subjects.front()) {
+        if (k > 0)
             std::printf("  ratio %.2f", ms / floorMs);
+        if (k > 1) {
+            std::printf("  (%.2f x one Chinese line)", ms / textMs);
             ok = ok && ms / floorMs <= Goal;
         }
         std::printf("\n");
