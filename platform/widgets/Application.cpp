@@ -1,10 +1,13 @@
 #include "Application.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QList>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "Screen.h"
 
 namespace {
 // Qt's own messages while the application object is made: held back, so
@@ -70,5 +73,11 @@ std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QSt
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         previous(message.type, context, message.text);
     }
+    // Chinese in the default font (toolbars, status bars, message boxes) is
+    // drawn in the forms' Ming face: left to the system's fallback it may
+    // come in a face made for simplified characters.
+    QFont font = QApplication::font();
+    font.setFamilies({font.family(), formFont(QStringLiteral("新細明體"), font.pointSizeF()).family()});
+    QApplication::setFont(font);
     return application;
 }
