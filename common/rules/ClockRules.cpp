@@ -174,20 +174,30 @@ QString autoAuditUser()
 
 // --- Pure rules -----------------------------------------------------------
 
-QString PayDateRule(const QString &governingDate, const QString &payMethod, const QString &payDay)
+PaySettings PaySettings::fromTexts(const QString &payMethod, const QString &payDay)
+{
+    PaySettings pay;
+    if (payMethod == QLatin1String("1"))
+        pay.method = Method::NextMonthDay;
+    const QString day = payDay.trimmed();
+    if (allDigits(day) && day.size() <= 2 && day.toInt() >= 1 && day.toInt() <= 31)
+        pay.day = day.toInt();
+    return pay;
+}
+
+QString PayDateRule(const QString &governingDate, const PaySettings &pay)
 {
     const QDate governing = rocToDate(governingDate.trimmed());
     if (!governing.isValid())
         return QString();
-    if (payMethod != QLatin1String("1"))
+    if (pay.method == PaySettings::Method::MonthEnd)
         return dateToRoc(QDate(governing.year(), governing.month(), governing.daysInMonth()));
 
-    const QString day = payDay.trimmed();
-    if (!allDigits(day) || day.size() > 2 || day.toInt() < 1 || day.toInt() > 31)
+    if (!pay.day || *pay.day < 1 || *pay.day > 31)
         return QString();
     const QDate nextMonth = QDate(governing.year(), governing.month(), 1).addMonths(1);
     // Day 31 in a shorter month would be no date: pay on its last day.
-    return dateToRoc(QDate(nextMonth.year(), nextMonth.month(), qMin(day.toInt(), nextMonth.daysInMonth())));
+    return dateToRoc(QDate(nextMonth.year(), nextMonth.month(), qMin(*pay.day, nextMonth.daysInMonth())));
 }
 
 QString SwipeState(int ordinal)
@@ -338,7 +348,7 @@ RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &opti
         }
     }
 
-    const QString payDate = PayDateRule(input.clockOut.date, input.pay.payMethod, input.pay.payDay);
+    const QString payDate = PayDateRule(input.clockOut.date, input.pay);
     if (payDate.isEmpty())
         return RuleStatus::invalid(QStringLiteral("發薪日期設定錯誤!"));
 

@@ -50,7 +50,7 @@ ImportContext contextFor(const QString &connectionString, const QString &folder,
     context.connectionString = connectionString;
     context.folder = folder;
     context.filter = filter;
-    context.settings = {{QStringLiteral("1"), QStringLiteral("05")}, flex == QLatin1String("1")};
+    context.settings = AttendanceSettings::fromTexts(QStringLiteral("1"), QStringLiteral("05"), flex);
     context.identity = kIdentity;
     return context;
 }

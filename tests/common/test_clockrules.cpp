@@ -121,7 +121,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QString, payDay);
         QFETCH(QString, expected);
-        QCOMPARE(PayDateRule(governing, method, payDay), expected);
+        QCOMPARE(PayDateRule(governing, PaySettings::fromTexts(method, payDay)), expected);
     }
 
     void swipeState_data()
@@ -311,7 +311,7 @@ private slots:
         input.clockIn = ClockMoment{QStringLiteral("1130315"), QStringLiteral("08:00:00")};
         input.clockOut = *momentOf(clockOut);
         input.overtimeStart = HourMinute{18, 0};
-        input.pay = {QStringLiteral("1"), payDay};
+        input.pay = PaySettings::fromTexts(QStringLiteral("1"), payDay);
         OvertimePlan plan;
         const RuleStatus status = OvertimeSplit(input, OvertimeOptions::forClerk(true, "陳主任"), &plan);
         QCOMPARE(status.kind, RuleStatus::InvalidValue);
