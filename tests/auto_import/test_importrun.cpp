@@ -49,7 +49,7 @@ ImportContext contextFor(const QString &connectionString, const QString &folder,
     ImportContext context;
     context.connectionString = connectionString;
     context.folder = folder;
-    context.filter = filter;
+    context.filter = recordKindFilterOf(filter);
     context.settings = AttendanceSettings::fromTexts(QStringLiteral("1"), QStringLiteral("05"), flex);
     context.identity = kIdentity;
     return context;
