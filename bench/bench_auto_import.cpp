@@ -254,8 +254,8 @@ private:
         input.clockIn = clockIn;
         input.clockOut = {l.date, l.time};
         input.overtimeStart = start;
-        input.rate2 = rate2;
-        input.unit2 = unit2;
+        input.rate2 = ExactDecimal::leadingNumberOf(rate2);
+        input.unit2 = RateUnit::fromText(unit2);
         input.pay = kSettings.pay;
         if (!run("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?", {clockIn.date}))
             return false;

@@ -153,8 +153,8 @@ public:
         input.clockIn = ClockMoment{clockInDate, clockInTime};
         input.clockOut = {date, SaveTime};
         input.overtimeStart = HourMinute{18, 0};
-        input.rate2 = QStringLiteral("180");
-        input.unit2 = QStringLiteral("時");
+        input.rate2 = ExactDecimal{180, 0};
+        input.unit2 = RateUnit::fromText(QStringLiteral("時"));
         input.pay = LoadedAttendanceSettings().pay;
         OvertimePlan plan;
         if (!OvertimeSplit(input, OvertimeOptions::forClerk(LoadedAttendanceSettings().flexOvertime, CurrentUser),

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <optional>
 
+#include "ExactDecimal.h"
 #include "RuleStatus.h"
 
 // --- Plain values ---------------------------------------------------------
@@ -43,6 +44,16 @@ struct PaySettings {
     // From the stored texts: PayMethod exactly "1" pays on a day of the next
     // month; PayDay is one or two digits, blanks trimmed.
     static PaySettings fromTexts(const QString &payMethod, const QString &payDay);
+};
+
+// The unit of an overtime rate (加班費N_1).
+struct RateUnit {
+    enum class Per { Hour, Minute };
+    Per per = Per::Minute;
+    QString text; // as stored, blanks trimmed; a row that names the unit writes it so
+
+    // "時" pays per hour, anything else per minute.
+    static RateUnit fromText(const QString &stored);
 };
 
 // Who and where, for the audit rows (StationUser, ComputerName).
@@ -100,8 +111,10 @@ struct OvertimeInput {
     std::optional<QString> holidayWeekday; // 休假星期 when the clock-in date is a holiday
     ClockMoment clockOut;
     std::optional<HourMinute> overtimeStart; // 加班起算時/分
-    QString rate2;                           // the employee's 加班費2
-    QString unit2;                           // 加班費2_1: "時" per hour, else per minute
+    // The employee's 加班費2 (ExactDecimal::leadingNumberOf); none when it
+    // has too many digits, which refuses a flexible row.
+    std::optional<ExactDecimal> rate2 = ExactDecimal();
+    RateUnit unit2; // 加班費2_1
     PaySettings pay;
 };
 
