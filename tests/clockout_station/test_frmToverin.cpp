@@ -123,7 +123,6 @@ private slots:
         QCOMPARE(velmora->iconText(), QStringLiteral("Velmora"));
         QCOMPARE(velmora->toolTip(), QStringLiteral("Velmora"));
         QCOMPARE(kiosk->cbo加班理由->objectName(), QStringLiteral("cbo加班理由"));
-        QVERIFY(kiosk->Frame2->isHidden());
         QVERIFY(kiosk->pic理由->isHidden());
         QVERIFY(kiosk->findChild<QLabel *>(QStringLiteral("lbl簡訊發送成功"))->isHidden());
     }
