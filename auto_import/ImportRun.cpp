@@ -311,7 +311,8 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
             bool committed = false;
             if (mark->kind != ProgressMark::End) {
                 // The filter may have changed since: the marked line is read whole.
-                const TimeClockLine marked = parseTimeClockLine(lines.at(mark->line - 1), QString()).line;
+                const TimeClockLine marked =
+                    parseTimeClockLine(lines.at(mark->line - 1), RecordKindFilter::EveryLine).line;
                 const RuleStatus status = markedRowCommitted(db, *mark, marked, &committed);
                 if (!status) {
                     fail(status.message);

@@ -20,7 +20,7 @@
 struct ImportContext {
     QString connectionString;
     QString folder; // ends in "/" (importFolderPath)
-    QString filter; // 設定4
+    RecordKindFilter filter = RecordKindFilter::EveryLine; // 設定4
     AttendanceSettings settings; // pay settings and FlexOvertime
     AuditIdentity identity;
 };

@@ -4,6 +4,12 @@
 
 #include "Clock.h"
 
+ImportSettings ImportSettings::fromColumns(const QString &folder, const QString &filter, const QString &dailyTime,
+                                           const QString &hourly)
+{
+    return {folder, recordKindFilterOf(filter), dailyTime, hourly == QLatin1String("1")};
+}
+
 QString importFolderPath(const QString &setting)
 {
     QString path = setting;
@@ -18,7 +24,7 @@ QString importFolderPath(const QString &setting)
 
 bool isImportMinute(const ImportSettings &settings, const QTime &now)
 {
-    if (settings.hourly == QLatin1String("1"))
+    if (settings.hourly)
         return now.toString(QStringLiteral("mm")) == QLatin1String("00");
     return now.toString(QStringLiteral("HHmm")) == settings.dailyTime;
 }
@@ -30,7 +36,7 @@ QDateTime scheduleMinute(const QDateTime &now)
 
 QString scheduleCaption(const ImportSettings &settings, const QString &current)
 {
-    if (settings.hourly == QLatin1String("1"))
+    if (settings.hourly)
         return QStringLiteral("Zandrel  （每日整點）");
     if (!settings.dailyTime.isEmpty())
         return QStringLiteral("Zandrel  （每日 ") + settings.dailyTime.left(2) + QLatin1Char(':')

@@ -7,11 +7,17 @@
 #include <QStringList>
 #include <QTime>
 
+#include "TimeClockLine.h"
+
 struct ImportSettings {
-    QString folder;    // 設定3: the import folder as stored
-    QString filter;    // 設定4: record-kind filter
-    QString dailyTime; // 設定5: HHNN of the daily run
-    QString hourly;    // 設定6: "1" runs at minute 00 of every hour
+    QString folder;                                        // 設定3: the import folder as stored
+    RecordKindFilter filter = RecordKindFilter::EveryLine; // 設定4
+    QString dailyTime;                                     // 設定5: HHNN of the daily run
+    bool hourly = false; // 設定6 is "1": runs at minute 00 of every hour, whatever the daily time
+
+    // From the four columns as read (blanks trimmed).
+    static ImportSettings fromColumns(const QString &folder, const QString &filter, const QString &dailyTime,
+                                      const QString &hourly);
 };
 
 // The import folder with one "/" at its end: a stored "\" or "/" at the end

@@ -19,12 +19,25 @@ LineStatus lineStatusOf(const QString &field)
     return LineStatus::Unknown;
 }
 
-bool passesRecordKindFilter(const QString &statusField, const QString &filter)
+RecordKindFilter recordKindFilterOf(const QString &setting)
 {
-    if (filter == QLatin1String("1"))
+    if (setting == QLatin1String("1"))
+        return RecordKindFilter::CheckLines;
+    if (setting == QLatin1String("2"))
+        return RecordKindFilter::OvertimeLines;
+    return RecordKindFilter::EveryLine;
+}
+
+bool passesRecordKindFilter(const QString &statusField, RecordKindFilter filter)
+{
+    switch (filter) {
+    case RecordKindFilter::CheckLines:
         return statusField.startsWith(QLatin1Char('C'));
-    if (filter == QLatin1String("2"))
+    case RecordKindFilter::OvertimeLines:
         return statusField.startsWith(QLatin1Char('O'));
+    case RecordKindFilter::EveryLine:
+        break;
+    }
     return true;
 }
 
@@ -46,7 +59,7 @@ QString normaliseClockTime(const QString &field)
     return time ? time->toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
-ParsedLine parseTimeClockLine(const QString &text, const QString &filter)
+ParsedLine parseTimeClockLine(const QString &text, RecordKindFilter filter)
 {
     ParsedLine parsed;
     if (text.trimmed().isEmpty())
@@ -130,7 +143,7 @@ QString FileCheck::describe(const QString &fileName) const
     return QString();
 }
 
-FileCheck checkTimeClockFile(const QStringList &lines, const QString &filter)
+FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter)
 {
     FileCheck check;
     for (int i = 0; i < lines.size(); ++i) {

@@ -19,9 +19,15 @@ inline bool isClockOut(LineStatus status)
     return status == LineStatus::CheckOut || status == LineStatus::OvertimeOut;
 }
 
-// 設定4: "1" keeps the lines whose status begins with "C", "2" those that
-// begin with "O", anything else keeps every line.
-bool passesRecordKindFilter(const QString &statusField, const QString &filter);
+// 設定4, the record-kind filter: the lines an import takes, by the first
+// letter of their status.
+enum class RecordKindFilter {
+    EveryLine,     // any setting but "1" and "2"
+    CheckLines,    // "1": statuses that begin with "C"
+    OvertimeLines, // "2": statuses that begin with "O"
+};
+RecordKindFilter recordKindFilterOf(const QString &setting);
+bool passesRecordKindFilter(const QString &statusField, RecordKindFilter filter);
 
 // "20240315" as the RocDate "1130315"; "" when it is not 8 digits of a real
 // date in the ROC years 1 to 999.
@@ -57,7 +63,7 @@ struct ParsedLine {
 // ignored; a known status needs a real date and time. A line with bytes its
 // file's encoding has no character for (U+FFFD), or a NUL, is unreadable,
 // whatever its status.
-ParsedLine parseTimeClockLine(const QString &text, const QString &filter);
+ParsedLine parseTimeClockLine(const QString &text, RecordKindFilter filter);
 
 // The lines of a file's text (CR LF, LF or CR); a last line end adds no line.
 QStringList splitLines(const QString &text);
@@ -72,4 +78,4 @@ struct FileCheck {
 };
 
 // The first line of a file that cannot be imported as it stands.
-FileCheck checkTimeClockFile(const QStringList &lines, const QString &filter);
+FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter);

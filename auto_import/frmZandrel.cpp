@@ -173,8 +173,9 @@ void frmZandrel::Form_Activate()
 
 void frmZandrel::LoadImportSettings()
 {
+    // The hourly flag stays as it was when the table has no row.
     m_settings.folder.clear();
-    m_settings.filter.clear();
+    m_settings.filter = RecordKindFilter::EveryLine;
     m_settings.dailyTime.clear();
     runDataRoutine({QStringLiteral("取得設定資料錯誤"), this}, [&](Database &db) {
         if (!db.open())
@@ -182,12 +183,9 @@ void frmZandrel::LoadImportSettings()
         QSqlQuery query = db.prepare(QStringLiteral("SELECT 設定3, 設定4, 設定5, 設定6 FROM 系統設定"));
         if (!db.exec(query))
             return RuleStatus::fromDatabase(db);
-        if (query.next()) {
-            m_settings.folder = Database::text(query.value(0));
-            m_settings.filter = Database::text(query.value(1));
-            m_settings.dailyTime = Database::text(query.value(2));
-            m_settings.hourly = Database::text(query.value(3));
-        }
+        if (query.next())
+            m_settings = ImportSettings::fromColumns(Database::text(query.value(0)), Database::text(query.value(1)),
+                                                     Database::text(query.value(2)), Database::text(query.value(3)));
         return RuleStatus();
     });
 }

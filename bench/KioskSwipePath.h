@@ -25,7 +25,7 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     swipe.employee = AttendanceEmployee::fromRow(*found, OvertimeEmployeeColumns);
     swipe.clockOut = at;
     swipe.flexOvertime = true;
-    swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
+    swipe.pay = {PaySettings::Method::NextMonthDay, 5};
     swipe.identity = identity;
     return RecordClockOutSwipe(connection, swipe, result);
 }
@@ -44,7 +44,7 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     ClockInSwipe swipe;
     swipe.employee = AttendanceEmployee::fromRow(*found, GreetingEmployeeColumns);
     swipe.clockIn = at;
-    swipe.pay = {QStringLiteral("1"), QStringLiteral("05")};
+    swipe.pay = {PaySettings::Method::NextMonthDay, 5};
     swipe.identity = identity;
     return RecordClockInSwipe(connection, swipe, result);
 }

@@ -43,7 +43,7 @@ const int kDays = 50;
 const QDate kFirstDay(2024, 4, 1);
 const QString kName = QStringLiteral("員工"); // as the time clock writes it
 const AuditIdentity kIdentity{QStringLiteral("BENCH\\user"), QStringLiteral("BENCH")};
-const AttendanceSettings kSettings{{QStringLiteral("1"), QStringLiteral("05")}, true};
+const AttendanceSettings kSettings{{PaySettings::Method::NextMonthDay, 5}, true};
 constexpr double Goal = 3.0;
 
 struct Line {
@@ -225,8 +225,7 @@ private:
         return !number.isEmpty()
                && run("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                      {number, l.code, kName, l.date,
-                       PayDateRule(l.date, kSettings.pay.payMethod, kSettings.pay.payDay), QString::number(minutes),
+                      {number, l.code, kName, l.date, PayDateRule(l.date, kSettings.pay), QString::number(minutes),
                        QStringLiteral("")})
                && done();
     }
@@ -255,8 +254,8 @@ private:
         input.clockIn = clockIn;
         input.clockOut = {l.date, l.time};
         input.overtimeStart = start;
-        input.rate2 = rate2;
-        input.unit2 = unit2;
+        input.rate2 = ExactDecimal::leadingNumberOf(rate2);
+        input.unit2 = RateUnit::fromText(unit2);
         input.pay = kSettings.pay;
         if (!run("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?", {clockIn.date}))
             return false;

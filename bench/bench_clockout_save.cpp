@@ -30,6 +30,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "Identity.h"
 #include "MessageBox.h"
 #include "RocDate.h"
@@ -152,11 +153,12 @@ public:
         input.clockIn = ClockMoment{clockInDate, clockInTime};
         input.clockOut = {date, SaveTime};
         input.overtimeStart = HourMinute{18, 0};
-        input.rate2 = QStringLiteral("180");
-        input.unit2 = QStringLiteral("時");
-        input.pay = {PayMethod, PayDay};
+        input.rate2 = ExactDecimal{180, 0};
+        input.unit2 = RateUnit::fromText(QStringLiteral("時"));
+        input.pay = LoadedAttendanceSettings().pay;
         OvertimePlan plan;
-        if (!OvertimeSplit(input, OvertimeOptions::forClerk(FlexOvertime == QLatin1String("1"), CurrentUser), &plan)
+        if (!OvertimeSplit(input, OvertimeOptions::forClerk(LoadedAttendanceSettings().flexOvertime, CurrentUser),
+                           &plan)
             || plan.isEmpty() || plan.flexible)
             return false;
         const QString overtime = bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
@@ -277,9 +279,7 @@ int main(int argc, char **argv)
     Clock::setFixed(QDateTime(QDate(2026, 5, 6), QTime(20, 31, 0)));
     CurrentUser = QStringLiteral("陳主任");
     StationUser = QStringLiteral("PC01\\clerk");
-    PayMethod = QStringLiteral("2");
-    PayDay = QStringLiteral("05");
-    FlexOvertime = QStringLiteral("1");
+    SetAttendanceSettings(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("1"));
 
     std::printf("clerk's clock-out save (window routine) against the bare SQL of its statements, medians of %d "
                 "saves each, taking turns:\n",

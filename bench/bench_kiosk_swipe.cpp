@@ -41,7 +41,7 @@ int HistoryDays = 365;
 const QDate FirstSwipeDay(2026, 3, 2);
 const int SwipeDays = 5;
 const AuditIdentity Identity{QStringLiteral("BENCH\\kiosk"), QStringLiteral("BENCH")};
-const PaySettings Pay{QStringLiteral("1"), QStringLiteral("05")};
+const PaySettings Pay{PaySettings::Method::NextMonthDay, 5};
 constexpr double Goal = 1.5;
 
 QString employeeOf(int e)
@@ -212,7 +212,7 @@ public:
                      QStringLiteral(
                          "INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {latenessNumber, code, name, date, PayDateRule(date, Pay.payMethod, Pay.payDay),
+                     {latenessNumber, code, name, date, PayDateRule(date, Pay),
                       QString::number(LatenessRule(*employee.latenessStart, *parseClockTime(time))), nullText()}))
             return false;
         if (!bareRun(q,

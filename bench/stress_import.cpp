@@ -84,7 +84,7 @@ ImportContext contextFor(const QString &connectionString, const QString &folder)
     ImportContext context;
     context.connectionString = connectionString;
     context.folder = folder;
-    context.settings = {{QStringLiteral("1"), QStringLiteral("05")}, true};
+    context.settings = {{PaySettings::Method::NextMonthDay, 5}, true};
     context.identity = {QStringLiteral("STRESS\\import"), QStringLiteral("STRESS")};
     return context;
 }

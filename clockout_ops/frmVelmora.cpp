@@ -62,25 +62,14 @@ void frmVelmora::buildRecordPanel()
     setCaptionColour(lblBanner, 0x008000);
     lblBanner->setGeometry(twipsRect(2280, 6960, 6840, 900));
 
-    // Working fields out of the clerk's sight.
+    // The record's status, out of the clerk's sight: the status label shows
+    // it and the save stores it.
     Frame2 = new QFrame(p);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twipsRect(10500, 480, 4500, 4200));
     Frame2->hide();
     new QLabel(QStringLiteral("狀態:"), Frame2);
     txt狀態 = addFieldBox(Frame2, QStringLiteral("txt狀態"), 900, 120, 1200, 10);
-    new QLabel(QStringLiteral("手機:"), Frame2);
-    txt行動電話 = addFieldBox(Frame2, QStringLiteral("txt行動電話"), 900, 540, 1200, 10);
-    txt發送 = addFieldBox(Frame2, QStringLiteral("txt發送"), 2160, 540, 600, 10);
-    new QLabel(QStringLiteral("加班:"), Frame2);
-    txt加班起算時間 = addFieldBox(Frame2, QStringLiteral("txt加班起算時間"), 900, 960, 1200, 10);
-    QLineEdit **rates[] = {&txt加班費1, &txt加班費2, &txt加班費3, &txt加班費4, &txt加班費5};
-    QLineEdit **units[] = {&txt加班1, &txt加班2, &txt加班3, &txt加班4, &txt加班5};
-    for (int i = 0; i < 5; ++i) {
-        const double top = 1380 + i * 420;
-        *rates[i] = addFieldBox(Frame2, QStringLiteral("txt加班費%1").arg(i + 1), 900, top, 1200, 10);
-        *units[i] = addFieldBox(Frame2, QStringLiteral("txt加班%1").arg(i + 1), 2160, top, 600, 10);
-    }
 
     // Record number first, then date, time and employee; the rest follows.
     setTabChain({txt流水單號, txt下班日期, txt下班時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, scmd員工代號});
@@ -128,24 +117,11 @@ RuleStatus frmVelmora::DeleteRows(Database &db, const QString &serial)
 
 void frmVelmora::FillEmployee()
 {
-    const auto field = [](const char *column) { return employeeField(QString::fromUtf8(column)); };
-    txt性別->setText(field("性別"));
-    txt部門->setText(field("部門"));
-    txt卡號->setText(field("卡號"));
-    txt行動電話->setText(field("行動電話"));
-    txt發送->setText(field("發送"));
-    txt加班費1->setText(field("加班費1"));
-    txt加班1->setText(field("加班費1_1"));
-    txt加班費2->setText(field("加班費2"));
-    txt加班2->setText(field("加班費2_1"));
-    txt加班費3->setText(field("加班費3"));
-    txt加班3->setText(field("加班費3_1"));
-    txt加班費4->setText(field("加班費4"));
-    txt加班4->setText(field("加班費4_1"));
-    txt加班費5->setText(field("加班費5"));
-    txt加班5->setText(field("加班費5_1"));
-    // Hour and minute as stored, no zero added: 18 and 0 give 18:0:00.
-    txt加班起算時間->setText(StartBoxText(field("加班起算時"), field("加班起算分")));
+    // The overtime start and rate stay in the looked-up employee, which the
+    // save reads; no box carries them.
+    txt性別->setText(employeeField(QStringLiteral("性別")));
+    txt部門->setText(employeeField(QStringLiteral("部門")));
+    txt卡號->setText(employeeField(QStringLiteral("卡號")));
 }
 
 void frmVelmora::EmployeeKeyChanged()
@@ -154,9 +130,6 @@ void frmVelmora::EmployeeKeyChanged()
     txt性別->clear();
     txt部門->clear();
     txt卡號->clear();
-    txt行動電話->clear();
-    txt發送->clear();
-    txt加班起算時間->clear();
     txt狀態->clear();
 }
 

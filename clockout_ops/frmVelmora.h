@@ -21,14 +21,13 @@ public:
     QLineEdit *txt下班時間;
     QLabel *lblBanner;
 
-    // Hidden working fields (Frame2), carried for the save.
+    // The hidden frame holds the record's status, carried for the save.
     QFrame *Frame2;
     QLineEdit *txt狀態;
-    QLineEdit *txt行動電話;
-    QLineEdit *txt發送;
-    QLineEdit *txt加班起算時間;
-    QLineEdit *txt加班費1, *txt加班費2, *txt加班費3, *txt加班費4, *txt加班費5;
-    QLineEdit *txt加班1, *txt加班2, *txt加班3, *txt加班4, *txt加班5;
+
+    // The employee the panel shows, as the save stores it and derives the
+    // overtime from; empty once the code box changes.
+    const AttendanceEmployee &lookedUpEmployee() const { return shownEmployee; }
 
 protected:
     const ClockTable &clockTable() const override { return ClockTable::clockOut(); }

@@ -42,7 +42,7 @@ FestivalColumn festivalColumn(const QString &heading)
     return FestivalColumn::Other;
 }
 
-QString twoDigits(const QString &text)
+QString atLeastTwoDigits(const QString &text)
 {
     if (!allDigits(text))
         return text;
@@ -75,7 +75,7 @@ FestivalCell festivalCellText(FestivalColumn column, const QString &typed)
     }
     if (AnsiByteLength(typed) > limit)
         return FestivalCell{LeftBytes(typed, limit), QStringLiteral("最多只可輸入%1個字!").arg(limit)};
-    return FestivalCell{digits ? twoDigits(typed) : typed, QString()};
+    return FestivalCell{digits ? atLeastTwoDigits(typed) : typed, QString()};
 }
 
 bool isFestivalDate(const QString &month, const QString &day)

@@ -29,7 +29,7 @@ FestivalCell festivalCellText(FestivalColumn column, const QString &typed);
 
 // Digits shown with two digits at least, as a number: "3" is "03", "007" is
 // "07", "123" stays; "" and anything but digits stay as they are.
-QString twoDigits(const QString &text);
+QString atLeastTwoDigits(const QString &text);
 
 // A festival's month and day: two digits each, a month 01 to 12 and a day of
 // that month in a leap year (29 February is a festival some years have).

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Application.h"
+#include "DsnText.h"
 #include "Host.h"
 #include "MessageBox.h"
 #include "ProgramUpdate.h"
@@ -19,41 +20,26 @@ QString SourceFolder;
 QString LocalFolder;
 QString ProgramFolder;
 
-namespace {
-const QLatin1String DsnFileName("Feldrin.DSN");
-const QLatin1String DatabaseFileName("Feldrin.mdb");
-} // namespace
-
 DsnSettings launcherDsnSettings(const std::optional<QString> &text, const QString &programFolder)
 {
     DsnSettings settings;
     settings.sourceFolder = withSlash(programFolder);
-    // A leading "'" disables the file.
-    if (!text || text->startsWith(QLatin1Char('\'')))
+    if (!text || DsnTextDisabled(*text))
         return settings;
-
-    if (const qsizetype site = text->indexOf(QLatin1String("Site=")); site >= 0)
-        settings.siteCode = text->mid(site + 5, 1);
-
-    const qsizetype dbq = text->indexOf(QLatin1String("DBQ="));
-    if (dbq < 0)
-        return settings;
-    const qsizetype end = text->indexOf(DatabaseFileName, dbq + 4);
-    if (end < 0)
-        return settings;
-    const QString folder = text->mid(dbq + 4, end - dbq - 4);
-    if (settings.siteCode == QLatin1String("C") && !folder.isEmpty())
-        settings.sourceFolder = folder;
+    // Only as the writer spells them: a key typed in capitals serves the
+    // other programs, not the launcher.
+    if (const std::optional<QString> site = DsnSiteCode(*text, DsnLetterCase::AsWritten))
+        settings.siteCode = *site;
+    const std::optional<QString> folder = DsnDataFolderOf(*text, DsnLetterCase::AsWritten).folder;
+    if (settings.siteCode == QLatin1String("C") && folder && !folder->isEmpty())
+        settings.sourceFolder = *folder;
     return settings;
 }
 
 void ReadDsnSettings()
 {
-    std::optional<QString> text;
-    QString read;
-    if (TextFile::read(withSlash(ProgramFolder) + DsnFileName, &read))
-        text = read;
-    const DsnSettings settings = launcherDsnSettings(text, ProgramFolder);
+    const DsnSettings settings =
+        launcherDsnSettings(ReadDsnText(withSlash(ProgramFolder), TextFile::DefaultMaxBytes), ProgramFolder);
     SiteCode = settings.siteCode;
     SourceFolder = settings.sourceFolder;
 }

@@ -12,7 +12,7 @@ AttendanceEmployee AttendanceEmployee::fromRow(const QStringList &values, const 
     employee.card = field("卡號");
     employee.latenessStart = StartFromColumns(field("遲到起算時"), field("遲到起算分"));
     employee.overtimeStart = StartFromColumns(field("加班起算時"), field("加班起算分"));
-    employee.overtimeRate2 = field("加班費2");
-    employee.overtimeUnit2 = field("加班費2_1");
+    employee.overtimeRate2 = ExactDecimal::leadingNumberOf(field("加班費2"));
+    employee.overtimeUnit2 = RateUnit::fromText(field("加班費2_1"));
     return employee;
 }

@@ -16,10 +16,11 @@ struct AttendanceEmployee {
     QString card; // 卡號
     std::optional<HourMinute> latenessStart; // 遲到起算時/分; none: never late
     std::optional<HourMinute> overtimeStart; // 加班起算時/分; none: no workday overtime
-    // 加班費2 as stored: the overtime rule reads it as an exact decimal and
-    // writes it back as such on the flexible-overtime row.
-    QString overtimeRate2;
-    QString overtimeUnit2; // 加班費2_1: "時" per hour, anything else per minute
+    // 加班費2 read as the number it begins with; none when it has more digits
+    // than an amount can be computed from. The flexible-overtime row writes
+    // it back as its shortest text.
+    std::optional<ExactDecimal> overtimeRate2 = ExactDecimal();
+    RateUnit overtimeUnit2; // 加班費2_1
 
     bool isEmpty() const { return code.isEmpty(); }
 

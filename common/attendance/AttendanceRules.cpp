@@ -263,7 +263,7 @@ RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const Lat
             return RuleStatus::fromDatabase(db);
         result.what = LatenessOutcome::Updated;
     } else {
-        const QString payDate = PayDateRule(date, request.pay.payMethod, request.pay.payDay);
+        const QString payDate = PayDateRule(date, request.pay);
         if (payDate.isEmpty())
             return RuleStatus::invalid(QStringLiteral("發薪日期設定錯誤!"));
         const RuleStatus serial = DailySerialNumber(db, SerialTable::Lateness, date, &number);

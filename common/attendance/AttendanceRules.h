@@ -107,8 +107,8 @@ struct OvertimeRequest {
     ClockMoment clockOut;
     QString clockOutNumber; // 流水單號 of the clock-out row written for it
     std::optional<HourMinute> overtimeStart;
-    QString rate2;
-    QString unit2;
+    std::optional<ExactDecimal> rate2 = ExactDecimal(); // as OvertimeInput's
+    RateUnit unit2;
     PaySettings pay;
 };
 

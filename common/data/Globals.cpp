@@ -1,6 +1,7 @@
 #include "Globals.h"
 
 #include "Host.h"
+#include "Settings.h"
 
 QString ProgramFolder()
 {
@@ -116,12 +117,10 @@ void resetProcessValues()
     UserRights = UserRightsRecord();
     AdministratorSignedIn = false;
     SettingsAttemptCount = 0;
-    PayMethod.clear();
-    PayDay.clear();
+    SetAttendanceSettings(QString(), QString(), QString()); // PayMethod, PayDay, FlexOvertime
     PayrollSheetDefault.clear();
     SystemSetting1.clear();
     SystemSetting2.clear();
-    FlexOvertime.clear();
     PayrollFlexOvertime.clear();
     CompanyName.clear();
 

@@ -102,6 +102,8 @@ extern bool AdministratorSignedIn;
 // Consecutive attempts of the settings load; back to 0 after a successful one.
 extern int SettingsAttemptCount;
 
+// PayMethod, PayDay and FlexOvertime as loaded; the writers apply their typed
+// values, LoadedAttendanceSettings() (Settings.h).
 extern QString PayMethod;           // "1": day PayDay of the next month; else month end
 extern QString PayDay;              // two digits
 extern QString PayrollSheetDefault; // held only

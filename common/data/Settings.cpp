@@ -6,6 +6,8 @@
 #include "Database.h"
 
 namespace {
+AttendanceSettings g_attendanceSettings;
+
 const char16_t *const kAreaNames[RightAreaCount] = {
     u"薪資發放", u"加班作業", u"請假作業", u"遲到扣款", u"基本資料",
     u"薪資報表", u"刷卡作業", u"差勤記錄", u"系統維護",
@@ -115,7 +117,10 @@ RuleStatus loadFrom(Database &db)
 RuleStatus loadOnce()
 {
     Database db(ConnectionString);
-    return loadFrom(db);
+    const RuleStatus status = loadFrom(db);
+    // A failed attempt keeps what it read, and the writers apply that.
+    g_attendanceSettings = AttendanceSettings::fromTexts(PayMethod, PayDay, FlexOvertime);
+    return status;
 }
 } // namespace
 
@@ -160,7 +165,21 @@ bool HasDetailRight(const QString &rights, int position)
     return rights.at(position - 1) != QLatin1Char('0');
 }
 
-AttendanceSettings LoadedAttendanceSettings()
+AttendanceSettings AttendanceSettings::fromTexts(const QString &payMethod, const QString &payDay,
+                                                 const QString &flexOvertime)
 {
-    return {{PayMethod, PayDay}, FlexOvertime == QLatin1String("1")};
+    return {PaySettings::fromTexts(payMethod, payDay), flexOvertime == QLatin1String("1")};
+}
+
+const AttendanceSettings &LoadedAttendanceSettings()
+{
+    return g_attendanceSettings;
+}
+
+void SetAttendanceSettings(const QString &payMethod, const QString &payDay, const QString &flexOvertime)
+{
+    PayMethod = payMethod;
+    PayDay = payDay;
+    FlexOvertime = flexOvertime;
+    g_attendanceSettings = AttendanceSettings::fromTexts(PayMethod, PayDay, FlexOvertime);
 }

@@ -35,5 +35,12 @@ bool HasDetailRight(const QString &rights, int position);
 struct AttendanceSettings {
     PaySettings pay;           // PayMethod, PayDay
     bool flexOvertime = false; // FlexOvertime is "1"
+
+    static AttendanceSettings fromTexts(const QString &payMethod, const QString &payDay, const QString &flexOvertime);
 };
-AttendanceSettings LoadedAttendanceSettings();
+// PayMethod, PayDay and FlexOvertime as the last load left them, converted
+// once by that load.
+const AttendanceSettings &LoadedAttendanceSettings();
+// Puts PayMethod, PayDay and FlexOvertime in place with their typed values,
+// as a load that read these texts does (tests, the process reset).
+void SetAttendanceSettings(const QString &payMethod, const QString &payDay, const QString &flexOvertime);

@@ -19,90 +19,7 @@ int minuteOfDay(const QTime &time)
     return time.hour() * 60 + time.minute();
 }
 
-// --- exact decimals for rates and amounts ---------------------------------
-
-using Wide = __int128;
-
-struct Decimal {
-    Wide mantissa = 0; // value = mantissa / 10^scale
-    int scale = 0;
-};
-
-Wide powerOfTen(int n)
-{
-    Wide value = 1;
-    while (n-- > 0)
-        value *= 10;
-    return value;
-}
-
-// The number a rate text begins with (0 when it begins with none). False
-// when it has more digits than an amount can be computed from.
-bool leadingDecimal(const QString &text, Decimal *out)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        negative = t.at(i++) == QLatin1Char('-');
-    Decimal value;
-    int digits = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c == QLatin1Char('.') && !point) {
-            point = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        if (value.mantissa == 0 && c == QLatin1Char('0') && !point)
-            continue;
-        if (++digits > 30)
-            return false;
-        value.mantissa = value.mantissa * 10 + (c.unicode() - '0');
-        if (point)
-            ++value.scale;
-    }
-    if (negative)
-        value.mantissa = -value.mantissa;
-    *out = value;
-    return true;
-}
-
-QString wideText(Wide value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    const bool negative = value < 0;
-    if (negative)
-        value = -value;
-    QString digits;
-    while (value > 0) {
-        digits.prepend(QChar(char16_t(u'0' + int(value % 10))));
-        value /= 10;
-    }
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
-// The shortest decimal text: 150, 1.5, 0.25.
-QString decimalText(Decimal value)
-{
-    while (value.scale > 0 && value.mantissa % 10 == 0) {
-        value.mantissa /= 10;
-        --value.scale;
-    }
-    if (value.mantissa == 0)
-        return QStringLiteral("0");
-    const bool negative = value.mantissa < 0;
-    QString digits = wideText(negative ? -value.mantissa : value.mantissa);
-    if (value.scale > 0) {
-        if (digits.size() <= value.scale)
-            digits.prepend(QString(value.scale - digits.size() + 1, QLatin1Char('0')));
-        digits.insert(digits.size() - value.scale, QLatin1Char('.'));
-    }
-    return negative ? QLatin1Char('-') + digits : digits;
-}
+using Wide = ExactDecimal::Wide;
 
 // numerator / denominator rounded to a whole number, halves away from zero.
 bool roundedQuotient(Wide numerator, Wide denominator, qint64 *out)
@@ -167,6 +84,25 @@ QString StartBoxText(const QString &hourText, const QString &minuteText)
     return hour + QLatin1Char(':') + minute + QStringLiteral(":00");
 }
 
+PaySettings PaySettings::fromTexts(const QString &payMethod, const QString &payDay)
+{
+    PaySettings pay;
+    if (payMethod == QLatin1String("1"))
+        pay.method = Method::NextMonthDay;
+    const QString day = payDay.trimmed();
+    if (allDigits(day) && day.size() <= 2 && day.toInt() >= 1 && day.toInt() <= 31)
+        pay.day = day.toInt();
+    return pay;
+}
+
+RateUnit RateUnit::fromText(const QString &stored)
+{
+    RateUnit unit;
+    unit.text = stored.trimmed();
+    unit.per = unit.text == QStringLiteral("時") ? Per::Hour : Per::Minute;
+    return unit;
+}
+
 QString autoAuditUser()
 {
     return QStringLiteral("(刷卡自動產生)");
@@ -174,20 +110,19 @@ QString autoAuditUser()
 
 // --- Pure rules -----------------------------------------------------------
 
-QString PayDateRule(const QString &governingDate, const QString &payMethod, const QString &payDay)
+QString PayDateRule(const QString &governingDate, const PaySettings &pay)
 {
     const QDate governing = rocToDate(governingDate.trimmed());
     if (!governing.isValid())
         return QString();
-    if (payMethod != QLatin1String("1"))
+    if (pay.method == PaySettings::Method::MonthEnd)
         return dateToRoc(QDate(governing.year(), governing.month(), governing.daysInMonth()));
 
-    const QString day = payDay.trimmed();
-    if (!allDigits(day) || day.size() > 2 || day.toInt() < 1 || day.toInt() > 31)
+    if (!pay.day || *pay.day < 1 || *pay.day > 31)
         return QString();
     const QDate nextMonth = QDate(governing.year(), governing.month(), 1).addMonths(1);
     // Day 31 in a shorter month would be no date: pay on its last day.
-    return dateToRoc(QDate(nextMonth.year(), nextMonth.month(), qMin(day.toInt(), nextMonth.daysInMonth())));
+    return dateToRoc(QDate(nextMonth.year(), nextMonth.month(), qMin(*pay.day, nextMonth.daysInMonth())));
 }
 
 QString SwipeState(int ordinal)
@@ -207,10 +142,7 @@ int LatenessRule(const HourMinute &start, const QTime &clockIn)
 
 QString OvertimeHoursText(int minutes)
 {
-    Decimal hours;
-    hours.mantissa = hundredthsOfHours(minutes);
-    hours.scale = 2;
-    return decimalText(hours);
+    return ExactDecimal{hundredthsOfHours(minutes), 2}.text();
 }
 
 
@@ -324,21 +256,21 @@ RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &opti
             FlexOvertimeRow row;
             row.slot = {2, QString(), sh4, sm, eh, em, OvertimeHoursText(minutes - 240),
                         QString::number(minutes - 240)};
-            Decimal rate;
-            if (!leadingDecimal(input.rate2, &rate))
+            if (!input.rate2)
                 return RuleStatus::invalid(overflowMessage());
-            row.rate = decimalText(rate);
-            row.unit = input.unit2.trimmed();
+            const ExactDecimal &rate = *input.rate2;
+            row.rate = rate.text();
+            row.unit = input.unit2.text;
             // From the hours as written (two decimals), exactly.
-            const Wide perUnit = row.unit == QStringLiteral("時") ? 1 : 60;
+            const Wide perUnit = input.unit2.per == RateUnit::Per::Hour ? 1 : 60;
             const Wide numerator = Wide(hundredthsOfHours(minutes - 240)) * rate.mantissa * perUnit;
-            if (!roundedQuotient(numerator, 100 * powerOfTen(rate.scale), &row.amount))
+            if (!roundedQuotient(numerator, 100 * rate.denominator(), &row.amount))
                 return RuleStatus::invalid(overflowMessage());
             flexible = row;
         }
     }
 
-    const QString payDate = PayDateRule(input.clockOut.date, input.pay.payMethod, input.pay.payDay);
+    const QString payDate = PayDateRule(input.clockOut.date, input.pay);
     if (payDate.isEmpty())
         return RuleStatus::invalid(QStringLiteral("發薪日期設定錯誤!"));
 

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <optional>
 
+#include "ExactDecimal.h"
 #include "RuleStatus.h"
 
 // --- Plain values ---------------------------------------------------------
@@ -31,9 +32,28 @@ struct ClockMoment {
     QString time;
 };
 
+// PayMethod and PayDay as the pay date rule applies them.
 struct PaySettings {
-    QString payMethod; // PayMethod: "1" pays on day PayDay of the next month
-    QString payDay;    // PayDay
+    enum class Method {
+        MonthEnd,     // any PayMethod but "1": the last day of the governing month
+        NextMonthDay, // PayMethod "1": day `day` of the next month
+    };
+    Method method = Method::MonthEnd;
+    std::optional<int> day; // PayDay, 1 to 31; none when it names no such day
+
+    // From the stored texts: PayMethod exactly "1" pays on a day of the next
+    // month; PayDay is one or two digits, blanks trimmed.
+    static PaySettings fromTexts(const QString &payMethod, const QString &payDay);
+};
+
+// The unit of an overtime rate (加班費N_1).
+struct RateUnit {
+    enum class Per { Hour, Minute };
+    Per per = Per::Minute;
+    QString text; // as stored, blanks trimmed; a row that names the unit writes it so
+
+    // "時" pays per hour, anything else per minute.
+    static RateUnit fromText(const QString &stored);
 };
 
 // Who and where, for the audit rows (StationUser, ComputerName).
@@ -48,11 +68,11 @@ QString autoAuditUser(); // "(刷卡自動產生)"
 
 // --- Pure rules -----------------------------------------------------------
 
-// PayDateRule: with PayMethod "1" day PayDay of the month after the governing
-// date's month (a one-digit day padded, a day past the month's end moved to
-// its last day), otherwise the last day of the governing date's month.
-// "" when the governing date is no RocDate or PayDay is no day 1-31.
-QString PayDateRule(const QString &governingDate, const QString &payMethod, const QString &payDay);
+// PayDateRule: on NextMonthDay the pay day of the month after the governing
+// date's month (a day past the month's end moved to its last day), on
+// MonthEnd the last day of the governing date's month. "" when the governing
+// date is no RocDate, or NextMonthDay has no pay day.
+QString PayDateRule(const QString &governingDate, const PaySettings &pay);
 
 // SwipeState of the ordinal-th clock row of an employee and day (from 1):
 // "首刷", then 二刷 ... 九十九刷.
@@ -91,8 +111,10 @@ struct OvertimeInput {
     std::optional<QString> holidayWeekday; // 休假星期 when the clock-in date is a holiday
     ClockMoment clockOut;
     std::optional<HourMinute> overtimeStart; // 加班起算時/分
-    QString rate2;                           // the employee's 加班費2
-    QString unit2;                           // 加班費2_1: "時" per hour, else per minute
+    // The employee's 加班費2 (ExactDecimal::leadingNumberOf); none when it
+    // has too many digits, which refuses a flexible row.
+    std::optional<ExactDecimal> rate2 = ExactDecimal();
+    RateUnit unit2; // 加班費2_1
     PaySettings pay;
 };
 

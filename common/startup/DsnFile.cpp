@@ -10,8 +10,6 @@
 #include "TextFile.h"
 
 namespace {
-const QLatin1String kDatabaseFile("Feldrin.mdb");
-
 // The first line end at or after `from`, or -1.
 int lineEnd(const QString &text, int from)
 {
@@ -37,11 +35,10 @@ DsnEntries ParseDsnText(const QString &text)
 {
     DsnEntries entries;
     const auto find = [&](QLatin1String key, int from = 0) {
-        return int(text.indexOf(key, from, Qt::CaseInsensitive));
+        return int(FindDsnKey(text, key, DsnLetterCase::AnyCase, from));
     };
 
-    if (const int p = find(QLatin1String("SITE=")); p >= 0)
-        entries.site = text.mid(p + 5, 1);
+    entries.site = DsnSiteCode(text, DsnLetterCase::AnyCase);
 
     if (const int p = find(QLatin1String("SERVER=")); p >= 0) {
         const int start = p + 7;
@@ -65,15 +62,9 @@ DsnEntries ParseDsnText(const QString &text)
         entries.database = text.mid(start, end - start);
     }
 
-    if (const int p = find(QLatin1String("DBQ=")); p >= 0) {
-        const int start = p + 4;
-        const int name = find(kDatabaseFile, start);
-        if (name < 0) {
-            entries.dbqMalformed = true;
-            return entries;
-        }
-        entries.dbq = text.mid(start, name - start);
-    }
+    const DsnDataFolder dbq = DsnDataFolderOf(text, DsnLetterCase::AnyCase);
+    entries.dbq = dbq.folder;
+    entries.dbqMalformed = dbq.unended;
     return entries;
 }
 
@@ -97,13 +88,13 @@ void ReadDsnFile()
         return fallBack();
     TempFolder = withSlash(privateTemp);
 
-    QString text;
-    if (!TextFile::read(programFolder + DsnFileName, &text, TextFile::ConfigMaxBytes))
+    const std::optional<QString> text = ReadDsnText(programFolder, TextFile::ConfigMaxBytes);
+    if (!text)
         return fallBack();
 
     std::optional<QString> dbq;
-    if (!text.startsWith(QLatin1Char('\''))) {
-        const DsnEntries local = ParseDsnText(text);
+    if (!DsnTextDisabled(*text)) {
+        const DsnEntries local = ParseDsnText(*text);
         if (local.site)
             SiteCode = *local.site;
         if (local.server)
@@ -126,10 +117,10 @@ void ReadDsnFile()
         if (!dbq)
             return fallBack();
         DataFolder = dbq->isEmpty() ? programFolder : *dbq;
-        QString shared;
-        if (!TextFile::read(DataFolder + DsnFileName, &shared, TextFile::ConfigMaxBytes))
+        const std::optional<QString> shared = ReadDsnText(DataFolder, TextFile::ConfigMaxBytes);
+        if (!shared)
             return fallBack();
-        const DsnEntries entries = ParseDsnText(shared);
+        const DsnEntries entries = ParseDsnText(*shared);
         if (entries.connect && *entries.connect != ConnectMode) {
             ConnectMode = *entries.connect;
             SaveDsnFile();
@@ -159,7 +150,7 @@ void SaveDsnFile()
         QStringLiteral("WSID=") + ComputerName(),
         QStringLiteral("CONNECT=") + ConnectMode,
         QStringLiteral("SERVER=") + DbServer,
-        QStringLiteral("DBQ=") + DataFolder + kDatabaseFile,
+        QStringLiteral("DBQ=") + DataFolder + DsnDatabaseFileName,
         QStringLiteral("Site=") + SiteCode,
     };
     QString error;

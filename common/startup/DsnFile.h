@@ -5,12 +5,13 @@
 
 #include <optional>
 
-inline constexpr QLatin1String DsnFileName("Feldrin.DSN");
+#include "DsnText.h"
+
 inline constexpr QLatin1String TempMarkerFileName("Feldrin.TXT");
 
-// The entries of a configuration text. Keys are found regardless of case and
-// anywhere in the text (first occurrence); values keep their case. A missing
-// key leaves its value unset.
+// The entries of a configuration text. Keys are found regardless of case
+// (DsnLetterCase::AnyCase) and anywhere in the text (first occurrence);
+// values keep their case. A missing key leaves its value unset.
 struct DsnEntries {
     std::optional<QString> site;     // one character ("" at the end of the text)
     std::optional<QString> server;   // to the end of its line, blanks trimmed

@@ -117,11 +117,12 @@ protected:
     // --- What a station supplies -----------------------------------------------
     // The EmployeeRecord layout the lookup reads (element 4 must be 卡號).
     virtual const QStringList &employeeColumns() const = 0;
-    // After a successful lookup: card box, code and name are filled; the
-    // station fills its own boxes from EmployeeRecord.
-    virtual void ShowEmployee() = 0;
-    // After a failed lookup: code and name are emptied; the station empties its own boxes.
-    virtual void ClearEmployee() = 0;
+    // After a successful lookup: card box, code and name are filled; a
+    // station with boxes of its own fills them from EmployeeRecord.
+    virtual void ShowEmployee() { }
+    // After a failed lookup: code and name are emptied; a station with boxes
+    // of its own empties them.
+    virtual void ClearEmployee() { }
     // Records the swipe of the employee on display; calls ShowSwipeResult()
     // when it was recorded, reports its own failure otherwise (the card box
     // then keeps its text).

@@ -15,6 +15,7 @@
 
 #include "Clock.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "ImportFolderClaim.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -86,9 +87,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("clock")));
         ConnectionString = m_db->connectionString();
-        PayMethod = QStringLiteral("1");
-        PayDay = QStringLiteral("05");
-        FlexOvertime = QStringLiteral("1");
+        SetAttendanceSettings(QStringLiteral("1"), QStringLiteral("05"), QStringLiteral("1"));
         StationUser = QStringLiteral("IMPORT-PC\\clerk");
         MessageBox::clear();
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(8, 59, 0)));
@@ -318,7 +317,7 @@ private slots:
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 發薪日期設定 (發薪方式, 發薪日期) VALUES ('2', '10')")));
         writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
         showForm();
-        PayMethod = QStringLiteral("1");
+        SetAttendanceSettings(QStringLiteral("1"), PayDay, FlexOvertime);
         SettingsAttemptCount = 10;
         if (!readable)
             QVERIFY(m_db->exec(QStringLiteral("DROP TABLE 發薪日期設定")));

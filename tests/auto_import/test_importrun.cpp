@@ -49,8 +49,8 @@ ImportContext contextFor(const QString &connectionString, const QString &folder,
     ImportContext context;
     context.connectionString = connectionString;
     context.folder = folder;
-    context.filter = filter;
-    context.settings = {{QStringLiteral("1"), QStringLiteral("05")}, flex == QLatin1String("1")};
+    context.filter = recordKindFilterOf(filter);
+    context.settings = AttendanceSettings::fromTexts(QStringLiteral("1"), QStringLiteral("05"), flex);
     context.identity = kIdentity;
     return context;
 }

@@ -37,9 +37,7 @@ private slots:
         QFETCH(QString, hourly);
         QFETCH(QString, dailyTime);
         QFETCH(QTime, now);
-        ImportSettings settings;
-        settings.hourly = hourly;
-        settings.dailyTime = dailyTime;
+        const ImportSettings settings = ImportSettings::fromColumns(QString(), QString(), dailyTime, hourly);
         QTEST(isImportMinute(settings, now), "due");
     }
 
@@ -65,9 +63,7 @@ private slots:
     {
         QFETCH(QString, hourly);
         QFETCH(QString, dailyTime);
-        ImportSettings settings;
-        settings.hourly = hourly;
-        settings.dailyTime = dailyTime;
+        const ImportSettings settings = ImportSettings::fromColumns(QString(), QString(), dailyTime, hourly);
         QTEST(scheduleCaption(settings, QStringLiteral(" Zandrel")), "caption");
     }
 

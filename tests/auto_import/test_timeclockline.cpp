@@ -51,7 +51,7 @@ private slots:
     {
         QFETCH(QString, status);
         QFETCH(QString, filter);
-        QTEST(passesRecordKindFilter(status, filter), "passes");
+        QTEST(passesRecordKindFilter(status, recordKindFilterOf(filter)), "passes");
     }
 
     void date_data()
@@ -142,7 +142,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, filter);
-        const ParsedLine parsed = parseTimeClockLine(text, filter);
+        const ParsedLine parsed = parseTimeClockLine(text, recordKindFilterOf(filter));
         QTEST(parsed.kind, "kind");
         QTEST(parsed.problem, "problem");
         const TimeClockLine &l = parsed.line;
@@ -194,7 +194,7 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, filter);
-        const FileCheck check = checkTimeClockFile(lines, filter);
+        const FileCheck check = checkTimeClockFile(lines, recordKindFilterOf(filter));
         QTEST(check.describe(QStringLiteral("a.txt")), "described");
         QCOMPARE(check.ok(), check.describe(QStringLiteral("a.txt")).isEmpty());
     }

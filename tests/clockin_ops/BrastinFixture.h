@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "EmployeeRecord.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "MessageBox.h"
 #include "RecordWindowFixture.h"
 #include "TestSupport.h"
@@ -52,8 +53,7 @@ using record_window_test::press;
 inline void resetProcess()
 {
     resetProcessState(QDateTime(QDate(2024, 5, 6), QTime(8, 45, 30)));
-    PayMethod = QStringLiteral("1");
-    PayDay = QStringLiteral("05");
+    SetAttendanceSettings(QStringLiteral("1"), QStringLiteral("05"), FlexOvertime);
 }
 
 struct Window : record_window_test::WindowFixture<frmBrastin> {

@@ -144,8 +144,7 @@ void TestBrastinSave::payDate()
     QFETCH(QString, date);
     QFETCH(QString, expected);
     Window w(false);
-    PayMethod = payMethod;
-    PayDay = payDay;
+    SetAttendanceSettings(payMethod, payDay, FlexOvertime);
     QVERIFY(w.open());
     frmBrastin &form = *w;
     enterClockIn(form, date, QStringLiteral("09:00:00"), QStringLiteral("A01"));

@@ -21,6 +21,7 @@
 #include "Database.h"
 #include "EmployeePhoto.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "KioskFixture.h"
 #include "MessageBox.h"
 #include "ModalDialogDriver.h"
@@ -135,8 +136,7 @@ private slots:
     {
         resetProcess(rocMoment(Today + QStringLiteral(" 07:55:10")));
         StationUser = Station;
-        PayMethod = QStringLiteral("1");
-        PayDay = QStringLiteral("05");
+        SetAttendanceSettings(QStringLiteral("1"), QStringLiteral("05"), FlexOvertime);
         Database::setBusyTimeout(10000);
         QFile::remove(TempPhotoFile());
         QDir(TempPhotoFile()).removeRecursively();
@@ -245,8 +245,7 @@ private slots:
         QFETCH(QString, payDay);
         QFETCH(QStringList, lateness);
         QFETCH(QStringList, audited);
-        PayMethod = payMethod;
-        PayDay = payDay;
+        SetAttendanceSettings(payMethod, payDay, FlexOvertime);
         const QDateTime moment = rocMoment(at);
         Clock::setFixed(moment);
         const QString date = at.left(7);

@@ -1,12 +1,31 @@
 // The clock-out window's own parts, driven as a clerk drives it against a
 // temporary database: its add-mode defaults and fields, its toolbar, its
-// table's browse order and record display, the employee entry that fills
-// its overtime fields, and its record numbers. What every window does alike
+// table's browse order and record display, the employee entry and the
+// overtime values it looks up, and its record numbers. What every window does alike
 // is tested on bare windows (test_windowshell, test_keyedrecordwindow,
 // test_clockrecordwindow); here one row of each shows this window's wiring.
 #include "VelmoraFixture.h"
 
 using namespace VelmoraTest;
+
+namespace {
+// The overtime start of the employee the window looked up, "18:00"; "" for none.
+QString overtimeStartOf(const frmVelmora &form)
+{
+    const std::optional<HourMinute> start = form.lookedUpEmployee().overtimeStart;
+    if (!start)
+        return QString();
+    return QStringLiteral("%1:%2")
+        .arg(start->hour, 2, 10, QLatin1Char('0'))
+        .arg(start->minute, 2, 10, QLatin1Char('0'));
+}
+
+// A column of the looked-up personnel row (EmployeeRecord): what no box shows.
+QString recordField(const char *column)
+{
+    return employeeField(QString::fromUtf8(column));
+}
+} // namespace
 
 class TestVelmora : public QObject
 {
@@ -325,14 +344,20 @@ void TestVelmora::enterFindsExactKey()
         QCOMPARE(form.txt性別->text(), QStringLiteral("男"));
         QCOMPARE(form.txt部門->text(), QStringLiteral("生產部"));
         QCOMPARE(form.txt卡號->text(), QStringLiteral("C001"));
-        QCOMPARE(form.txt行動電話->text(), QStringLiteral("0911000001"));
-        QCOMPARE(form.txt發送->text(), QStringLiteral("Y"));
-        const QStringList rates{form.txt加班費1->text(), form.txt加班1->text(), form.txt加班費2->text(),
-                                form.txt加班2->text(),   form.txt加班費3->text(), form.txt加班3->text(),
-                                form.txt加班費4->text(), form.txt加班4->text(), form.txt加班費5->text(),
-                                form.txt加班5->text()};
+        QCOMPARE(recordField("行動電話"), QStringLiteral("0911000001"));
+        QCOMPARE(recordField("發送"), QStringLiteral("Y"));
+        const QStringList rates{recordField("加班費1"),   recordField("加班費1_1"), recordField("加班費2"),
+                                recordField("加班費2_1"), recordField("加班費3"),   recordField("加班費3_1"),
+                                recordField("加班費4"),   recordField("加班費4_1"), recordField("加班費5"),
+                                recordField("加班費5_1")};
         QCOMPARE(rates, (QStringList{"100", "時", "120", "時", "150", "時", "200", "時", "90", "分"}));
-        QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:0:00"));
+        // What the save derives the overtime from.
+        const AttendanceEmployee &employee = form.lookedUpEmployee();
+        QCOMPARE(employee.code, QStringLiteral("A01"));
+        QVERIFY(employee.overtimeRate2);
+        QCOMPARE(employee.overtimeRate2->text(), QStringLiteral("120"));
+        QCOMPARE(employee.overtimeUnit2.text, QStringLiteral("時"));
+        QCOMPARE(overtimeStartOf(form), QStringLiteral("18:00"));
     } else {
         QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("林大同"));
     }
@@ -373,8 +398,8 @@ void TestVelmora::pickerFillsOvertimeFields()
     QVERIFY(picker.opened);
     QCOMPARE(form.txt員工代號->text(), QStringLiteral("A02"));
     QCOMPARE(form.lbl員工姓名->text(), QStringLiteral("陳美玲"));
-    QCOMPARE(form.txt加班費1->text(), QStringLiteral("110"));
-    QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:30:00"));
+    QCOMPARE(recordField("加班費1"), QStringLiteral("110"));
+    QCOMPARE(overtimeStartOf(form), QStringLiteral("18:30"));
     QCOMPARE(form.focusWidget(), form.txt備註);
 }
 
@@ -389,14 +414,16 @@ void TestVelmora::keyChangeClearsEmployeeFields()
     form.txt員工代號->setFocus();
     form.txt員工代號->end(false);
     QTest::keyClick(form.txt員工代號, Qt::Key_Backspace);
-    for (QLineEdit *box : {form.txt性別, form.txt部門, form.txt卡號, form.txt行動電話, form.txt發送,
-                           form.txt加班起算時間, form.txt狀態})
+    for (QLineEdit *box : {form.txt性別, form.txt部門, form.txt卡號, form.txt狀態})
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
     QCOMPARE(form.lbl員工姓名->text(), QString());
     QVERIFY(!form.lbl狀態->isVisible());
-    // The rates wait for the next employee.
-    QCOMPARE(form.txt加班費1->text(), QStringLiteral("100"));
-    QCOMPARE(form.txt加班5->text(), QStringLiteral("分"));
+    // Nothing of the former employee is left to save: no code, no overtime start.
+    QVERIFY(form.lookedUpEmployee().isEmpty());
+    QCOMPARE(overtimeStartOf(form), QString());
+    // The looked-up row itself waits for the next employee.
+    QCOMPARE(recordField("加班費1"), QStringLiteral("100"));
+    QCOMPARE(recordField("加班費5_1"), QStringLiteral("分"));
 }
 
 void TestVelmora::overtimeStartText_data()
@@ -404,9 +431,15 @@ void TestVelmora::overtimeStartText_data()
     QTest::addColumn<QString>("hour");
     QTest::addColumn<QString>("minute");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("18 and 0") << "18" << "0" << "18:0:00";
-    QTest::newRow("18 and 30") << "18" << "30" << "18:30:00";
-    QTest::newRow("blanks trimmed") << " 18 " << " 05" << "18:05:00";
+    QTest::newRow("18 and 0") << "18"
+                              << "0"
+                              << "18:00";
+    QTest::newRow("18 and 30") << "18"
+                               << "30"
+                               << "18:30";
+    QTest::newRow("blanks trimmed") << " 18 "
+                                    << " 05"
+                                    << "18:05";
     QTest::newRow("no hour") << "" << "30" << "";
     QTest::newRow("no minute") << "18" << "" << "";
 }
@@ -423,11 +456,11 @@ void TestVelmora::overtimeStartText()
     frmVelmora &form = *f;
     form.txt員工代號->setText(QStringLiteral("A01"));
     press(form, Qt::Key_Return);
-    QCOMPARE(form.txt加班起算時間->text(), QStringLiteral("18:0:00"));
+    QCOMPARE(overtimeStartOf(form), QStringLiteral("18:00"));
     form.txt員工代號->setFocus();
     form.txt員工代號->setText(QStringLiteral("A02"));
     press(form, Qt::Key_Return);
-    QCOMPARE(form.txt加班起算時間->text(), expected);
+    QCOMPARE(overtimeStartOf(form), expected);
 }
 
 QTEST_MAIN(TestVelmora)

@@ -82,9 +82,7 @@ void TestVelmoraSave::init()
     resetProcess();
     CurrentUser = Clerk;
     StationUser = Station;
-    FlexOvertime = QStringLiteral("1");
-    PayMethod = QStringLiteral("2");
-    PayDay = QStringLiteral("05");
+    SetAttendanceSettings(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("1"));
 }
 
 void TestVelmoraSave::cleanup() { Clock::reset(); }
@@ -240,8 +238,7 @@ void TestVelmoraSave::derivation()
     QFETCH(QString, payMethod);
     QFETCH(QStringList, overtime);
     QFETCH(QStringList, auditUsers);
-    FlexOvertime = flexOvertime;
-    PayMethod = payMethod;
+    SetAttendanceSettings(payMethod, PayDay, flexOvertime);
     Fixture f(false);
     int n = 0;
     for (const QString &in : clockIns) {
@@ -363,9 +360,7 @@ void TestVelmoraSave::settingsReadAgainBeforeDeriving()
     // The start-up load fails: its settings stay empty.
     QVERIFY(f.temp.exec(QStringLiteral("ALTER TABLE 人事差勤預設 RENAME TO 人事差勤預設_暫")));
     ConnectionString = f.temp.connectionString();
-    PayMethod.clear();
-    PayDay.clear();
-    FlexOvertime.clear();
+    SetAttendanceSettings(QString(), QString(), QString());
     LoadSystemSettings();
     QCOMPARE(MessageBox::last().title, QStringLiteral("取得系統相關設定資料錯誤"));
     QVERIFY(!SystemSettingsLoaded());

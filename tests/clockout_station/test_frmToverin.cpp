@@ -17,6 +17,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "KioskFixture.h"
 #include "MessageBox.h"
 #include "RecordWindowFixture.h"
@@ -89,9 +90,7 @@ private slots:
     {
         resetProcess(rocMoment(QStringLiteral("1130506 20:00:59")));
         StationUser = Station;
-        PayMethod = QStringLiteral("1");
-        PayDay = QStringLiteral("05");
-        FlexOvertime = QStringLiteral("1");
+        SetAttendanceSettings(QStringLiteral("1"), QStringLiteral("05"), QStringLiteral("1"));
         Database::setBusyTimeout(10000);
     }
 
@@ -124,7 +123,6 @@ private slots:
         QCOMPARE(velmora->iconText(), QStringLiteral("Velmora"));
         QCOMPARE(velmora->toolTip(), QStringLiteral("Velmora"));
         QCOMPARE(kiosk->cbo加班理由->objectName(), QStringLiteral("cbo加班理由"));
-        QVERIFY(kiosk->Frame2->isHidden());
         QVERIFY(kiosk->pic理由->isHidden());
         QVERIFY(kiosk->findChild<QLabel *>(QStringLiteral("lbl簡訊發送成功"))->isHidden());
     }
@@ -264,7 +262,7 @@ private slots:
         QFETCH(QString, clockOut);
         QFETCH(QStringList, overtime);
         QFETCH(QStringList, audited);
-        FlexOvertime = flex;
+        SetAttendanceSettings(PayMethod, PayDay, flex);
         const QDateTime at = rocMoment(clockOut);
         Clock::setFixed(at);
         Fixture kiosk(seed);

@@ -10,7 +10,7 @@
 #include "ClockRules.h"
 
 namespace overtime_cases {
-inline const PaySettings kPay{QStringLiteral("1"), QStringLiteral("05")};
+inline const PaySettings kPay{PaySettings::Method::NextMonthDay, 5};
 
 enum class Writer { Clerk, Station, Import };
 

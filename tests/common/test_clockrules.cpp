@@ -121,7 +121,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QString, payDay);
         QFETCH(QString, expected);
-        QCOMPARE(PayDateRule(governing, method, payDay), expected);
+        QCOMPARE(PayDateRule(governing, PaySettings::fromTexts(method, payDay)), expected);
     }
 
     void swipeState_data()
@@ -144,6 +144,34 @@ private slots:
         QCOMPARE(SwipeState(ordinal), expected);
     }
 
+
+    void rateNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // "none": too many digits
+        const QString digits30 = QStringLiteral("123456789012345678901234567890");
+        QTest::newRow("whole") << "150" << "150";
+        QTest::newRow("blanks and a unit") << " 1.50元" << "1.5";
+        QTest::newRow("no leading number") << "元150" << "0";
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("negative") << "-2.50" << "-2.5";
+        QTest::newRow("plus sign") << "+3" << "3";
+        QTest::newRow("second point ends it") << "1.2.3" << "1.2";
+        QTest::newRow("point first") << ".05" << "0.05";
+        QTest::newRow("30 digits") << digits30 << digits30;
+        QTest::newRow("leading zeros do not count") << "000" + digits30 << digits30;
+        QTest::newRow("31 digits") << digits30 + "1" << "none";
+        QTest::newRow("31 digits, zeros after the point") << "0." + QString(30, QLatin1Char('0')) + "1" << "none";
+    }
+
+    // A rate is read once, as the employee is looked up; the flexible row
+    // writes it back as this text.
+    void rateNumber()
+    {
+        QFETCH(QString, text);
+        const std::optional<ExactDecimal> rate = ExactDecimal::leadingNumberOf(text);
+        QTEST(rate ? rate->text() : QStringLiteral("none"), "expected");
+    }
 
     void hoursText_data()
     {
@@ -218,6 +246,13 @@ private slots:
         row("rate read from its leading number")
             << Writer::Station << in << "-" << "1130315 23:30:00" << "18:00" << "1" << " 1.50元" << " 時 "
             << day + " | " + s1Full + " | " + s2Capped + " | flex 22:00-23:30 1.5h 90m 1.5時 2";
+        row("rate that is no number") << Writer::Import << in << "-"
+                                      << "1130315 23:30:00"
+                                      << "18:00"
+                                      << "1"
+                                      << "元150"
+                                      << "時"
+                                      << day + " | " + s1Full + " | " + s2Capped + " | flex 22:00-23:30 1.5h 90m 0時 0";
         row("no rate") << Writer::Station << in << "-" << "1130315 23:30:00" << "18:00" << "1" << "" << "時"
                        << day + " | " + s1Full + " | " + s2Capped + " | flex 22:00-23:30 1.5h 90m 0時 0";
         row("one-digit start minute") << Writer::Clerk << in << "-" << "1130315 19:00:00" << "17:5" << "1" << "150"
@@ -285,8 +320,8 @@ private slots:
             input.holidayWeekday = holiday;
         input.clockOut = *momentOf(clockOut);
         input.overtimeStart = StartFromText(start);
-        input.rate2 = rate;
-        input.unit2 = unit;
+        input.rate2 = ExactDecimal::leadingNumberOf(rate);
+        input.unit2 = RateUnit::fromText(unit);
         input.pay = kPay;
         OvertimePlan plan;
         const RuleStatus status = OvertimeSplit(input, optionsOf(writer, flex), &plan);
@@ -298,20 +333,36 @@ private slots:
     {
         QTest::addColumn<QString>("clockOut");
         QTest::addColumn<QString>("payDay");
-        QTest::newRow("clock-out time out of range") << "1130315 25:00:00" << "05";
-        QTest::newRow("clock-out time without seconds") << "1130315 21:00" << "05";
-        QTest::newRow("no pay day") << "1130315 21:00:00" << "";
+        QTest::addColumn<QString>("rate");
+        const QString digits30 = QString(30, QLatin1Char('9'));
+        QTest::newRow("clock-out time out of range") << "1130315 25:00:00"
+                                                     << "05"
+                                                     << "";
+        QTest::newRow("clock-out time without seconds") << "1130315 21:00"
+                                                        << "05"
+                                                        << "";
+        QTest::newRow("no pay day") << "1130315 21:00:00"
+                                    << ""
+                                    << "";
+        // A flexible row's amount from a rate it cannot be computed from.
+        QTest::newRow("rate of 31 digits") << "1130315 23:00:00"
+                                           << "05"
+                                           << "0." + QString(30, QLatin1Char('0')) + "1";
+        QTest::newRow("amount beyond a number") << "1130315 23:00:00"
+                                                << "05" << digits30;
     }
 
     void splitRefusesWhatCannotBeStored()
     {
         QFETCH(QString, clockOut);
         QFETCH(QString, payDay);
+        QFETCH(QString, rate);
         OvertimeInput input;
         input.clockIn = ClockMoment{QStringLiteral("1130315"), QStringLiteral("08:00:00")};
         input.clockOut = *momentOf(clockOut);
         input.overtimeStart = HourMinute{18, 0};
-        input.pay = {QStringLiteral("1"), payDay};
+        input.rate2 = ExactDecimal::leadingNumberOf(rate);
+        input.pay = PaySettings::fromTexts(QStringLiteral("1"), payDay);
         OvertimePlan plan;
         const RuleStatus status = OvertimeSplit(input, OvertimeOptions::forClerk(true, "陳主任"), &plan);
         QCOMPARE(status.kind, RuleStatus::InvalidValue);

@@ -98,7 +98,7 @@ private slots:
         request.employeeName = QStringLiteral("王大明");
         request.clockIn = {QStringLiteral("1130315"), clockIn};
         request.start = HourMinute{8, 30};
-        request.pay = {QStringLiteral("1"), QStringLiteral("05")};
+        request.pay = {PaySettings::Method::NextMonthDay, 5};
         {
             Database db(m_db->connectionString());
             QVERIFY(db.transaction());
@@ -130,7 +130,7 @@ private slots:
         request.employeeName = QStringLiteral("王大明");
         request.clockIn = {QStringLiteral("1131215"), QStringLiteral("09:30:59")};
         request.start = StartFromColumns(QStringLiteral("8"), QStringLiteral("0"));
-        request.pay = {QStringLiteral("1"), QStringLiteral("10")};
+        request.pay = {PaySettings::Method::NextMonthDay, 10};
         for (Writer writer : {Writer::Station, Writer::Import}) {
             TempDatabase temp;
             QVERIFY(temp.isValid());
@@ -162,7 +162,7 @@ private slots:
         request.employeeCode = QStringLiteral("E001");
         request.clockIn = {QStringLiteral("1130315"), QStringLiteral("11:00:00")};
         request.start = StartFromText(QStringLiteral("::00"));
-        request.pay = {QStringLiteral("1"), QStringLiteral("05")};
+        request.pay = {PaySettings::Method::NextMonthDay, 5};
         Database db(m_db->connectionString());
         QVERIFY(db.transaction());
         QVERIFY(ApplyLateness(db, request, LatenessOptions::forStation(), kIdentity).ok());
@@ -194,7 +194,7 @@ private slots:
         request.employeeCode = QStringLiteral("E001");
         request.clockIn = {QStringLiteral("1130315"), clockIn};
         request.start = HourMinute{8, 30};
-        request.pay = {QStringLiteral("1"), payDay};
+        request.pay = PaySettings::fromTexts(QStringLiteral("1"), payDay);
         Database db(m_db->connectionString());
         QVERIFY(db.transaction());
         const RuleStatus status = ApplyLateness(db, request, LatenessOptions::forStation(), kIdentity);

@@ -70,8 +70,8 @@ AttendanceEmployee employee()
     e.code = kCode;
     e.name = kName;
     e.overtimeStart = HourMinute{18, 0};
-    e.overtimeRate2 = QStringLiteral("150");
-    e.overtimeUnit2 = QStringLiteral("時");
+    e.overtimeRate2 = ExactDecimal{150, 0};
+    e.overtimeUnit2 = RateUnit::fromText(QStringLiteral("時"));
     return e;
 }
 

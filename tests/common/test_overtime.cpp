@@ -70,8 +70,8 @@ class TestOvertime : public QObject
         request.owner = {QStringLiteral("E001"), name};
         request.clockOut = *momentOf(clockOut);
         request.overtimeStart = StartFromText(start);
-        request.rate2 = QStringLiteral("150");
-        request.unit2 = QStringLiteral("時");
+        request.rate2 = ExactDecimal{150, 0};
+        request.unit2 = RateUnit::fromText(QStringLiteral("時"));
         request.pay = kPay;
         Database db(m_db->connectionString());
         if (!db.transaction())

@@ -44,7 +44,7 @@ private slots:
         QTEST(cell.message, "message");
     }
 
-    void twoDigitsText_data()
+    void atLeastTwoDigitsText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
@@ -56,10 +56,10 @@ private slots:
         QTest::newRow("not digits") << "1a" << "1a";
     }
 
-    void twoDigitsText()
+    void atLeastTwoDigitsText()
     {
         QFETCH(QString, text);
-        QTEST(twoDigits(text), "expected");
+        QTEST(atLeastTwoDigits(text), "expected");
     }
 
     void festivalDate_data()
