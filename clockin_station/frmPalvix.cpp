@@ -117,13 +117,7 @@ frmPalvix::frmPalvix(QWidget *parent) : KioskWindow(parent)
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twipsRect(240, 5520, 9000, 1000));
-    txt遲到起算時間 = addFieldBox(Frame2, QStringLiteral("txt遲到起算時間"), 0, 0, 1200, 10);
-    txt出生日期 = addFieldBox(Frame2, QStringLiteral("txt出生日期"), 1260, 0, 1200, 7);
-    txt圖附檔名 = addFieldBox(Frame2, QStringLiteral("txt圖附檔名"), 2520, 0, 1200, 20);
-    txt行動電話 = addFieldBox(Frame2, QStringLiteral("txt行動電話"), 3780, 0, 1200, 20);
-    txt發送 = addFieldBox(Frame2, QStringLiteral("txt發送"), 5040, 0, 600, 10);
-    txt遲到發送時間 = addFieldBox(Frame2, QStringLiteral("txt遲到發送時間"), 5700, 0, 1200, 10);
-    txt狀態 = addFieldBox(Frame2, QStringLiteral("txt狀態"), 6960, 0, 1200, 10);
+    txt圖附檔名 = addFieldBox(Frame2, QStringLiteral("txt圖附檔名"), 0, 0, 1200, 20);
     Frame2->hide();
 
     Form_Load();
@@ -142,21 +136,12 @@ const QImage &frmPalvix::picSrc() const
 void frmPalvix::ShowEmployee()
 {
     auto field = [](const char *column) { return employeeField(QString::fromUtf8(column), GreetingEmployeeColumns); };
-    txt行動電話->setText(field("行動電話"));
-    txt發送->setText(field("發送"));
-    txt遲到發送時間->setText(field("遲到發送時間"));
-    txt狀態->clear();
-    // Hour and minute as stored; the swipe reads them as numbers.
-    txt遲到起算時間->setText(StartBoxText(field("遲到起算時"), field("遲到起算分")));
-    txt出生日期->setText(field("出生日期"));
     txt鼓勵用詞->setPlainText(field("鼓勵用詞"));
-    txt生日賀詞->setPlainText(BirthdayGreeting(txt出生日期->text(), txt上班日期->text(), field("生日賀詞")));
+    txt生日賀詞->setPlainText(BirthdayGreeting(field("出生日期"), txt上班日期->text(), field("生日賀詞")));
 }
 
 void frmPalvix::ClearEmployee()
 {
-    for (QLineEdit *box : {txt遲到起算時間, txt出生日期, txt行動電話, txt發送, txt遲到發送時間, txt狀態})
-        box->clear();
     txt鼓勵用詞->clear();
     txt生日賀詞->clear();
     cmdClear_Click();

@@ -26,14 +26,8 @@ public:
     QTextEdit *txt鼓勵用詞; // shown only when it holds text
     QTextEdit *txt生日賀詞;
 
-    // Hidden working fields: the looked-up employee's values.
+    // Hidden working field of the photo.
     QFrame *Frame2;
-    QLineEdit *txt遲到起算時間; // "HH:MM:00", or empty: never late
-    QLineEdit *txt出生日期;
-    QLineEdit *txt行動電話;
-    QLineEdit *txt發送;
-    QLineEdit *txt遲到發送時間;
-    QLineEdit *txt狀態;
     QLineEdit *txt圖附檔名; // the photo extension of the employee on display
 
     // Photo panel.

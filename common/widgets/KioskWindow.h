@@ -97,6 +97,9 @@ public:
     void PlaySwipeSound();
     SoundPlayer &swipeSound() const { return *m_sound; }
 
+    // The employee of the swipe as the lookup found it; empty when none.
+    const AttendanceEmployee &lookedUpEmployee() const { return swipingEmployee; }
+
 protected:
     explicit KioskWindow(QWidget *parent = nullptr);
 

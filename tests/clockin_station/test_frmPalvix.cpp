@@ -387,9 +387,9 @@ private slots:
         QVERIFY(kiosk->lbl刷卡失敗->isVisible());
         QVERIFY(kiosk->lbl刷卡成功->isHidden());
         QCOMPARE(kiosk->swipeSound().playCount(), 2);
-        for (QLineEdit *box : {kiosk->txt卡號, kiosk->txt員工代號, kiosk->txt員工姓名, kiosk->txt遲到起算時間,
-                               kiosk->txt出生日期, kiosk->txt圖附檔名})
+        for (QLineEdit *box : {kiosk->txt卡號, kiosk->txt員工代號, kiosk->txt員工姓名, kiosk->txt圖附檔名})
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+        QVERIFY(kiosk->lookedUpEmployee().isEmpty());
         QCOMPARE(kiosk->txt鼓勵用詞->toPlainText(), QString());
         QVERIFY(kiosk->txt鼓勵用詞->isHidden());
         QCOMPARE(kiosk->txt生日賀詞->toPlainText(), QString());
