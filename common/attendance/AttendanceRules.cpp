@@ -14,11 +14,11 @@
 namespace {
 
 // Runs a select on the caller's connection; false leaves the error on `db`.
-bool select(Database &db, QSqlQuery &query, const QString &sql, const QVariantList &values)
+bool select(Database &db, CachedQuery &query, const QString &sql, const QVariantList &values)
 {
     if (!db.open())
         return false;
-    query = db.prepare(sql);
+    query = db.prepareCached(sql);
     return db.exec(query, values);
 }
 
@@ -139,15 +139,15 @@ struct OvertimeRowKeys {
 // empty, null or anything but "1" is the regular row.
 RuleStatus findOvertimeRows(Database &db, const QString &employeeCode, const QString &date, OvertimeRowKeys *keys)
 {
-    QSqlQuery query;
+    CachedQuery query;
     if (!select(db, query,
                 QStringLiteral("SELECT 加班單號, 彈性加班 FROM 加班資料 "
                                "WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
                 {employeeCode.trimmed(), date}))
         return RuleStatus::fromDatabase(db);
-    while (query.next()) {
-        const QString number = Database::text(query.value(0));
-        const bool flexible = Database::text(query.value(1)) == QLatin1String("1");
+    while (query->next()) {
+        const QString number = Database::text(query->value(0));
+        const bool flexible = Database::text(query->value(1)) == QLatin1String("1");
         QString &slot = flexible ? keys->flexible : keys->regular;
         if (slot.isEmpty())
             slot = number;
@@ -247,13 +247,13 @@ RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const Lat
     if (onLeave.toInt() > 0)
         return {};
 
-    QSqlQuery existing;
+    CachedQuery existing;
     if (!select(db, existing,
                 QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
                 {date, code}))
         return RuleStatus::fromDatabase(db);
-    QString number = existing.next() ? Database::text(existing.value(0)) : QString();
-    existing.finish();
+    QString number = existing->next() ? Database::text(existing->value(0)) : QString();
+    existing->finish();
 
     const QString minutesText = QString::number(minutes);
     if (!number.isEmpty()) {
@@ -364,26 +364,26 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
     // Date and time compared as separate columns: the same order as the
     // 15-character text, since both keep their fixed widths. Both reads seek
     // the employee-date-time index and stop at the first row.
-    QSqlQuery query;
+    CachedQuery query;
     if (!select(db, query,
                 QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 "
                                "WHERE 員工代號 = ? AND (上班日期 < ? OR (上班日期 = ? AND 上班時間 <= ?)) "
                                "ORDER BY 上班日期 DESC, 上班時間 DESC"),
                 {code, date, date, time}))
         return RuleStatus::fromDatabase(db);
-    if (!query.next())
+    if (!query->next())
         return {};
-    const ClockMoment found{Database::text(query.value(0)), Database::text(query.value(1))};
-    query.finish();
+    const ClockMoment found{Database::text(query->value(0)), Database::text(query->value(1))};
+    query->finish();
 
-    QSqlQuery closing;
+    CachedQuery closing;
     if (!select(db, closing,
                 QStringLiteral("SELECT 流水單號 FROM 下班資料 "
                                "WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND 下班時間 > ?)) "
                                "AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
                 {code, found.date, found.date, found.time, date, date, time, clockOutNumber.trimmed()}))
         return RuleStatus::fromDatabase(db);
-    if (!closing.next())
+    if (!closing->next())
         *clockIn = found;
     return {};
 }
@@ -391,11 +391,11 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
 RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday)
 {
     weekday->reset();
-    QSqlQuery query;
+    CachedQuery query;
     if (!select(db, query, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {date.trimmed()}))
         return RuleStatus::fromDatabase(db);
-    if (query.next())
-        *weekday = Database::text(query.value(0));
+    if (query->next())
+        *weekday = Database::text(query->value(0));
     return {};
 }
 

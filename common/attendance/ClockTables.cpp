@@ -82,12 +82,12 @@ RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &em
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     const BrowseOrder &t = table.order;
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
-                                     .arg(t.serialColumn, t.table, t.dateColumn, t.employeeColumn));
+    CachedQuery query = db.prepareCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+                                             .arg(t.serialColumn, t.table, t.dateColumn, t.employeeColumn));
     if (!db.exec(query, {date.trimmed(), employeeCode.trimmed()}))
         return RuleStatus::fromDatabase(db);
-    while (query.next())
-        *numbers << Database::text(query.value(0));
+    while (query->next())
+        *numbers << Database::text(query->value(0));
     return {};
 }
 
@@ -99,10 +99,11 @@ RuleStatus PunchStored(Database &db, const ClockTable &table, const QString &emp
         return RuleStatus::fromDatabase(db);
     // Table and columns come from the program's own descriptions, never from input.
     const BrowseOrder &t = table.order;
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
-                                     .arg(t.serialColumn, t.table, t.employeeColumn, t.dateColumn, t.timeColumn));
+    CachedQuery query =
+        db.prepareCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                             .arg(t.serialColumn, t.table, t.employeeColumn, t.dateColumn, t.timeColumn));
     if (!db.exec(query, {employeeCode.trimmed(), punch.date.trimmed(), punch.time.trimmed()}))
         return RuleStatus::fromDatabase(db);
-    *stored = query.next();
+    *stored = query->next();
     return {};
 }

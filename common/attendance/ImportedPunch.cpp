@@ -19,15 +19,15 @@ RuleStatus lookUpEmployee(Database &db, const QString &code, std::optional<Atten
                                      QStringLiteral("加班費2_1")};
     if (!db.open())
         return RuleStatus::fromDatabase(db);
-    QSqlQuery query = db.prepare(
-        QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(columns)));
+    CachedQuery query =
+        db.prepareCached(QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(columns)));
     if (!db.exec(query, {code}))
         return RuleStatus::fromDatabase(db);
-    if (!query.next())
+    if (!query->next())
         return {};
     QStringList values;
     for (int i = 0; i < columns.size(); ++i)
-        values << Database::text(query.value(i));
+        values << Database::text(query->value(i));
     *employee = AttendanceEmployee::fromRow(values, columns);
     return {};
 }

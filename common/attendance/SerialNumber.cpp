@@ -49,13 +49,13 @@ RuleStatus DailySerialNumber(Database &db, SerialTable table, const QString &dat
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?")
-                                     .arg(column, QString::fromUtf8(target.table)));
+    CachedQuery query = db.prepareCached(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, QString::fromUtf8(target.table)));
     if (!db.exec(query, {date, successor}))
         return RuleStatus::fromDatabase(db);
     QStringList existing;
-    while (query.next())
-        existing << Database::text(query.value(0));
+    while (query->next())
+        existing << Database::text(query->value(0));
 
     if (!nextSerialAfter(date, existing, number)) {
         RuleStatus status;

@@ -16,18 +16,18 @@ RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringLi
                       .arg(employeeSelectList(columns));
     if (currentOnly)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
-    QSqlQuery query = db.prepare(sql);
+    CachedQuery query = db.prepareCached(sql);
     if (!db.exec(query, {key, key, key}))
         return RuleStatus::fromDatabase(db);
-    if (!query.next())
+    if (!query->next())
         return {};
     QStringList values;
-    const QSqlRecord row = query.record();
+    const QSqlRecord row = query->record();
     values.reserve(row.count());
     for (int i = 0; i < row.count(); ++i)
         values << Database::text(row.value(i));
     // A second row makes the key ambiguous; no need to read further.
-    if (query.next())
+    if (query->next())
         return {};
     *found = values;
     return {};

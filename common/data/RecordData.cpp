@@ -18,13 +18,13 @@ RuleStatus readFirstRow(Database &db, const QString &sql, const QVariantList &va
     *found = false;
     if (!db.open())
         return RuleStatus::fromDatabase(db);
-    QSqlQuery query = db.prepare(sql);
+    CachedQuery query = db.prepareCached(sql);
     if (!db.exec(query, values))
         return RuleStatus::fromDatabase(db);
-    if (query.next()) {
+    if (query->next()) {
         *found = true;
         for (int i = 0; i < columns; ++i)
-            *row << Database::text(query.value(i));
+            *row << Database::text(query->value(i));
     }
     return {};
 }
@@ -70,11 +70,11 @@ RuleStatus loadEmployeeRecord(Database &db, const QString &key, bool currentOnly
                       .arg(employeeSelectList(FullEmployeeColumns));
     if (currentOnly)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
-    QSqlQuery query = db.prepare(sql);
+    CachedQuery query = db.prepareCached(sql);
     if (!db.exec(query, {key, key}))
         return RuleStatus::fromDatabase(db);
-    if (query.next())
-        FillEmployeeRecord(query.record());
+    if (query->next())
+        FillEmployeeRecord(query->record());
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -281,13 +282,112 @@ bool fileIdentity(const QString &path, quint64 *id)
     return true;
 }
 
-// Removing the last handle deletes the driver, which closes the connection.
-void closeConnection(const QString &name) { QSqlDatabase::removeDatabase(name); }
+bool isKeepable(const QString &sql)
+{
+    // Plain statements only: SQLite may run a PRAGMA while preparing it, and
+    // transaction and schema statements gain nothing from being kept.
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String word :
+         {QLatin1String("SELECT"), QLatin1String("INSERT"), QLatin1String("UPDATE"), QLatin1String("DELETE")}) {
+        if (text.size() > word.size() && text.startsWith(word, Qt::CaseInsensitive)
+            && !text.at(word.size()).isLetterOrNumber() && text.at(word.size()) != QLatin1Char('_'))
+            return true;
+    }
+    return false;
+}
+} // namespace
 
-class IdlePool
+struct KeptStatement {
+    std::optional<QSqlQuery> query; // none after a failed use, until prepared again
+    bool kept = false;              // held by its connection's cache
+    bool lent = false;              // a CachedQuery uses it
+    int values = -1;                // how many its last good run bound
+    quint64 lastUse = 0;
+};
+
+namespace {
+// The statements one connection keeps, by their SQL text.
+class StatementCache
 {
 public:
-    ~IdlePool() { clear(); }
+    StatementCache() = default;
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+    ~StatementCache()
+    {
+        // A statement still lent outlives the cache, and is then dropped.
+        for (const std::shared_ptr<KeptStatement> &statement : std::as_const(m_bySql))
+            statement->kept = false;
+    }
+
+    int size() const { return int(m_bySql.size()); }
+
+    // The idle statement for `sql`, marked lent; null when there is none.
+    std::shared_ptr<KeptStatement> lend(const QString &sql)
+    {
+        const auto found = m_bySql.find(sql);
+        if (found == m_bySql.end() || found.value()->lent)
+            return nullptr;
+        if (!found.value()->query) { // its last use failed
+            m_bySql.erase(found);
+            return nullptr;
+        }
+        found.value()->lent = true;
+        found.value()->lastUse = ++m_clock;
+        return found.value();
+    }
+
+    // Keeps `query`, lent, making room by dropping the least recently used
+    // idle statement. Null (and `query` left alone) while the statement kept
+    // for `sql` is lent, or when every kept statement is.
+    std::shared_ptr<KeptStatement> keep(const QString &sql, QSqlQuery &query)
+    {
+        if (m_bySql.contains(sql))
+            return nullptr;
+        if (m_bySql.size() >= Database::MaxCachedStatements) {
+            auto oldest = m_bySql.end();
+            for (auto it = m_bySql.begin(); it != m_bySql.end(); ++it)
+                if (!it.value()->lent && (oldest == m_bySql.end() || it.value()->lastUse < oldest.value()->lastUse))
+                    oldest = it;
+            if (oldest == m_bySql.end())
+                return nullptr;
+            m_bySql.erase(oldest);
+        }
+        auto statement = std::make_shared<KeptStatement>();
+        statement->query.emplace(std::move(query));
+        statement->kept = true;
+        statement->lent = true;
+        statement->lastUse = ++m_clock;
+        m_bySql.insert(sql, statement);
+        return statement;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<KeptStatement>> m_bySql;
+    quint64 m_clock = 0;
+};
+
+// This thread's connections: the idle ones, and every one's kept statements.
+class Connections
+{
+public:
+    ~Connections() { clear(); }
+
+    // Removing the last handle deletes the driver, which closes the
+    // connection; its statements are finalized first.
+    void close(const QString &name)
+    {
+        m_statements.erase(name);
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    StatementCache &statements(const QString &name) { return m_statements[name]; }
+
+    int statementCount(const QString &name) const
+    {
+        const auto found = m_statements.find(name);
+        return found == m_statements.end() ? 0 : found->second.size();
+    }
 
     // The most recently used idle connection for `key` on the file `fileId`.
     std::optional<QString> take(const QString &key, const quint64 *fileId)
@@ -301,7 +401,7 @@ public:
             m_idle.erase(it);
             if (idle.fileId[0] != fileId[0] || idle.fileId[1] != fileId[1]
                 || !QSqlDatabase::database(idle.name, false).isOpen()) {
-                closeConnection(idle.name);
+                close(idle.name);
                 continue;
             }
             return idle.name;
@@ -317,7 +417,7 @@ public:
         idle.idleSince.start();
         m_idle.push_back(idle);
         while (int(m_idle.size()) > Database::MaxIdleConnections) {
-            closeConnection(m_idle.front().name);
+            close(m_idle.front().name);
             m_idle.erase(m_idle.begin());
         }
     }
@@ -325,7 +425,7 @@ public:
     void clear()
     {
         while (!m_idle.empty()) {
-            closeConnection(m_idle.back().name);
+            close(m_idle.back().name);
             m_idle.pop_back();
         }
     }
@@ -338,7 +438,7 @@ private:
                 ++it;
                 continue;
             }
-            closeConnection(it->name);
+            close(it->name);
             it = m_idle.erase(it);
         }
     }
@@ -356,13 +456,14 @@ private:
         qAddPostRoutine(&Database::closeIdleConnections);
     }
 
+    std::unordered_map<QString, StatementCache> m_statements;
     std::vector<IdleConnection> m_idle; // oldest first
 };
 
-IdlePool &threadPool()
+Connections &threadConnections()
 {
-    thread_local IdlePool pool;
-    return pool;
+    thread_local Connections connections;
+    return connections;
 }
 
 // What a connection was opened with: an idle one serves only the same.
@@ -390,12 +491,12 @@ Database::~Database()
             reusable = false;
     }
     if (reusable)
-        threadPool().put(m_name, m_poolKey, m_fileId);
+        threadConnections().put(m_name, m_poolKey, m_fileId);
     else
-        closeConnection(m_name);
+        threadConnections().close(m_name);
 }
 
-void Database::closeIdleConnections() { threadPool().clear(); }
+void Database::closeIdleConnections() { threadConnections().clear(); }
 
 void Database::fail(const QSqlError &error)
 {
@@ -409,7 +510,7 @@ bool Database::open()
         return true;
     if (!m_name.isEmpty()) {
         // Held but closed under us: never handed on.
-        closeConnection(m_name);
+        threadConnections().close(m_name);
         m_name.clear();
         m_inTransaction = false;
     }
@@ -433,7 +534,8 @@ bool Database::open()
         return false;
     }
     m_poolKey = poolKey(target);
-    if (const std::optional<QString> idle = threadPool().take(m_poolKey, m_fileId)) {
+    m_keepsStatements = sqlite;
+    if (const std::optional<QString> idle = threadConnections().take(m_poolKey, m_fileId)) {
         m_name = *idle;
         m_error = QSqlError();
         return true;
@@ -510,15 +612,52 @@ bool Database::exec(QSqlQuery &query, const QVariantList &values)
     return true;
 }
 
+CachedQuery Database::prepareCached(const QString &sql)
+{
+    const auto own = [](QSqlQuery query) {
+        auto statement = std::make_shared<KeptStatement>();
+        statement->query.emplace(std::move(query));
+        return CachedQuery(std::move(statement));
+    };
+    if (!m_keepsStatements || m_name.isEmpty() || !isKeepable(sql))
+        return own(prepare(sql));
+    StatementCache &cache = threadConnections().statements(m_name);
+    if (std::shared_ptr<KeptStatement> kept = cache.lend(sql))
+        return CachedQuery(std::move(kept));
+    QSqlQuery query = prepare(sql);
+    if (!m_unprepared.contains(query.result()))
+        if (std::shared_ptr<KeptStatement> kept = cache.keep(sql, query))
+            return CachedQuery(std::move(kept));
+    return own(std::move(query));
+}
+
+int Database::cachedStatements() const { return m_name.isEmpty() ? 0 : threadConnections().statementCount(m_name); }
+
+bool Database::exec(CachedQuery &query, const QVariantList &values)
+{
+    KeptStatement &statement = *query.m_statement;
+    // A kept statement still holds its last run's values: run with fewer, it
+    // would silently take the rest from there. A fresh one refuses.
+    if (statement.values >= 0 && values.size() != statement.values) {
+        fail(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError));
+        return false;
+    }
+    if (!exec(*statement.query, values))
+        return false;
+    if (statement.kept)
+        statement.values = int(values.size());
+    return true;
+}
+
 bool Database::exec(const QString &sql, const QVariantList &values, int *rowsAffected)
 {
     if (!open())
         return false;
-    QSqlQuery query = prepare(sql);
+    CachedQuery query = prepareCached(sql);
     if (!exec(query, values))
         return false;
     if (rowsAffected)
-        *rowsAffected = query.numRowsAffected();
+        *rowsAffected = query->numRowsAffected();
     return true;
 }
 
@@ -528,12 +667,47 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values, bool *
         *ok = false;
     if (!open())
         return QVariant();
-    QSqlQuery query = prepare(sql);
+    CachedQuery query = prepareCached(sql);
     if (!exec(query, values))
         return QVariant();
     if (ok)
         *ok = true;
-    return query.next() ? query.value(0) : QVariant();
+    return query->next() ? query->value(0) : QVariant();
+}
+
+CachedQuery::CachedQuery(std::shared_ptr<KeptStatement> statement) : m_statement(std::move(statement)) { }
+
+CachedQuery &CachedQuery::operator=(CachedQuery &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_statement = std::move(other.m_statement);
+    }
+    return *this;
+}
+
+CachedQuery::~CachedQuery() { release(); }
+
+QSqlQuery *CachedQuery::operator->() const { return &*m_statement->query; }
+
+void CachedQuery::release()
+{
+    if (!m_statement)
+        return;
+    KeptStatement &statement = *m_statement;
+    if (statement.kept) {
+        if (statement.query->lastError().isValid()) {
+            // Whatever state the failure left, the next use starts afresh.
+            statement.query.reset();
+            statement.values = -1;
+        } else {
+            // Reset now: a select left unfinished would hold its read (and
+            // its view of the data) until its next run.
+            statement.query->finish();
+        }
+        statement.lent = false;
+    }
+    m_statement.reset();
 }
 
 bool Database::transaction()

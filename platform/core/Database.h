@@ -9,6 +9,10 @@
 // Two Database objects alive at once never share a connection. A connection
 // on which anything failed is closed instead of given back, and so is one
 // idle for a minute. A Database is used on the thread that made it.
+//
+// An SQLite connection keeps the statements run through prepareCached(),
+// exec(sql) and scalar() prepared while it stays open, so work that repeats
+// them (an import, swipe after swipe) compiles each once.
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +21,8 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+
+#include <memory>
 
 // What Qt needs to open the database a connection string names.
 struct ConnectionTarget {
@@ -52,6 +58,33 @@ struct RowSnapshot {
     QVector<QStringList> rows; // each value as Database::text reads it
 };
 
+struct KeptStatement; // one statement a connection keeps prepared
+
+// A statement from Database::prepareCached, used like a QSqlQuery through
+// "->". It is lent to this object alone: when the object ends, the statement
+// goes back to its connection reset (its rows let go), or is prepared afresh
+// next time when its last use failed. A default one holds no statement until
+// one is moved into it.
+class CachedQuery
+{
+public:
+    CachedQuery() = default;
+    CachedQuery(CachedQuery &&other) noexcept = default;
+    CachedQuery &operator=(CachedQuery &&other) noexcept;
+    ~CachedQuery();
+    CachedQuery(const CachedQuery &) = delete;
+    CachedQuery &operator=(const CachedQuery &) = delete;
+
+    QSqlQuery *operator->() const;
+
+private:
+    friend class Database;
+    explicit CachedQuery(std::shared_ptr<KeptStatement> statement);
+    void release();
+
+    std::shared_ptr<KeptStatement> m_statement;
+};
+
 class Database
 {
 public:
@@ -67,10 +100,24 @@ public:
 
     // A forward-only query on this connection, prepared with `sql`.
     QSqlQuery prepare(const QString &sql);
+    // The statement for `sql` as this connection keeps it prepared, for work
+    // that runs the same statements again and again: compiled at its first
+    // use on the connection, then only given new values. A statement still
+    // lent (its CachedQuery alive) is never lent twice: a second user of the
+    // same text gets one of its own. SQLite only, and only SELECT, INSERT,
+    // UPDATE and DELETE; anything else is prepared as by prepare().
+    CachedQuery prepareCached(const QString &sql);
+    // How many statements this connection keeps: at most MaxCachedStatements,
+    // the least recently used going first; all go when the connection closes.
+    int cachedStatements() const;
+    static constexpr int MaxCachedStatements = 64;
+
     // Binds `values` by position and executes; false records lastError (the
     // prepare's own error when the statement never prepared).
     bool exec(QSqlQuery &query, const QVariantList &values = {});
-    // Prepares, binds and executes a statement that returns no rows.
+    bool exec(CachedQuery &query, const QVariantList &values = {});
+    // Prepares, binds and executes a statement that returns no rows; it and
+    // scalar() run kept statements (prepareCached).
     bool exec(const QString &sql, const QVariantList &values = {}, int *rowsAffected = nullptr);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}, bool *ok = nullptr);
@@ -127,4 +174,5 @@ private:
     QHash<const QSqlResult *, QSqlError> m_unprepared;
     bool m_inTransaction = false;
     bool m_failed = false; // something failed on the connection: not reused
+    bool m_keepsStatements = false; // the connection's engine may keep them
 };

@@ -4,6 +4,8 @@
 
 #include "Database.h"
 
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -60,6 +62,7 @@ private slots:
         Database db(m_cs);
         QVERIFY(db.exec(QStringLiteral("CREATE TABLE 人員 (代號 TEXT PRIMARY KEY, 姓名 TEXT, 備註 TEXT)")));
         QVERIFY(db.exec(QStringLiteral("CREATE TABLE 編號 (號 TEXT, 日 TEXT, UNIQUE(號, 日))")));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE 卡片 (卡號 TEXT PRIMARY KEY, 姓名 TEXT)")));
     }
 
     void chineseTextRoundTripsThroughBoundValues()
@@ -426,6 +429,215 @@ private slots:
         QVERIFY(!db.exec(insert, {QStringLiteral("R001"), QStringLiteral("乙")}));
         QVERIFY(Database::isDuplicateKey(db.lastError()));
         QVERIFY(db.exec(insert, {QStringLiteral("R002"), QStringLiteral("丙")}));
+    }
+
+    // --- kept statements ---------------------------------------------------------
+
+    // Each run of a kept statement reads the rows of its own values.
+    void keptStatementRunsWithNewValues()
+    {
+        Database::closeIdleConnections();
+        Database db(m_cs);
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM 卡片")));
+        for (const char *card : {"K1", "K2", "K3"})
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 卡片 VALUES (?, ?)"),
+                            {QString::fromLatin1(card), QStringLiteral("名") + QString::fromLatin1(card)}));
+        const QString sql = QStringLiteral("SELECT 姓名 FROM 卡片 WHERE 卡號 >= ? ORDER BY 卡號");
+        const QList<QPair<QString, QStringList>> runs = {
+            {QStringLiteral("K2"), {QStringLiteral("名K2"), QStringLiteral("名K3")}},
+            {QStringLiteral("K1"), {QStringLiteral("名K1"), QStringLiteral("名K2"), QStringLiteral("名K3")}},
+            {QStringLiteral("K9"), {}},
+            {QStringLiteral("K3"), {QStringLiteral("名K3")}},
+        };
+        QString last;
+        for (const auto &[from, names] : runs) {
+            CachedQuery query = db.prepareCached(sql);
+            if (!last.isEmpty())
+                QCOMPARE(query->boundValue(0).toString(), last); // the kept statement, not a new one
+            QVERIFY(db.exec(query, {from}));
+            QStringList read;
+            while (query->next())
+                read << query->value(0).toString();
+            QCOMPARE(read, names);
+            last = from;
+        }
+        QCOMPARE(db.cachedStatements(), 3); // the DELETE, the INSERT and the SELECT
+        int rows = 0;
+        QVERIFY(db.exec(QStringLiteral("UPDATE 卡片 SET 姓名 = ? WHERE 卡號 = ?"),
+                        {QStringLiteral("甲"), QStringLiteral("K1")}, &rows));
+        QCOMPARE(rows, 1);
+        QVERIFY(db.exec(QStringLiteral("UPDATE 卡片 SET 姓名 = ? WHERE 卡號 = ?"),
+                        {QStringLiteral("乙"), QStringLiteral("K0")}, &rows));
+        QCOMPARE(rows, 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 姓名 FROM 卡片 WHERE 卡號 = ?"), {QStringLiteral("K1")}).toString(),
+                 QStringLiteral("甲"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 姓名 FROM 卡片 WHERE 卡號 = ?"), {QStringLiteral("K2")}).toString(),
+                 QStringLiteral("名K2"));
+    }
+
+    // Whatever a use of a kept statement did wrong, the next use with right
+    // values runs as on a statement prepared afresh.
+    void failedUseLeavesTheNextUseAlone_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QList<QVariantList>>("uses");
+        QTest::addColumn<QList<bool>>("succeeds");
+
+        const QString insert = QStringLiteral("INSERT INTO 卡片 VALUES (?, ?)");
+        QTest::newRow("duplicate key") << insert << QList<QVariantList>{{"F1", "甲"}, {"F1", "乙"}, {"F2", "丙"}}
+                                       << QList<bool>{true, false, true};
+        QTest::newRow("too many values at the first use")
+            << insert << QList<QVariantList>{{"F3", "甲", "多"}, {"F3", "甲"}} << QList<bool>{false, true};
+        QTest::newRow("too many values later")
+            << insert << QList<QVariantList>{{"F4", "甲"}, {"F5", "乙", "多"}, {"F5", "乙"}}
+            << QList<bool>{true, false, true};
+        // Never the value left bound by the run before.
+        QTest::newRow("too few values") << insert << QList<QVariantList>{{"F6", "甲"}, {"F7"}, {"F7", "乙"}}
+                                        << QList<bool>{true, false, true};
+        QTest::newRow("a select that fails while it runs")
+            << QStringLiteral("SELECT abs(?)")
+            << QList<QVariantList>{{qlonglong(5)}, {std::numeric_limits<qlonglong>::min()}, {qlonglong(-7)}}
+            << QList<bool>{true, false, true};
+    }
+
+    void failedUseLeavesTheNextUseAlone()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QList<QVariantList>, uses);
+        QFETCH(QList<bool>, succeeds);
+        Database db(m_cs);
+        QVERIFY(db.open());
+        for (qsizetype i = 0; i < uses.size(); ++i) {
+            CachedQuery query = db.prepareCached(sql);
+            const bool ran = db.exec(query, uses.at(i)) && (!query->isSelect() || query->next());
+            QCOMPARE(ran, succeeds.at(i));
+            if (!ran)
+                continue;
+            if (query->isSelect())
+                QCOMPARE(query->value(0).toLongLong(), std::abs(uses.at(i).at(0).toLongLong()));
+            else
+                QCOMPARE(db.scalar(QStringLiteral("SELECT 姓名 FROM 卡片 WHERE 卡號 = ?"), {uses.at(i).at(0)}),
+                         uses.at(i).at(1));
+        }
+    }
+
+    // A statement whose rows are still being read is never lent again: a
+    // second user of the same text gets one of its own.
+    void lentStatementIsNotLentTwice()
+    {
+        Database db(m_cs);
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM 卡片")));
+        for (const char *card : {"L1", "L2", "L3", "L4"})
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 卡片 VALUES (?, '')"), {QString::fromLatin1(card)}));
+        const QString sql = QStringLiteral("SELECT 卡號 FROM 卡片 WHERE 卡號 >= ? ORDER BY 卡號");
+        CachedQuery outer = db.prepareCached(sql);
+        QVERIFY(db.exec(outer, {QStringLiteral("L1")}));
+        QStringList pairs;
+        while (outer->next()) {
+            CachedQuery inner = db.prepareCached(sql);
+            QVERIFY(db.exec(inner, {outer->value(0)}));
+            QStringList read;
+            while (inner->next())
+                read << inner->value(0).toString();
+            pairs << outer->value(0).toString() + QLatin1Char(':') + read.join(QLatin1Char(','));
+        }
+        QCOMPARE(pairs, QStringList({"L1:L1,L2,L3,L4", "L2:L2,L3,L4", "L3:L3,L4", "L4:L4"}));
+    }
+
+    // Statements in turn, each with its own text and values; the two selects
+    // differ in one column and one operator.
+    void keptStatementsTakeTurns()
+    {
+        Database::closeIdleConnections();
+        Database db(m_cs);
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM 卡片")));
+        const QString byName = QStringLiteral("SELECT COUNT(*) FROM 卡片 WHERE 姓名 = ?");
+        const QString byCard = QStringLiteral("SELECT COUNT(*) FROM 卡片 WHERE 卡號 > ?");
+        const auto count = [&](const QString &sql, const QString &value) {
+            CachedQuery query = db.prepareCached(sql);
+            return db.exec(query, {value}) && query->next() ? query->value(0).toInt() : -1;
+        };
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = i % 2 ? QStringLiteral("單") : QStringLiteral("雙");
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 卡片 VALUES (?, ?)"), {QStringLiteral("T%1").arg(i), name}));
+            QCOMPARE(count(byName, name), (i + 1) / 2);
+            QCOMPARE(count(byCard, QStringLiteral("T1")), i - 1);
+        }
+        QCOMPARE(db.cachedStatements(), 4);
+    }
+
+    // At most MaxCachedStatements are kept; the least recently used goes first.
+    void keptStatementsAreBounded()
+    {
+        Database::closeIdleConnections();
+        Database db(m_cs);
+        QVERIFY(db.open());
+        const auto statement = [](int n) { return QStringLiteral("SELECT ? + %1").arg(n); };
+        const auto run = [&](int n, qlonglong value) {
+            CachedQuery query = db.prepareCached(statement(n));
+            const QVariant before = query->boundValue(0);
+            if (!db.exec(query, {value}) || !query->next() || query->value(0).toLongLong() != value + n)
+                return QStringLiteral("failed");
+            return before.isValid() ? QStringLiteral("kept %1").arg(before.toLongLong()) : QStringLiteral("new");
+        };
+        for (int n = 0; n < Database::MaxCachedStatements; ++n)
+            QCOMPARE(run(n, n), QStringLiteral("new"));
+        QCOMPARE(run(0, 100), QStringLiteral("kept 0")); // now the most recently used
+        for (int n = Database::MaxCachedStatements; n < Database::MaxCachedStatements + 5; ++n)
+            QCOMPARE(run(n, n), QStringLiteral("new"));
+        QCOMPARE(db.cachedStatements(), Database::MaxCachedStatements);
+        QCOMPARE(run(0, 200), QStringLiteral("kept 100"));
+        QCOMPARE(run(1, 1), QStringLiteral("new")); // the least recently used went first
+    }
+
+    // A select put back before its last row lets go of its read: the
+    // connection sees what others committed since.
+    void unfinishedSelectLetsGoOfItsRead()
+    {
+        Database db(m_cs);
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM 卡片")));
+        for (const char *card : {"U1", "U2"})
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 卡片 VALUES (?, '')"), {QString::fromLatin1(card)}));
+        {
+            CachedQuery query = db.prepareCached(QStringLiteral("SELECT 卡號 FROM 卡片 ORDER BY 卡號"));
+            QVERIFY(db.exec(query));
+            QVERIFY(query->next());
+        }
+        {
+            Database other(m_cs);
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO 卡片 VALUES ('U3', '')")));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 卡片")).toInt(), 3);
+    }
+
+    // Kept statements belong to their connection: a connection opened after
+    // the old one closed (here on a restored copy of the file) prepares its own.
+    void reopenedConnectionPreparesItsOwn()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("kept.db"));
+        const QString copy = m_dir.filePath(QStringLiteral("kept-copy.db"));
+        const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + path;
+        for (const QString &file : {path, copy}) {
+            QFile(file).open(QIODevice::WriteOnly);
+            Database db(QStringLiteral("Provider=SQLite;Data Source=") + file);
+            QVERIFY(db.exec(QStringLiteral("CREATE TABLE 版本 (v TEXT)")));
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO 版本 VALUES (?)"), {file == path ? "old" : "new"}));
+        }
+        const QString sql = QStringLiteral("SELECT v FROM 版本 WHERE v <> ?");
+        const QVariantList none{QStringLiteral("none")};
+        Database::closeIdleConnections();
+        {
+            Database db(cs);
+            QCOMPARE(db.scalar(sql, none).toString(), QStringLiteral("old"));
+            QCOMPARE(db.cachedStatements(), 1);
+        }
+        Database::closeIdleConnections();
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+        Database db(cs);
+        QVERIFY(db.open());
+        QCOMPARE(db.cachedStatements(), 0);
+        QCOMPARE(db.scalar(sql, none).toString(), QStringLiteral("new"));
+        QCOMPARE(db.cachedStatements(), 1);
     }
 
     void translation_data()
