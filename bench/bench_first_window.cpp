@@ -1,11 +1,11 @@
 // Start to first window: suite programs beside an empty Qt Widgets window
 // (empty_window), each started as its own process, in turns within one run,
-// on the offscreen platform or the one QT_QPA_PLATFORM names (xcb on a
-// display). The time runs from the start of the process to the end of its
-// first window's first paint, as the first_window_probe plugin reports it from
-// inside the program (which is not changed for it). The programs run from a
-// copy of the program folder with the demo database, as the demo
-// administrator, each start with a fresh runtime folder on a memory file
+// on the platform QT_QPA_PLATFORM names, else on the display DISPLAY names
+// (xcb), else offscreen. The time runs from the start of the process to the
+// end of its first window's first paint, as the first_window_probe plugin
+// reports it from inside the program (which is not changed for it). The
+// programs run from a copy of the program folder with the demo database, as
+// the demo administrator, each start with a fresh runtime folder on a memory file
 // system where there is one (/dev/shm), as a login session's runtime folder
 // is. Prints the medians, the peak memory and each program's ratio to the
 // empty window; fails when a ratio exceeds 2 or a program's first window is
@@ -165,8 +165,13 @@ int main(int argc, char **argv)
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // A display when there is one, as users start the programs; offscreen
+    // only without one. Offscreen the empty window starts no font system at
+    // all, which every window with text does.
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), environment.contains(QStringLiteral("DISPLAY"))
+                                                                  ? QStringLiteral("xcb")
+                                                                  : QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(benchFolder).filePath(QStringLiteral("plugins")));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("first_window_probe"));
     QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists()
