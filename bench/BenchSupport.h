@@ -1,8 +1,9 @@
 #pragma once
 // What the benchmarks share: their command-line values, the median of a
 // run's figures, the bare connection the project's figure is set beside, the
-// bare work's statements, record numbers and overtime rows, and the check
+// bare work's kept statements, record numbers and overtime rows, and the check
 // that the bare work wrote the rows the program wrote.
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,19 +53,75 @@ inline QString numberOf(const QString &date, int counter)
     return date + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
 }
 
-// Prepares, binds and runs `sql` on `q`, after finishing what `q` ran before.
-inline bool bareRun(QSqlQuery &q, const QString &sql, const QVariantList &values)
+// The bare side's statements on its kept-open connection, as a program that
+// keeps its statements runs them: each prepared the first time it is run,
+// then only given new values. The statement last run is read through next()
+// and value() until the next run; a run lets go of the rows of the one before.
+class BareStatements
 {
-    q.finish();
-    q.prepare(sql);
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    return q.exec();
+public:
+    explicit BareStatements(const QSqlDatabase &db)
+        : m_db(db)
+    {
+    }
+
+    bool run(const QString &sql, const QVariantList &values)
+    {
+        if (m_current)
+            m_current->finish();
+        auto found = m_kept.find(sql);
+        if (found == m_kept.end()) {
+            QSqlQuery query(m_db);
+            query.setForwardOnly(true);
+            if (!query.prepare(sql)) {
+                m_error = query.lastError().text();
+                m_current = nullptr;
+                return false;
+            }
+            found = m_kept.emplace(sql, std::move(query));
+        }
+        m_current = &found.value();
+        for (int i = 0; i < values.size(); ++i)
+            m_current->bindValue(i, values.at(i));
+        if (!m_current->exec()) {
+            m_error = m_current->lastError().text();
+            return false;
+        }
+        return true;
+    }
+    bool next() { return m_current && m_current->next(); }
+    QVariant value(int i) const { return m_current ? m_current->value(i) : QVariant(); }
+    // The rows of the statement last run are read.
+    void finish()
+    {
+        if (m_current)
+            m_current->finish();
+    }
+    QString error() const { return m_error; }
+    // Lets go of every kept statement and of the connection, so that it can
+    // be closed and removed; nothing runs after this.
+    void release()
+    {
+        m_current = nullptr;
+        m_kept.clear();
+        m_db = QSqlDatabase();
+    }
+
+private:
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_kept;
+    QSqlQuery *m_current = nullptr;
+    QString m_error;
+};
+
+inline bool bareRun(BareStatements &q, const QString &sql, const QVariantList &values)
+{
+    return q.run(sql, values);
 }
 
 // The day's next record number in `table`, read by a range on the key as the
 // numbering reads it.
-inline QString bareNextNumber(QSqlQuery &q, const QString &table, const QString &column, const QString &date)
+inline QString bareNextNumber(BareStatements &q, const QString &table, const QString &column, const QString &date)
 {
     int highest = 0;
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));

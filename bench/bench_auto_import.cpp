@@ -133,7 +133,7 @@ public:
     explicit BareImport(const QString &file) : m_db(openBareConnection(file, QStringLiteral("bare-import"))) { }
     ~BareImport()
     {
-        m_statements.clear();
+        m_query.release();
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bare-import"));
@@ -150,9 +150,9 @@ public:
                  "\"加班費2_1\" FROM 人事資料 WHERE 員工代號 = ?",
                  {l.code}))
             return false;
-        if (!m_query->next())
+        if (!m_query.next())
             return done(); // not imported: no such employee
-        const auto column = [&](int i) { return m_query->value(i).toString().trimmed(); };
+        const auto column = [&](int i) { return m_query.value(i).toString().trimmed(); };
         const std::optional<HourMinute> lateFrom = StartFromColumns(column(1), column(2));
         const std::optional<HourMinute> overtimeFrom = StartFromColumns(column(3), column(4));
         const QString rate2 = column(5), unit2 = column(6);
@@ -167,7 +167,7 @@ public:
                  {l.date, l.code}))
             return false;
         int dayRows = 0;
-        while (m_query->next())
+        while (m_query.next())
             ++dayRows;
         done();
         if (dayRows > 0) {
@@ -175,7 +175,7 @@ public:
                          .arg(table, dateColumn, timeColumn),
                      {l.code, l.date, l.time}))
                 return false;
-            const bool stored = m_query->next();
+            const bool stored = m_query.next();
             done();
             if (stored)
                 return true;
@@ -208,16 +208,16 @@ private:
         if (minutes <= 0)
             return true;
         if (!run("SELECT COUNT(*) FROM 請假資料 WHERE 請假日期 = ? AND 員工代號 = ?", {l.date, l.code})
-            || !m_query->next())
+            || !m_query.next())
             return false;
-        const bool onLeave = m_query->value(0).toInt() > 0;
+        const bool onLeave = m_query.value(0).toInt() > 0;
         done();
         if (onLeave)
             return true;
         if (!run("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號",
                  {l.date, l.code}))
             return false;
-        const bool kept = m_query->next();
+        const bool kept = m_query.next();
         done();
         if (kept)
             return true;
@@ -237,16 +237,16 @@ private:
                  "上班時間 <= ?)) ORDER BY 上班日期 DESC, 上班時間 DESC",
                  {l.code, l.date, l.date, l.time}))
             return false;
-        if (!m_query->next())
+        if (!m_query.next())
             return done();
-        const ClockMoment clockIn{m_query->value(0).toString(), m_query->value(1).toString()};
+        const ClockMoment clockIn{m_query.value(0).toString(), m_query.value(1).toString()};
         done();
         if (!run("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND 下班時間 > "
                  "?)) "
                  "AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?",
                  {l.code, clockIn.date, clockIn.date, clockIn.time, l.date, l.date, l.time, clockOutNumber}))
             return false;
-        const bool closed = m_query->next();
+        const bool closed = m_query.next();
         done();
         if (closed)
             return true;
@@ -259,8 +259,8 @@ private:
         input.pay = kSettings.pay;
         if (!run("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?", {clockIn.date}))
             return false;
-        if (m_query->next())
-            input.holidayWeekday = m_query->value(0).toString().trimmed();
+        if (m_query.next())
+            input.holidayWeekday = m_query.value(0).toString().trimmed();
         done();
         const OvertimeOptions options = OvertimeOptions::forImport(kSettings.flexOvertime);
         OvertimePlan plan;
@@ -274,7 +274,7 @@ private:
         if (!run("SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號",
                  {l.code, plan.overtimeDate}))
             return false;
-        const bool existing = m_query->next();
+        const bool existing = m_query.next();
         done();
         if (existing) {
             m_error = QStringLiteral("the lines make a second overtime row a day, which this floor does not write");
@@ -310,47 +310,31 @@ private:
         if (!run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
             return QString();
         QStringList existing;
-        while (m_query->next())
-            existing << m_query->value(0).toString().trimmed();
+        while (m_query.next())
+            existing << m_query.value(0).toString().trimmed();
         done();
         QString number;
         nextSerialAfter(date, existing, &number);
         return number;
     }
 
-    // Runs a statement, prepared the first time it is met; m_query is it.
     bool run(const QString &sql, const QVariantList &values)
     {
-        auto found = m_statements.find(sql);
-        if (found == m_statements.end()) {
-            QSqlQuery query(m_db);
-            query.setForwardOnly(true);
-            if (!query.prepare(sql)) {
-                m_error = query.lastError().text();
-                return false;
-            }
-            found = m_statements.emplace(sql, std::move(query));
-        }
-        m_query = &found.value();
-        for (int i = 0; i < values.size(); ++i)
-            m_query->bindValue(i, values.at(i));
-        if (!m_query->exec()) {
-            m_error = m_query->lastError().text();
-            return false;
-        }
-        return true;
+        if (m_query.run(sql, values))
+            return true;
+        m_error = m_query.error();
+        return false;
     }
     bool run(const char *sql, const QVariantList &values) { return run(QString::fromUtf8(sql), values); }
     // The statement's rows are read: it lets go of them.
     bool done()
     {
-        m_query->finish();
+        m_query.finish();
         return true;
     }
 
     QSqlDatabase m_db;
-    QHash<QString, QSqlQuery> m_statements;
-    QSqlQuery *m_query = nullptr;
+    BareStatements m_query{m_db};
     QString m_error;
 };
 

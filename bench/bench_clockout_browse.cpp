@@ -145,7 +145,7 @@ public:
     }
 
 private:
-    QSqlQuery m_query;
+    BareStatements m_query;
 };
 
 double msSince(const QElapsedTimer &timer)

@@ -105,6 +105,7 @@ public:
     }
     ~BareSave()
     {
+        m_statements.release();
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bare"));
@@ -112,8 +113,8 @@ public:
 
     bool save(const QString &code, const QString &name, const QString &date)
     {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        BareStatements &q = m_statements;
+        if (!q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
         if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
@@ -176,6 +177,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    BareStatements m_statements{m_db};
     QString m_insertOvertime;
     int m_overtimeColumns = 0;
     const QString m_computer = ComputerName();

@@ -115,9 +115,9 @@ public:
     // numbers, inserts.
     bool swipeOut(int e, const QString &date, const QString &time)
     {
-        QSqlQuery q(m_db);
+        BareStatements &q = m_statements;
         AttendanceEmployee employee;
-        if (!lookUp(q, e, OvertimeEmployeeColumns, &employee) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        if (!lookUp(q, e, OvertimeEmployeeColumns, &employee) || !q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
         const QString code = employee.code, name = employee.name;
         if (!bareRun(q,
@@ -185,9 +185,9 @@ public:
     // row, numbers, inserts.
     bool swipeIn(int e, const QString &date, const QString &time)
     {
-        QSqlQuery q(m_db);
+        BareStatements &q = m_statements;
         AttendanceEmployee employee;
-        if (!lookUp(q, e, GreetingEmployeeColumns, &employee) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        if (!lookUp(q, e, GreetingEmployeeColumns, &employee) || !q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
         const QString code = employee.code, name = employee.name;
         if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {date, code})
@@ -226,14 +226,13 @@ public:
     }
 
 private:
-    bool lookUp(QSqlQuery &q, int e, const QStringList &columns, AttendanceEmployee *employee)
+    bool lookUp(BareStatements &q, int e, const QStringList &columns, AttendanceEmployee *employee)
     {
-        q.prepare(QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?) "
-                                 "AND (離職日期 = '' OR 離職日期 IS NULL)")
-                      .arg(employeeSelectList(columns)));
-        for (int i = 0; i < 3; ++i)
-            q.addBindValue(cardOf(e));
-        if (!q.exec() || !q.next())
+        if (!q.run(QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?) "
+                                  "AND (離職日期 = '' OR 離職日期 IS NULL)")
+                       .arg(employeeSelectList(columns)),
+                   {cardOf(e), cardOf(e), cardOf(e)})
+            || !q.next())
             return false;
         QStringList values;
         for (int i = 0; i < columns.size(); ++i)
@@ -244,6 +243,7 @@ private:
     }
 
     QSqlDatabase m_db;
+    BareStatements m_statements{m_db};
     QString m_insertOvertime;
     int m_overtimeColumns = 0;
 };

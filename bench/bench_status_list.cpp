@@ -144,7 +144,7 @@ public:
     }
 
 private:
-    QSqlQuery m_query;
+    BareStatements m_query;
     QString m_listSql, m_countSql;
     QVariantList m_listValues, m_countValues;
 };

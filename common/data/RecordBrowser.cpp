@@ -82,12 +82,12 @@ bool firstOf(Database &db, const BrowseOrder &order, Seek seek, QString *serial,
     if (!seek.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + seek.where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + seek.orderBy;
-    QSqlQuery query = db.prepare(sql);
+    CachedQuery query = db.prepareCached(sql);
     if (!db.exec(query, seek.values))
         return false;
-    *found = query.next();
+    *found = query->next();
     if (*found)
-        *serial = Database::text(query.value(0));
+        *serial = Database::text(query->value(0));
     return true;
 }
 
@@ -209,10 +209,10 @@ BrowseResult browseStep(Database &db, const BrowseOrder &order, BrowseDirection 
                       .arg(selected.join(QStringLiteral(", ")), order.table, column(order.serialColumn));
     if (const QString condition = browsable(order); !condition.isEmpty())
         sql += QStringLiteral(" AND ") + condition;
-    QSqlQuery key = db.prepare(sql);
+    CachedQuery key = db.prepareCached(sql);
     if (!db.exec(key, {current}))
         return failed(db);
-    if (!key.next()) {
+    if (!key->next()) {
         // Not in the order: a walk that never met it ends past the last row.
         if (!firstOf(db, order, wholeOrder(order, true), &serial, &found))
             return failed(db);
@@ -229,8 +229,8 @@ BrowseResult browseStep(Database &db, const BrowseOrder &order, BrowseDirection 
     // The stored values, untrimmed, so the seeks compare exactly as the order does.
     QVariantList values;
     for (qsizetype i = 0; i < columns.size(); ++i)
-        values << key.value(int(i));
-    key.finish();
+        values << key->value(int(i));
+    key->finish();
 
     const QList<Seek> seeks =
         direction == BrowseDirection::Next ? seeksAfter(columns, values) : seeksBefore(columns, values);
