@@ -1,6 +1,6 @@
-// Cost of the clerk's clock-out save (the window's own save routine, F8 in
-// add mode: the checks, the transaction with the clock-out row, its overtime
-// and audit rows, the message and the form made ready for the next record)
+// Cost of the clerk's clock-out save (F8 pressed in the window in add mode:
+// the checks, the transaction with the clock-out row, its overtime and audit
+// rows, the message and the form made ready for the next record)
 // beside the bare SQL of the same statements in one transaction on a
 // connection kept open, on identical copies of a database holding 1,000,
 // 100,000 and 1,000,000 clock-outs (with as many clock-ins and half as many
@@ -180,7 +180,8 @@ private:
 };
 
 // The window made ready as the clerk does before F8: the employee looked up
-// by Enter, the day and the time typed.
+// by Enter, the day and the time typed, and all of it on the screen, as it
+// is by the time a person has typed it.
 bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
 {
     form.txt員工代號->setFocus();
@@ -190,6 +191,7 @@ bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
         return false;
     form.txt下班日期->setText(date);
     form.txt下班時間->setText(SaveTime);
+    QCoreApplication::processEvents();
     return form.lbl員工姓名->text() == QStringLiteral("員工%1").arg(code.mid(1).toInt());
 }
 
@@ -236,7 +238,7 @@ bool measure(int rows, SizeResult *result)
             MessageBox::clear();
             QElapsedTimer timer;
             timer.start();
-            form.SaveRecord();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
             window.push_back(timer.nsecsElapsed() / 1e6);
             if (MessageBox::shown().size() != 1 || MessageBox::last().text != QStringLiteral("資料儲存完畢!")) {
                 std::fprintf(stderr, "window save failed: %s\n",
