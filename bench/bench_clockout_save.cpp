@@ -1,12 +1,13 @@
-// Cost of the clerk's clock-out save (the window's own save routine, F8 in
-// add mode: the checks, the transaction with the clock-out row, its overtime
-// and audit rows, the message and the form made ready for the next record)
+// Cost of the clerk's clock-out save (F8 pressed in the window in add mode:
+// the checks, the transaction with the clock-out row, its overtime and audit
+// rows, the message and the form made ready for the next record)
 // beside the bare SQL of the same statements in one transaction on a
 // connection kept open, on identical copies of a database holding 1,000,
 // 100,000 and 1,000,000 clock-outs (with as many clock-ins and half as many
 // overtime rows). The bare statements take their values from the same pure
-// rules, and both copies must end with the same rows. The two take turns;
-// the medians and their ratio are printed at each size, then how the save's
+// rules, and both copies must end with the same rows. Save by save the
+// sizes take turns, and at each size the window and the bare SQL; the
+// medians and their ratio are printed at each size, then how the save's
 // cost grows with the table.
 //
 // Goals: the save at 1,000,000 rows within 1.5 times the save at 1,000, and
@@ -98,8 +99,7 @@ bool fill(const QString &connection, int rows)
 class BareSave
 {
 public:
-    explicit BareSave(const QString &file)
-        : m_db(openBareConnection(file))
+    BareSave(const QString &file, const QString &name) : m_db(openBareConnection(file, name)), m_name(name)
     {
         m_insertOvertime = overtimeInsertStatement(&m_overtimeColumns);
     }
@@ -108,7 +108,7 @@ public:
         m_statements.release();
         m_db.close();
         m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+        QSqlDatabase::removeDatabase(m_name);
     }
 
     bool save(const QString &code, const QString &name, const QString &date)
@@ -177,6 +177,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    QString m_name;
     BareStatements m_statements{m_db};
     QString m_insertOvertime;
     int m_overtimeColumns = 0;
@@ -184,7 +185,8 @@ private:
 };
 
 // The window made ready as the clerk does before F8: the employee looked up
-// by Enter, the day and the time typed.
+// by Enter, the day and the time typed, and all of it on the screen, as it
+// is by the time a person has typed it.
 bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
 {
     form.txt員工代號->setFocus();
@@ -194,80 +196,102 @@ bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
         return false;
     form.txt下班日期->setText(date);
     form.txt下班時間->setText(SaveTime);
+    QCoreApplication::processEvents();
     return form.lbl員工姓名->text() == QStringLiteral("員工%1").arg(code.mid(1).toInt());
 }
 
-struct SizeResult {
-    double window = 0;
-    double bare = 0;
+// One size: the program's database and the bare copy, and the figures.
+struct Size {
+    int rows = 0;
+    TempDatabase temp;
+    QString bareFile;
+    std::unique_ptr<BareSave> bare;
+    std::vector<double> windowTimes, bareTimes;
 };
 
-bool measure(int rows, SizeResult *result)
+bool build(Size *size)
 {
-    TempDatabase temp;
-    if (!temp.isValid() || !fill(temp.connectionString(), rows)) {
-        std::fprintf(stderr, "cannot build the database of %d rows: %s\n", rows, qPrintable(temp.error()));
+    if (!size->temp.isValid() || !fill(size->temp.connectionString(), size->rows)) {
+        std::fprintf(stderr, "cannot build the database of %d rows: %s\n", size->rows, qPrintable(size->temp.error()));
         return false;
     }
     {
-        Database db(temp.connectionString());
+        Database db(size->temp.connectionString());
         db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     Database::closeIdleConnections();
-    const QString bareFile = temp.folder() + QStringLiteral("/bare.db");
-    if (!QFile::copy(temp.file(), bareFile)) {
+    size->bareFile = size->temp.folder() + QStringLiteral("/bare.db");
+    if (!QFile::copy(size->temp.file(), size->bareFile)) {
         std::fprintf(stderr, "cannot copy the database\n");
         return false;
     }
-    ConnectionString = temp.connectionString();
+    return true;
+}
 
-    std::vector<double> window, bare;
+// Save `k` on the window, then the same by hand, at one size.
+bool saveOnce(frmVelmora &form, Size &size, int k)
+{
+    ConnectionString = size.temp.connectionString();
+    const QString code = employeeOf(k % Employees);
+    const QString date = saveDate(size.rows, k);
+    if (!prepareWindow(form, code, date)) {
+        std::fprintf(stderr, "the employee lookup failed\n");
+        return false;
+    }
+    MessageBox::clear();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    size.windowTimes.push_back(timer.nsecsElapsed() / 1e6);
+    if (MessageBox::shown().size() != 1 || MessageBox::last().text != QStringLiteral("資料儲存完畢!")) {
+        std::fprintf(stderr, "window save failed: %s\n",
+                     MessageBox::shown().isEmpty() ? "no message" : qPrintable(MessageBox::last().text));
+        return false;
+    }
+    timer.restart();
+    if (!size.bare->save(code, QStringLiteral("員工%1").arg(k % Employees), date)) {
+        std::fprintf(stderr, "bare save failed\n");
+        return false;
+    }
+    size.bareTimes.push_back(timer.nsecsElapsed() / 1e6);
+    return true;
+}
+
+// Every size takes its turn in each round, so a machine busier at one time
+// than another weighs on all sizes alike, and on the growth too.
+bool measure(std::vector<std::unique_ptr<Size>> &sizes)
+{
+    for (auto &size : sizes)
+        if (!build(size.get()))
+            return false;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        sizes[i]->bare = std::make_unique<BareSave>(sizes[i]->bareFile, QStringLiteral("bare%1").arg(i));
     {
+        ConnectionString = sizes.front()->temp.connectionString();
         frmVelmora form;
         form.show();
         if (!QTest::qWaitForWindowActive(&form) || !QTest::qWaitFor([&form] { return !form.FirstActivation; })) {
             std::fprintf(stderr, "the window did not open\n");
             return false;
         }
-        BareSave bareSave(bareFile);
-        for (int k = 0; k < Saves; ++k) {
-            const QString code = employeeOf(k % Employees);
-            const QString date = saveDate(rows, k);
-            if (!prepareWindow(form, code, date)) {
-                std::fprintf(stderr, "the employee lookup failed\n");
-                return false;
-            }
-            MessageBox::clear();
-            QElapsedTimer timer;
-            timer.start();
-            form.SaveRecord();
-            window.push_back(timer.nsecsElapsed() / 1e6);
-            if (MessageBox::shown().size() != 1 || MessageBox::last().text != QStringLiteral("資料儲存完畢!")) {
-                std::fprintf(stderr, "window save failed: %s\n",
-                             MessageBox::shown().isEmpty() ? "no message" : qPrintable(MessageBox::last().text));
-                return false;
-            }
-            timer.restart();
-            if (!bareSave.save(code, QStringLiteral("員工%1").arg(k % Employees), date)) {
-                std::fprintf(stderr, "bare save failed\n");
-                return false;
-            }
-            bare.push_back(timer.nsecsElapsed() / 1e6);
-        }
+        for (int k = 0; k < Saves; ++k)
+            for (std::size_t i = 0; i < sizes.size(); ++i)
+                if (!saveOnce(form, *sizes[(i + k) % sizes.size()], k))
+                    return false;
     }
     // Both copies took the same rows.
     Database::closeIdleConnections();
-    const QString firstSaveDay = saveDate(rows, 0);
-    const QStringList mine = attendanceRowsOf(temp.file(), firstSaveDay);
-    const QStringList theirs = attendanceRowsOf(bareFile, firstSaveDay);
-    if (mine != theirs) {
-        std::fprintf(stderr, "the bare SQL wrote other rows than the save; first difference at %s\n",
-                     qPrintable(firstDifference(mine, theirs)));
-        return false;
+    for (auto &size : sizes) {
+        size->bare.reset();
+        const QString firstSaveDay = saveDate(size->rows, 0);
+        const QStringList mine = attendanceRowsOf(size->temp.file(), firstSaveDay);
+        const QStringList theirs = attendanceRowsOf(size->bareFile, firstSaveDay);
+        if (mine != theirs) {
+            std::fprintf(stderr, "the bare SQL wrote other rows than the save at %d rows; first difference at %s\n",
+                         size->rows, qPrintable(firstDifference(mine, theirs)));
+            return false;
+        }
     }
-    Database::closeIdleConnections();
-    result->window = median(window);
-    result->bare = median(bare);
     return true;
 }
 } // namespace
@@ -283,33 +307,35 @@ int main(int argc, char **argv)
     StationUser = QStringLiteral("PC01\\clerk");
     SetAttendanceSettings(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("1"));
 
-    std::printf("clerk's clock-out save (window routine) against the bare SQL of its statements, medians of %d "
-                "saves each, taking turns:\n",
+    std::printf("clerk's clock-out save (F8 in the window) against the bare SQL of its statements, medians of %d "
+                "saves at each size, the sizes and the two taking turns:\n",
                 Saves);
     // Other sizes may be named on the command line, for a quicker look.
-    std::vector<int> sizes{1000, 100000, 1000000};
+    std::vector<int> rows{1000, 100000, 1000000};
     if (argc > 1) {
-        sizes.clear();
+        rows.clear();
         for (int i = 1; i < argc; ++i)
-            sizes.push_back(QByteArray(argv[i]).toInt());
+            rows.push_back(QByteArray(argv[i]).toInt());
     }
-    std::vector<SizeResult> results;
-    for (const int rows : sizes) {
-        SizeResult result;
-        if (!measure(rows, &result))
-            return 1;
-        std::printf("  %9d rows  window save %.3f ms, bare transaction %.3f ms, ratio %.2f\n", rows, result.window,
-                    result.bare, result.window / result.bare);
-        std::fflush(stdout);
-        results.push_back(result);
+    std::vector<std::unique_ptr<Size>> sizes;
+    for (const int n : rows) {
+        sizes.push_back(std::make_unique<Size>());
+        sizes.back()->rows = n;
     }
-    const double growth = results.back().window / results.front().window;
+    if (!measure(sizes))
+        return 1;
     double worst = 0;
-    for (const SizeResult &r : results)
-        worst = std::max(worst, r.window / r.bare);
+    for (const auto &size : sizes) {
+        const double window = median(size->windowTimes);
+        const double bare = median(size->bareTimes);
+        std::printf("  %9d rows  window save %.3f ms, bare transaction %.3f ms, ratio %.2f\n", size->rows, window, bare,
+                    window / bare);
+        worst = std::max(worst, window / bare);
+    }
+    const double growth = median(sizes.back()->windowTimes) / median(sizes.front()->windowTimes);
     const bool met = growth <= 1.5 && worst <= 3;
     std::printf("save at %d rows / at %d rows: %.2f (goal: at most 1.5); worst save / bare: %.2f (goal: at most 3): "
                 "%s\n",
-                sizes.back(), sizes.front(), growth, worst, goalVerdict(met));
+                rows.back(), rows.front(), growth, worst, goalVerdict(met));
     return met ? 0 : 1;
 }

@@ -192,12 +192,15 @@ bool isFieldLocked(const QWidget *control)
     return control && control->property(LockedProperty).toBool();
 }
 
-void InitFormControls(QWidget *form)
+void InitFormControls(QWidget *form, PendingEvents pending)
 {
     // Toolbars are never nudged: WindowsVersion is 0 here.
     for (const QPointer<QWidget> &w : controlsOf(form)) {
-        if (w && !keeps(w)) {
-            switch (kindOf(w)) {
+        // The kind first: most of a form's widgets are no box, and the tag is
+        // a property looked up by name.
+        const Kind kind = w ? kindOf(w) : Kind::None;
+        if (kind != Kind::None && !keeps(w)) {
+            switch (kind) {
             case Kind::TextBox:
                 if (auto *edit = qobject_cast<QLineEdit *>(w))
                     edit->clear();
@@ -216,7 +219,8 @@ void InitFormControls(QWidget *form)
     }
     // Pending messages run once the pass is over: one repaint of the form,
     // not one for every control.
-    pumpEvents();
+    if (pending == PendingEvents::Run)
+        pumpEvents();
 }
 
 void LockAllInputs(QWidget *form)
@@ -228,13 +232,14 @@ void LockAllInputs(QWidget *form)
     pumpEvents();
 }
 
-void UnlockInputs(QWidget *form)
+void UnlockInputs(QWidget *form, PendingEvents pending)
 {
     for (const QPointer<QWidget> &w : controlsOf(form)) {
         if (w && kindOf(w) != Kind::None && !keeps(w))
             setLocked(w, false);
     }
-    pumpEvents();
+    if (pending == PendingEvents::Run)
+        pumpEvents();
 }
 
 void EnableField(QWidget *control)

@@ -28,13 +28,17 @@ QColor lockedFieldColor();
 QColor highlightedFieldColor();
 QColor unlockedFieldColor();
 
-// Clears every text box and combo box of `form` whose tag is not "-1",
-// then letting pending events run.
-void InitFormControls(QWidget *form);
+// What a form-wide pass does with pending events once it is over: let them
+// run (the form is drawn), or leave them to a caller that lets them run once
+// its whole change is made, so the form is drawn once and not after each pass.
+enum class PendingEvents { Run, LeaveToCaller };
+
+// Clears every text box and combo box of `form` whose tag is not "-1".
+void InitFormControls(QWidget *form, PendingEvents pending = PendingEvents::Run);
 // Locks every text box and combo box of `form`, whatever its tag.
 void LockAllInputs(QWidget *form);
 // Unlocks every text box and combo box of `form` whose tag is not "-1".
-void UnlockInputs(QWidget *form);
+void UnlockInputs(QWidget *form, PendingEvents pending = PendingEvents::Run);
 // Unlocked and in the tab order.
 void EnableField(QWidget *control);
 // Locked, out of the tab order, light yellow.

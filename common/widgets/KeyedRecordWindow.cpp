@@ -111,8 +111,11 @@ void KeyedRecordWindow::AddRecord()
     CurrentKey.clear();
     SetMode(Mode::Add);
     setRecordButtonsEnabled(false);
-    InitFormControls(this);
-    UnlockInputs(this);
+    // Pending events run once, below, when the new record is ready: the
+    // boxes emptied, unlocked and some locked again are drawn once, not
+    // after each pass.
+    InitFormControls(this, PendingEvents::LeaveToCaller);
+    UnlockInputs(this, PendingEvents::LeaveToCaller);
     PrepareNewRecord();
     setButtonEnabled(QStringLiteral("save"), true);
     setEnabled(true);

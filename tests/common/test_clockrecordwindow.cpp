@@ -31,6 +31,38 @@ bool lookUp(BareClockWindow &w, const QString &key)
     return QTest::qWaitFor([&w] { return QApplication::focusWidget() == w.txt備註; });
 }
 
+// How often each widget of a window was drawn while it lives.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget &window)
+    {
+        for (QWidget *widget : window.findChildren<QWidget *>())
+            widget->installEventFilter(this);
+    }
+    int of(QWidget *widget) const { return m_counts.value(widget); }
+    // The widgets drawn more than once, by name.
+    QStringList drawnAgain() const
+    {
+        QStringList names;
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
+            if (it.value() > 1)
+                names << it.key()->objectName() + QLatin1Char('@') + QString::number(it.value());
+        return names;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_counts[static_cast<QWidget *>(watched)];
+        return false;
+    }
+
+private:
+    QHash<QWidget *, int> m_counts;
+};
+
 } // namespace
 
 class TestClockRecordWindow : public QObject
@@ -77,6 +109,7 @@ private slots:
     void editRenumbers();
     void editOfRecordGoneMeanwhile();
     void longCodeSavedWhole();
+    void newRecordDrawnOnce();
 };
 
 // ---------------------------------------------------------------------------
@@ -861,6 +894,29 @@ void TestClockRecordWindow::longCodeSavedWhole()
     w.Toolbar1->click(QStringLiteral("save"));
     QCOMPARE(MessageBox::last().text, QStringLiteral("資料更新完畢!"));
     QCOMPARE(f.temp.rows(stored), (QVector<QStringList>{{"1130506001", "ABCDEFGHIJK1", "補登"}}));
+}
+
+void TestClockRecordWindow::newRecordDrawnOnce()
+{
+    // After a save the form is emptied, unlocked and partly locked again on
+    // its way to the next record; only the last state is for the clerk to
+    // see, and drawing costs more than the save's statements.
+    Fixture f;
+    QVERIFY(f.open());
+    BareClockWindow &w = *f;
+    QVERIFY(lookUp(w, QStringLiteral("A03")));
+    w.txt時間->setText(QStringLiteral("22:40:00"));
+    QCoreApplication::processEvents(); // what the clerk typed is on the screen
+    PaintCount painted(w);
+    // The save alone: the key that starts it has its own box drawn again.
+    w.SaveRecord();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
+    const QStringList again = painted.drawnAgain();
+    QVERIFY2(again.isEmpty(), qPrintable(again.join(QLatin1Char(' '))));
+    for (QLineEdit *box : {w.txt流水單號, w.txt時間, w.txt員工代號, w.txt性別, w.txt部門, w.txt卡號})
+        QVERIFY2(painted.of(box) == 1, qPrintable(box->objectName()));
 }
 
 QTEST_MAIN(TestClockRecordWindow)
