@@ -114,18 +114,13 @@ private:
     QString m_error;
 };
 
-inline bool bareRun(BareStatements &q, const QString &sql, const QVariantList &values)
-{
-    return q.run(sql, values);
-}
-
 // The day's next record number in `table`, read by a range on the key as the
 // numbering reads it.
 inline QString bareNextNumber(BareStatements &q, const QString &table, const QString &column, const QString &date)
 {
     int highest = 0;
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-    if (bareRun(q, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
+    if (q.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
         while (q.next())
             highest = qMax(highest, q.value(0).toString().mid(7).toInt());
     return numberOf(date, highest + 1);

@@ -110,7 +110,7 @@ public:
                         QVariantList{key.date, key.time}},
               std::pair{first + "o.下班日期 > ? AND " + Browsable + " ORDER BY o.下班日期, o.下班時間, o.流水單號",
                         QVariantList{key.date}}}) {
-            if (!bareRun(m_query, sql, values))
+            if (!m_query.run(sql, values))
                 return QStringLiteral("?");
             if (m_query.next())
                 return m_query.value(0).toString().trimmed();
@@ -121,12 +121,11 @@ public:
     // One keyset seek from the key last read; false past the last record.
     bool seek(Key *key)
     {
-        if (!bareRun(m_query,
-                     "SELECT o.下班日期, o.下班時間, o.流水單號 FROM 下班資料 o WHERE (o.下班日期, o.下班時間, "
-                     "o.流水單號) > "
-                     "(?, ?, ?) AND "
-                         + Browsable + " ORDER BY o.下班日期, o.下班時間, o.流水單號 LIMIT 1",
-                     {key->date, key->time, key->number})
+        if (!m_query.run("SELECT o.下班日期, o.下班時間, o.流水單號 FROM 下班資料 o WHERE (o.下班日期, o.下班時間, "
+                         "o.流水單號) > "
+                         "(?, ?, ?) AND "
+                             + Browsable + " ORDER BY o.下班日期, o.下班時間, o.流水單號 LIMIT 1",
+                         {key->date, key->time, key->number})
             || !m_query.next())
             return false;
         *key = Key{m_query.value(0), m_query.value(1), m_query.value(2)};
@@ -135,9 +134,9 @@ public:
 
     bool keyOf(const QString &number, Key *key)
     {
-        if (!bareRun(m_query,
-                     "SELECT o.下班日期, o.下班時間, o.流水單號 FROM 下班資料 o WHERE o.流水單號 = ? AND " + Browsable,
-                     {number})
+        if (!m_query.run("SELECT o.下班日期, o.下班時間, o.流水單號 FROM 下班資料 o WHERE o.流水單號 = ? AND "
+                             + Browsable,
+                         {number})
             || !m_query.next())
             return false;
         *key = Key{m_query.value(0), m_query.value(1), m_query.value(2)};

@@ -116,36 +116,33 @@ public:
         BareStatements &q = m_statements;
         if (!q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
-        if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
+        if (!q.run(QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
             return false;
         const QString clockOut = bareNextNumber(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
-        if (!bareRun(q,
-                 QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) "
-                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                 {clockOut, date, SaveTime, code, QString(""), QString("")}))
+        if (!q.run(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {clockOut, date, SaveTime, code, QString(""), QString("")}))
             return false;
-        if (!bareRun(q,
-                 QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
-                                "(上班日期 = ? AND 上班時間 <= ?)) ORDER BY 上班日期 DESC, 上班時間 DESC"),
-                 {code, date, date, SaveTime})
+        if (!q.run(QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
+                                  "(上班日期 = ? AND 上班時間 <= ?)) ORDER BY 上班日期 DESC, 上班時間 DESC"),
+                   {code, date, date, SaveTime})
             || !q.next())
             return false;
         const QString clockInDate = q.value(0).toString();
         const QString clockInTime = q.value(1).toString();
         // No clock-out of the employee closes that day in between.
-        if (!bareRun(q,
-                 QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND "
-                                "下班時間 > ?)) AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
-                 {code, clockInDate, clockInDate, clockInTime, date, date, SaveTime, clockOut})
+        if (!q.run(QStringLiteral(
+                       "SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND "
+                       "下班時間 > ?)) AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
+                   {code, clockInDate, clockInDate, clockInTime, date, date, SaveTime, clockOut})
             || q.next())
             return false;
-        if (!bareRun(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
+        if (!q.run(QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
             return false;
-        if (!bareRun(q,
-                 QStringLiteral(
-                     "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
-                 {code, clockInDate})
+        if (!q.run(QStringLiteral(
+                       "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
+                   {code, clockInDate})
             || q.next())
             return false;
         // The row's values from the same pure rule the save applies, with
@@ -163,13 +160,12 @@ public:
             || plan.isEmpty() || plan.flexible)
             return false;
         const QString overtime = bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        if (!bareRun(q, m_insertOvertime, overtimeRowValues(overtime, code, name, plan, false, true)))
+        if (!q.run(m_insertOvertime, overtimeRowValues(overtime, code, name, plan, false, true)))
             return false;
-        if (!bareRun(q,
-                     QStringLiteral(
-                         "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
-                     {overtime, StationUser, m_computer, CurrentUser, QStringLiteral("加班"),
-                      date + QStringLiteral("-20:31:00")}))
+        if (!q.run(QStringLiteral(
+                       "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
+                   {overtime, StationUser, m_computer, CurrentUser, QStringLiteral("加班"),
+                    date + QStringLiteral("-20:31:00")}))
             return false;
         q.finish();
         return m_db.commit();

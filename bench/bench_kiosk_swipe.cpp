@@ -120,40 +120,38 @@ public:
         if (!lookUp(q, e, OvertimeEmployeeColumns, &employee) || !q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
         const QString code = employee.code, name = employee.name;
-        if (!bareRun(q,
-                 QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"),
-                 {date, code})
+        if (!q.run(
+                QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ? ORDER BY 流水單號"),
+                {date, code})
             || q.next())
             return false;
         const QString clockOutNumber =
             bareNextNumber(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
-        if (!bareRun(q,
-                 QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, "
-                                "?, ?, ?, ?, ?)"),
-                 {clockOutNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral("")}))
+        if (!q.run(
+                QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, "
+                               "?, ?, ?, ?, ?)"),
+                {clockOutNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral("")}))
             return false;
-        if (!bareRun(q,
-                 QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
-                                "(上班日期 = ? AND 上班時間 <= ?)) "
-                                "ORDER BY 上班日期 DESC, 上班時間 DESC"),
-                 {code, date, date, time})
+        if (!q.run(QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
+                                  "(上班日期 = ? AND 上班時間 <= ?)) "
+                                  "ORDER BY 上班日期 DESC, 上班時間 DESC"),
+                   {code, date, date, time})
             || !q.next())
             return false;
         const QString clockInDate = q.value(0).toString();
         const QString clockInTime = q.value(1).toString();
         // No clock-out of the employee closes that day in between.
-        if (!bareRun(q,
-                 QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND "
-                                "下班時間 > ?)) AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
-                 {code, clockInDate, clockInDate, clockInTime, date, date, time, clockOutNumber})
+        if (!q.run(QStringLiteral(
+                       "SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND "
+                       "下班時間 > ?)) AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
+                   {code, clockInDate, clockInDate, clockInTime, date, date, time, clockOutNumber})
             || q.next())
             return false;
-        if (!bareRun(q, QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
+        if (!q.run(QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
             return false;
-        if (!bareRun(q,
-                 QStringLiteral(
-                     "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
-                 {code, clockInDate})
+        if (!q.run(QStringLiteral(
+                       "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
+                   {code, clockInDate})
             || q.next())
             return false;
         // The row's values from the same pure rule the kiosk applies.
@@ -169,13 +167,12 @@ public:
             return false;
         const QString overtimeNumber =
             bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        if (!bareRun(q, m_insertOvertime, overtimeRowValues(overtimeNumber, code, name, plan, false, true)))
+        if (!q.run(m_insertOvertime, overtimeRowValues(overtimeNumber, code, name, plan, false, true)))
             return false;
-        if (!bareRun(q,
-                 QStringLiteral(
-                     "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
-                 {overtimeNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
-                  QStringLiteral("加班"), date + QStringLiteral("-19:30:00")}))
+        if (!q.run(QStringLiteral(
+                       "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
+                   {overtimeNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
+                    QStringLiteral("加班"), date + QStringLiteral("-19:30:00")}))
             return false;
         q.finish();
         return m_db.commit();
@@ -190,36 +187,34 @@ public:
         if (!lookUp(q, e, GreetingEmployeeColumns, &employee) || !q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
         const QString code = employee.code, name = employee.name;
-        if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {date, code})
+        if (!q.run(QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
             return false;
         const QString clockInNumber = bareNextNumber(q, QStringLiteral("上班資料"), QStringLiteral("流水單號"), date);
-        if (!bareRun(q,
-                 QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {clockInNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral(""),
-                  QStringLiteral("0")}))
+        if (!q.run(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {clockInNumber, date, time, code, QVariant(QMetaType::fromType<QString>()), QStringLiteral(""),
+                    QStringLiteral("0")}))
             return false;
-        if (!bareRun(q, QStringLiteral("SELECT COUNT(*) FROM 請假資料 WHERE 請假日期 = ? AND 員工代號 = ?"), {date, code})
+        if (!q.run(QStringLiteral("SELECT COUNT(*) FROM 請假資料 WHERE 請假日期 = ? AND 員工代號 = ?"), {date, code})
             || !q.next() || q.value(0).toInt() != 0)
             return false;
-        if (!bareRun(q, QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
-                 {date, code})
+        if (!q.run(
+                QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
+                {date, code})
             || q.next())
             return false;
         const QString latenessNumber = bareNextNumber(q, QStringLiteral("遲到資料"), QStringLiteral("遲到單號"), date);
-        if (!bareRun(q,
-                     QStringLiteral(
-                         "INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {latenessNumber, code, name, date, PayDateRule(date, Pay),
-                      QString::number(LatenessRule(*employee.latenessStart, *parseClockTime(time))), nullText()}))
+        if (!q.run(QStringLiteral(
+                       "INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {latenessNumber, code, name, date, PayDateRule(date, Pay),
+                    QString::number(LatenessRule(*employee.latenessStart, *parseClockTime(time))), nullText()}))
             return false;
-        if (!bareRun(q,
-                 QStringLiteral(
-                     "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
-                 {latenessNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
-                  QStringLiteral("遲到"), date + QStringLiteral("-08:05:00")}))
+        if (!q.run(QStringLiteral(
+                       "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
+                   {latenessNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
+                    QStringLiteral("遲到"), date + QStringLiteral("-08:05:00")}))
             return false;
         q.finish();
         return m_db.commit();

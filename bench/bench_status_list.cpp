@@ -124,7 +124,7 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        if (!bareRun(m_query, m_listSql, m_listValues))
+        if (!m_query.run(m_listSql, m_listValues))
             return -1;
         rows->clear();
         while (m_query.next()) {
@@ -133,7 +133,7 @@ public:
                 cells << m_query.value(c).toString().trimmed();
             rows->append(cells);
         }
-        if (!bareRun(m_query, m_countSql, m_countValues) || !m_query.next())
+        if (!m_query.run(m_countSql, m_countValues) || !m_query.next())
             return -1;
         counts->staff = m_query.value(0).toInt();
         counts->clocked = m_query.value(1).toInt();

@@ -25,10 +25,6 @@ public:
     QFrame *Frame2;
     QLineEdit *txt狀態;
 
-    // The employee the panel shows, as the save stores it and derives the
-    // overtime from; empty once the code box changes.
-    const AttendanceEmployee &lookedUpEmployee() const { return shownEmployee; }
-
 protected:
     const ClockTable &clockTable() const override { return ClockTable::clockOut(); }
     // Former employees' clock-outs are still entered.

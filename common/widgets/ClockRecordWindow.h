@@ -72,6 +72,9 @@ public:
     // Fills EmployeeRecord from the first employee whose code or name is
     // `key`, in the scope lookupCurrentOnly() gives; reports a failure.
     void LoadEmployee(const QString &key);
+    // The employee the panel shows, as the save stores it; empty once the
+    // code box changes.
+    const AttendanceEmployee &lookedUpEmployee() const { return shownEmployee; }
 
     // --- Save and modes ----------------------------------------------------
     // Checks the record panel and writes its record, with what a new one
