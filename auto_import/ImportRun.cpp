@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "ImportProgress.h"
 #include "ImportSchedule.h"
 #include "SerialNumber.h"
+#include "SystemText.h"
 #include "TextFile.h"
 
 namespace {
@@ -86,7 +86,7 @@ ReadResult readBytes(const QString &path, QByteArray *bytes, QString *error)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int cause = errno;
-        *error = QStringLiteral("%1：%2").arg(path, QString::fromLocal8Bit(std::strerror(cause)));
+        *error = fileErrorText(path, cause);
         return cause == ENOENT ? ReadResult::Missing : cause == ELOOP ? ReadResult::Link : ReadResult::Failed;
     }
     QFile file;
@@ -178,7 +178,7 @@ bool ImportRun::writeLog(const QString &text)
     QString error;
     if (TextFile::appendLines(m_logPath, {text}, &error))
         return true;
-    fail(QStringLiteral("%1：%2").arg(m_logPath, error));
+    fail(error);
     return false;
 }
 
@@ -232,7 +232,7 @@ ImportRun::Result ImportRun::runClaimed()
     m_logPath = folder + importLogFileName(runDate);
     QString error;
     if (!TextFile::appendLines(m_logPath, {}, &error)) {
-        fail(QStringLiteral("%1：%2").arg(m_logPath, error));
+        fail(error);
         return Result::Failed;
     }
 
@@ -500,7 +500,7 @@ ImportRun::FileResult ImportRun::finishFile(const QString &fileName, const QByte
 
     const QString okPath = m_context.folder + OkFolderName + QLatin1Char('/') + fileName;
     if (!TextFile::writeBytes(okPath, bytes, &error)) {
-        fail(QStringLiteral("%1：%2").arg(okPath, error));
+        fail(error);
         return FileResult::Failed;
     }
     QFile input(path);

@@ -498,6 +498,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder()));
     }
 
+    // The message names the log it could not write, once.
+    void unwritableLogIsNamedOnce()
+    {
+        const QString logPath = folder() + QStringLiteral("log/20240316.txt");
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log/20240316.txt")));
+        writeFile(QStringLiteral("20240315.txt"), {QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In")});
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries.size(), 1);
+        QVERIFY2(m_entries.first().startsWith(QStringLiteral("[2024-03-16 02.00.01.250] 匯入發生錯誤 (無法寫入檔案")),
+                 qPrintable(m_entries.first()));
+        QCOMPARE(m_entries.first().count(logPath), 1);
+    }
+
     void malformedFileIsLeftWhole_data()
     {
         QTest::addColumn<QString>("badLine");
