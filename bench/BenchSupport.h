@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ClockRules.h"
+#include "SerialCounter.h"
 
 // The value after `name` on a command line ("--lines 600"), or `fallback`.
 inline int argument(const QStringList &args, const QString &name, int fallback)
@@ -115,41 +116,51 @@ private:
 };
 
 // The day's next record number in `table`, read by a range on the key as the
-// numbering reads it.
+// numbering reads it and counted by the same pure rule; "" when the read
+// fails.
 inline QString bareNextNumber(BareStatements &q, const QString &table, const QString &column, const QString &date)
 {
-    int highest = 0;
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-    if (q.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
-        while (q.next())
-            highest = qMax(highest, q.value(0).toString().mid(7).toInt());
-    return numberOf(date, highest + 1);
+    if (!q.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
+        return QString();
+    QStringList existing;
+    while (q.next())
+        existing << q.value(0).toString().trimmed();
+    q.finish();
+    QString number;
+    return nextSerialAfter(date, existing, &number) ? number : QString();
 }
 
 // Every column a derived overtime row fills, in the order its insert names them.
-inline QStringList overtimeColumnNames()
+inline const QStringList &overtimeColumnNames()
 {
-    QStringList names{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
-                      QStringLiteral("加班日期"), QStringLiteral("發薪日期")};
-    for (int n = 1; n <= 5; ++n) {
-        const QString s = n == 1 ? QString() : QString::number(n);
-        for (const char *base : {"類別", "開始時", "開始分", "結束時", "結束分", "加班工時", "加班時間"})
-            names << QString::fromUtf8(base) + s;
-        names << QStringLiteral("加班費%1").arg(n) << QStringLiteral("加班費%1_1").arg(n)
-              << QStringLiteral("加班金額%1").arg(n);
-    }
-    names << QStringLiteral("備註") << QStringLiteral("彈性加班");
+    static const QStringList names = [] {
+        QStringList list{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
+                         QStringLiteral("加班日期"), QStringLiteral("發薪日期")};
+        for (int n = 1; n <= 5; ++n) {
+            const QString s = n == 1 ? QString() : QString::number(n);
+            for (const char *base : {"類別", "開始時", "開始分", "結束時", "結束分", "加班工時", "加班時間"})
+                list << QString::fromUtf8(base) + s;
+            list << QStringLiteral("加班費%1").arg(n) << QStringLiteral("加班費%1_1").arg(n)
+                 << QStringLiteral("加班金額%1").arg(n);
+        }
+        list << QStringLiteral("備註") << QStringLiteral("彈性加班");
+        return list;
+    }();
     return names;
 }
 
 // INSERT INTO 加班資料 with every column a derived overtime row fills, one
-// placeholder each; `columns` gets their number.
-inline QString overtimeInsertStatement(int *columns)
+// placeholder each.
+inline const QString &overtimeInsertStatement()
 {
-    const QStringList names = overtimeColumnNames();
-    *columns = int(names.size());
-    return QStringLiteral("INSERT INTO 加班資料 (%1) VALUES (%2)")
-        .arg(names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    static const QString sql = [] {
+        const QStringList &names = overtimeColumnNames();
+        return QStringLiteral("INSERT INTO 加班資料 (%1) VALUES (%2)")
+            .arg(names.join(QStringLiteral(", ")),
+                 QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    }();
+    return sql;
 }
 
 // A text column without a value.
@@ -165,9 +176,15 @@ inline QVariant nullText()
 inline QVariantList overtimeRowValues(const QString &number, const QString &code, const QString &name,
                                       const OvertimePlan &plan, bool flexible, bool zeroSlot1)
 {
-    const QStringList names = overtimeColumnNames();
-    QVariantList values(names.size());
-    const auto set = [&](const QString &column, const QVariant &value) { values[names.indexOf(column)] = value; };
+    static const QHash<QString, int> position = [] {
+        QHash<QString, int> at;
+        const QStringList &names = overtimeColumnNames();
+        for (int i = 0; i < names.size(); ++i)
+            at.insert(names.at(i), i);
+        return at;
+    }();
+    QVariantList values(position.size());
+    const auto set = [&](const QString &column, const QVariant &value) { values[position.value(column)] = value; };
     set(QStringLiteral("加班單號"), number);
     set(QStringLiteral("員工代號"), code);
     set(QStringLiteral("員工姓名"), name);

@@ -289,11 +289,9 @@ private:
     bool newOvertimeRow(const Line &l, const OvertimePlan &plan, bool flexible, bool zeroSlot1,
                         const QString &auditUser)
     {
-        int columns = 0;
         const QString number = nextNumber(QStringLiteral("加班資料"), QStringLiteral("加班單號"), plan.overtimeDate);
         if (number.isEmpty()
-            || !run(overtimeInsertStatement(&columns),
-                    overtimeRowValues(number, l.code, kName, plan, flexible, zeroSlot1))
+            || !run(overtimeInsertStatement(), overtimeRowValues(number, l.code, kName, plan, flexible, zeroSlot1))
             || !done())
             return false;
         return auditUser.isEmpty()
@@ -303,18 +301,11 @@ private:
                    && done());
     }
 
-    // The day's next number, from every number of the day read by a range on the key.
     QString nextNumber(const QString &table, const QString &column, const QString &date)
     {
-        const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-        if (!run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
-            return QString();
-        QStringList existing;
-        while (m_query.next())
-            existing << m_query.value(0).toString().trimmed();
-        done();
-        QString number;
-        nextSerialAfter(date, existing, &number);
+        const QString number = bareNextNumber(m_query, table, column, date);
+        if (number.isEmpty())
+            m_error = m_query.error();
         return number;
     }
 

@@ -99,10 +99,7 @@ bool fill(const QString &connection, int rows)
 class BareSave
 {
 public:
-    BareSave(const QString &file, const QString &name) : m_db(openBareConnection(file, name)), m_name(name)
-    {
-        m_insertOvertime = overtimeInsertStatement(&m_overtimeColumns);
-    }
+    BareSave(const QString &file, const QString &name) : m_db(openBareConnection(file, name)), m_name(name) { }
     ~BareSave()
     {
         m_statements.release();
@@ -160,7 +157,7 @@ public:
             || plan.isEmpty() || plan.flexible)
             return false;
         const QString overtime = bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        if (!q.run(m_insertOvertime, overtimeRowValues(overtime, code, name, plan, false, true)))
+        if (!q.run(overtimeInsertStatement(), overtimeRowValues(overtime, code, name, plan, false, true)))
             return false;
         if (!q.run(QStringLiteral(
                        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
@@ -175,8 +172,6 @@ private:
     QSqlDatabase m_db;
     QString m_name;
     BareStatements m_statements{m_db};
-    QString m_insertOvertime;
-    int m_overtimeColumns = 0;
     const QString m_computer = ComputerName();
 };
 

@@ -105,11 +105,7 @@ bool seed(const QString &connection, Station station)
 class BareSwipe
 {
 public:
-    explicit BareSwipe(const QString &file)
-        : m_db(openBareConnection(file))
-    {
-        m_insertOvertime = overtimeInsertStatement(&m_overtimeColumns);
-    }
+    explicit BareSwipe(const QString &file) : m_db(openBareConnection(file)) { }
 
     // Lookup, clock-out row, matching clock-in, holiday, overtime rows,
     // numbers, inserts.
@@ -167,7 +163,7 @@ public:
             return false;
         const QString overtimeNumber =
             bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        if (!q.run(m_insertOvertime, overtimeRowValues(overtimeNumber, code, name, plan, false, true)))
+        if (!q.run(overtimeInsertStatement(), overtimeRowValues(overtimeNumber, code, name, plan, false, true)))
             return false;
         if (!q.run(QStringLiteral(
                        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
@@ -239,8 +235,6 @@ private:
 
     QSqlDatabase m_db;
     BareStatements m_statements{m_db};
-    QString m_insertOvertime;
-    int m_overtimeColumns = 0;
 };
 
 // The station's swipes on a fresh database, then on a copy by hand, taking
