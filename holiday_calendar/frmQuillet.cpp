@@ -332,11 +332,11 @@ void frmQuillet::BuildQueryCriteria()
     GridColumnWidths = {1300, 1000, 1000, 6000, 0};
 }
 
-bool frmQuillet::QueryRows(Database &db, SnapshotModel *model)
+RuleStatus frmQuillet::QueryRows(Database &db, SnapshotModel *model)
 {
     const HolidayQuery criteria{cbo休假類別查詢->currentText(), criteriaBox(1)->text(), criteriaBox(2)->text(),
                                 cbo月份查詢->currentText()};
-    return runHolidayQuery(db, criteria, model).ok();
+    return runHolidayQuery(db, criteria, model);
 }
 
 QString frmQuillet::defaultPrintStart() const
@@ -344,7 +344,7 @@ QString frmQuillet::defaultPrintStart() const
     return TodayROC().left(5) + QStringLiteral("01");
 }
 
-bool frmQuillet::SelectPrintRows(Database &db, SnapshotModel *rows)
+RuleStatus frmQuillet::SelectPrintRows(Database &db, SnapshotModel *rows)
 {
-    return selectHolidayPrintRows(db, PrintStartDate, PrintEndDate, rows).ok();
+    return selectHolidayPrintRows(db, PrintStartDate, PrintEndDate, rows);
 }

@@ -51,9 +51,9 @@ protected:
     void SetQueryLabels(int index) override;
     QList<QWidget *> buildQueryExtras(QWidget *page, QWidget *criteria) override;
     void BuildQueryCriteria() override;
-    bool QueryRows(Database &db, SnapshotModel *model) override;
+    RuleStatus QueryRows(Database &db, SnapshotModel *model) override;
     QString defaultPrintStart() const override;
-    bool SelectPrintRows(Database &db, SnapshotModel *rows) override;
+    RuleStatus SelectPrintRows(Database &db, SnapshotModel *rows) override;
 
 private:
     void buildRecordPanel();

@@ -84,13 +84,13 @@ void ClockRecordWindow::BuildQueryCriteria()
     queryCriteria.foreignWorkersOnly = chk外勞查詢->isChecked();
 }
 
-bool ClockRecordWindow::QueryRows(Database &db, SnapshotModel *model)
+RuleStatus ClockRecordWindow::QueryRows(Database &db, SnapshotModel *model)
 {
     RowSnapshot rows;
-    if (!runRecordQuery(db, browseOrder(), queryCriteria, &rows))
-        return false;
-    model->load(rows);
-    return true;
+    const RuleStatus status = runRecordQuery(db, browseOrder(), queryCriteria, &rows);
+    if (status)
+        model->load(rows);
+    return status;
 }
 
 void ClockRecordWindow::chk外勞查詢_Click()
@@ -132,13 +132,14 @@ void ClockRecordWindow::ReadPrintRange()
     PrintKeyword = txt列印範圍[2]->text().trimmed();
 }
 
-bool ClockRecordWindow::SelectPrintRows(Database &db, SnapshotModel *rows)
+RuleStatus ClockRecordWindow::SelectPrintRows(Database &db, SnapshotModel *rows)
 {
     RowSnapshot selected;
-    if (!selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, &selected))
-        return false;
-    rows->load(selected);
-    return true;
+    const RuleStatus status =
+        selectPrintRows(db, printView(), browseOrder(), PrintStartDate, PrintEndDate, PrintKeyword, &selected);
+    if (status)
+        rows->load(selected);
+    return status;
 }
 
 void ClockRecordWindow::scmd人員_Click()

@@ -154,10 +154,10 @@ protected:
     QList<QWidget *> buildQueryExtras(QWidget *page, QWidget *criteria) override;
     QList<QWidget *> buildPrintExtras(QWidget *page) override;
     void BuildQueryCriteria() override;
-    bool QueryRows(Database &db, SnapshotModel *model) override;
+    RuleStatus QueryRows(Database &db, SnapshotModel *model) override;
     QString defaultPrintStart() const override;
     void ReadPrintRange() override;
-    bool SelectPrintRows(Database &db, SnapshotModel *rows) override;
+    RuleStatus SelectPrintRows(Database &db, SnapshotModel *rows) override;
     // The view the print page selects from.
     virtual QString printView() const = 0;
 

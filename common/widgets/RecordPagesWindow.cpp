@@ -198,8 +198,7 @@ void RecordPagesWindow::RunQuery()
 
     DataRoutine routine;
     routine.letEventsRun = false;
-    const RuleStatus status = runDataRoutine(
-        routine, [this](Database &db) { return RuleStatus::fromDatabase(db, QueryRows(db, QueryModel)); });
+    const RuleStatus status = runDataRoutine(routine, [this](Database &db) { return QueryRows(db, QueryModel); });
     if (!status) {
         scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
         MessageBox::show(status.message, QStringLiteral("開始查詢錯誤"), MessageBox::Critical, MessageBox::OK, this);
@@ -365,8 +364,8 @@ bool RecordPagesWindow::PrintReport(bool)
     DataRoutine routine;
     routine.letEventsRun = false;
     const RuleStatus status = runDataRoutine(routine, [this](Database &db) {
-        if (!SelectPrintRows(db, PrintRows))
-            return RuleStatus::fromDatabase(db);
+        if (const RuleStatus status = SelectPrintRows(db, PrintRows); !status)
+            return status;
         if (PrintRows->rowCount() == 0)
             return RuleStatus();
         QString name;

@@ -129,13 +129,13 @@ protected:
     // Takes the criteria from the page and sets GridColumnWidths.
     virtual void BuildQueryCriteria() = 0;
     // The rows of the criteria, into `model` (left as it was on failure).
-    virtual bool QueryRows(Database &db, SnapshotModel *model) = 0;
+    virtual RuleStatus QueryRows(Database &db, SnapshotModel *model) = 0;
     // The first day the print range starts with.
     virtual QString defaultPrintStart() const = 0;
     // Reads a window's own print boxes once the range is read.
     virtual void ReadPrintRange();
     // The rows of the print range PrintStartDate..PrintEndDate, into `rows`.
-    virtual bool SelectPrintRows(Database &db, SnapshotModel *rows) = 0;
+    virtual RuleStatus SelectPrintRows(Database &db, SnapshotModel *rows) = 0;
 
     void ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers) override;
     bool ControlEvent(QWidget *control, QEvent *event) override;
