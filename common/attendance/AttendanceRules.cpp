@@ -7,6 +7,7 @@
 
 #include "Clock.h"
 #include "ClockTables.h"
+#include "ColumnValues.h"
 #include "Database.h"
 #include "RocDate.h"
 #include "TextHelpers.h"
@@ -45,49 +46,6 @@ QString amountColumn(int slot)
 {
     return QStringLiteral("加班金額%1").arg(slot);
 }
-
-// Column values in the order they were first set; fixed names only.
-class ColumnValues
-{
-public:
-    void set(const QString &column, const QVariant &value)
-    {
-        const int at = m_columns.indexOf(column);
-        if (at >= 0) {
-            m_values[at] = value;
-            return;
-        }
-        m_columns << column;
-        m_values << value;
-    }
-    bool isEmpty() const { return m_columns.isEmpty(); }
-
-    bool insert(Database &db, const QString &table) const
-    {
-        QStringList marks;
-        for (int i = 0; i < m_columns.size(); ++i)
-            marks << QStringLiteral("?");
-        return db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(table, m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       m_values);
-    }
-
-    bool update(Database &db, const QString &table, const QString &keyColumn, const QString &key) const
-    {
-        QStringList assignments;
-        for (const QString &column : m_columns)
-            assignments << column + QStringLiteral(" = ?");
-        QVariantList values = m_values;
-        values << key;
-        return db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(table, assignments.join(QStringLiteral(", ")), keyColumn),
-                       values);
-    }
-
-private:
-    QStringList m_columns;
-    QVariantList m_values;
-};
 
 void setSlot(ColumnValues &row, const OvertimeSlot &slot)
 {

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "ColumnValues.h"
 #include "Database.h"
 
 const ClockTable &ClockTable::clockIn()
@@ -30,49 +31,34 @@ QVariant noTextValue() { return QVariant(QMetaType::fromType<QString>()); }
 
 namespace {
 // The row's columns and values in one order, 請假 only where it is given.
-void rowColumns(const ClockTable &table, const ClockRow &row, QStringList *columns, QVariantList *values)
+ColumnValues rowColumns(const ClockTable &table, const ClockRow &row)
 {
     const BrowseOrder &t = table.order;
-    *columns = {t.serialColumn, t.dateColumn, t.timeColumn, t.employeeColumn, QStringLiteral("備註"),
-                QStringLiteral("狀態")};
-    *values = {row.number, row.moment.date, row.moment.time, row.employeeCode, row.remark, row.state};
-    if (table.hasLeave && row.onLeave) {
-        *columns << QStringLiteral("請假");
-        *values << (*row.onLeave ? QStringLiteral("1") : QStringLiteral("0"));
-    }
+    ColumnValues values;
+    values.set(t.serialColumn, row.number);
+    values.set(t.dateColumn, row.moment.date);
+    values.set(t.timeColumn, row.moment.time);
+    values.set(t.employeeColumn, row.employeeCode);
+    values.set(QStringLiteral("備註"), row.remark);
+    values.set(QStringLiteral("狀態"), row.state);
+    if (table.hasLeave && row.onLeave)
+        values.set(QStringLiteral("請假"), *row.onLeave ? QStringLiteral("1") : QStringLiteral("0"));
+    return values;
 }
 } // namespace
 
 RuleStatus InsertClockRow(Database &db, const ClockTable &table, const ClockRow &row)
 {
-    QStringList columns;
-    QVariantList values;
-    rowColumns(table, row, &columns, &values);
-    const QStringList marks(columns.size(), QStringLiteral("?"));
-    if (!db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(table.order.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 values))
-        return RuleStatus::fromDatabase(db);
-    return {};
+    return RuleStatus::fromDatabase(db, rowColumns(table, row).insert(db, table.order.table));
 }
 
 RuleStatus UpdateClockRow(Database &db, const ClockTable &table, const QString &loadedNumber, const ClockRow &row,
                           bool *written)
 {
-    *written = false;
-    QStringList columns;
-    QVariantList values;
-    rowColumns(table, row, &columns, &values);
-    for (QString &column : columns)
-        column += QStringLiteral(" = ?");
-    values << loadedNumber;
     int rows = 0;
-    if (!db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                     .arg(table.order.table, columns.join(QStringLiteral(", ")), table.order.serialColumn),
-                 values, &rows))
-        return RuleStatus::fromDatabase(db);
-    *written = rows > 0;
-    return {};
+    const bool ok = rowColumns(table, row).update(db, table.order.table, table.order.serialColumn, loadedNumber, &rows);
+    *written = ok && rows > 0;
+    return RuleStatus::fromDatabase(db, ok);
 }
 
 RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &employeeCode, const QString &date,
