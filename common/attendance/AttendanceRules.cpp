@@ -385,3 +385,23 @@ RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const Ov
         return status;
     return ApplyOvertime(db, plan, request.owner, options, identity, outcome);
 }
+
+LatenessRequest latenessRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockIn,
+                                   const PaySettings &pay)
+{
+    return {employee.code, employee.name, clockIn, employee.latenessStart, pay};
+}
+
+OvertimeRequest overtimeRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockOut,
+                                   const QString &clockOutNumber, const PaySettings &pay)
+{
+    OvertimeRequest request;
+    request.owner = {employee.code, employee.name};
+    request.clockOut = clockOut;
+    request.clockOutNumber = clockOutNumber;
+    request.overtimeStart = employee.overtimeStart;
+    request.rate2 = employee.overtimeRate2;
+    request.unit2 = employee.overtimeUnit2;
+    request.pay = pay;
+    return request;
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "AttendanceEmployee.h"
 #include "ClockRules.h"
 #include "SerialNumber.h"
 #include "Transaction.h"
@@ -57,6 +58,10 @@ struct LatenessRequest {
     std::optional<HourMinute> start; // none: the employee has no lateness start
     PaySettings pay;
 };
+
+// The lateness request of `employee`'s clock-in at `clockIn`.
+LatenessRequest latenessRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockIn,
+                                   const PaySettings &pay);
 
 struct LatenessOutcome {
     enum What { Nothing, Created, Updated, Cleared };
@@ -111,6 +116,11 @@ struct OvertimeRequest {
     RateUnit unit2;
     PaySettings pay;
 };
+
+// The overtime request of `employee`'s clock-out at `clockOut`, written as
+// the row `clockOutNumber`.
+OvertimeRequest overtimeRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockOut,
+                                   const QString &clockOutNumber, const PaySettings &pay);
 
 // The whole derivation of one clock-out: matching clock-in, holiday test,
 // OvertimeSplit and ApplyOvertime.

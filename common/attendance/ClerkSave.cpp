@@ -55,26 +55,14 @@ RuleStatus SaveClerkRecord(Database &db, const ClockTable &table, const ClerkClo
 RuleStatus DeriveClerkLateness(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
                                const AuditIdentity &identity)
 {
-    LatenessRequest lateness;
-    lateness.employeeCode = saved.employee.code;
-    lateness.employeeName = saved.employee.name;
-    lateness.clockIn = saved.moment;
-    lateness.start = saved.employee.latenessStart;
-    lateness.pay = settings.pay;
     // A lateness typed by the clerk is removed when the clock-in is on time.
-    return ApplyLateness(db, lateness, LatenessOptions::forClerk(saved.latenessTyped), identity);
+    return ApplyLateness(db, latenessRequestFor(saved.employee, saved.moment, settings.pay),
+                         LatenessOptions::forClerk(saved.latenessTyped), identity);
 }
 
 RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
                                const QString &currentUser, const AuditIdentity &identity)
 {
-    OvertimeRequest overtime;
-    overtime.owner = {saved.employee.code, saved.employee.name};
-    overtime.clockOut = saved.moment;
-    overtime.clockOutNumber = saved.number;
-    overtime.overtimeStart = saved.employee.overtimeStart;
-    overtime.rate2 = saved.employee.overtimeRate2;
-    overtime.unit2 = saved.employee.overtimeUnit2;
-    overtime.pay = settings.pay;
-    return DeriveOvertime(db, overtime, OvertimeOptions::forClerk(settings.flexOvertime, currentUser), identity);
+    return DeriveOvertime(db, overtimeRequestFor(saved.employee, saved.moment, saved.number, settings.pay),
+                          OvertimeOptions::forClerk(settings.flexOvertime, currentUser), identity);
 }

@@ -29,13 +29,8 @@ RuleStatus WriteClockInSwipe(Database &db, const ClockInSwipe &swipe, ClockInSwi
     if (!status)
         return status;
 
-    LatenessRequest lateness;
-    lateness.employeeCode = code;
-    lateness.employeeName = swipe.employee.name.trimmed();
-    lateness.clockIn = at;
-    lateness.start = swipe.employee.latenessStart;
-    lateness.pay = swipe.pay;
-    return ApplyLateness(db, lateness, LatenessOptions::forStation(), swipe.identity, &out.lateness);
+    return ApplyLateness(db, latenessRequestFor(swipe.employee, at, swipe.pay), LatenessOptions::forStation(),
+                         swipe.identity, &out.lateness);
 }
 
 RuleStatus RecordClockInSwipe(const QString &connectionString, const ClockInSwipe &swipe, ClockInSwipeResult *result)

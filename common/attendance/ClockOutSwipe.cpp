@@ -1,6 +1,7 @@
 #include "ClockOutSwipe.h"
 
 #include "ClockTables.h"
+#include "ColumnValues.h"
 #include "Database.h"
 
 RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)
@@ -27,22 +28,14 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         out.clockOutCreated = true;
     } else {
         out.clockOutNumber = day.first();
-        const BrowseOrder &t = table.order;
-        if (!db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t.table, t.timeColumn, t.serialColumn),
-                     {at.time, out.clockOutNumber}))
+        ColumnValues time;
+        time.set(table.order.timeColumn, at.time);
+        if (!time.update(db, table.order.table, table.order.serialColumn, out.clockOutNumber))
             return RuleStatus::fromDatabase(db);
     }
 
-    OvertimeRequest overtime;
-    overtime.owner = {code, swipe.employee.name.trimmed()};
-    overtime.clockOut = at;
-    overtime.clockOutNumber = out.clockOutNumber;
-    overtime.overtimeStart = swipe.employee.overtimeStart;
-    overtime.rate2 = swipe.employee.overtimeRate2;
-    overtime.unit2 = swipe.employee.overtimeUnit2;
-    overtime.pay = swipe.pay;
-    return DeriveOvertime(db, overtime, OvertimeOptions::forStation(swipe.flexOvertime), swipe.identity,
-                          &out.overtime);
+    return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay),
+                          OvertimeOptions::forStation(swipe.flexOvertime), swipe.identity, &out.overtime);
 }
 
 RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)

@@ -80,23 +80,11 @@ RuleStatus WriteImportedPunch(Database &db, const ImportedPunch &punch, const At
     // Lateness belongs to the day's first clock-in only, and an "Overtime: In"
     // never makes one.
     if (punch.kind == ImportedPunch::Kind::CheckIn && day.isEmpty()) {
-        LatenessRequest request;
-        request.employeeCode = employee->code;
-        request.employeeName = employee->name;
-        request.clockIn = punch.moment;
-        request.start = employee->latenessStart;
-        request.pay = settings.pay;
-        status = ApplyLateness(db, request, LatenessOptions::forImport(), identity);
+        status = ApplyLateness(db, latenessRequestFor(*employee, punch.moment, settings.pay),
+                               LatenessOptions::forImport(), identity);
     } else if (punch.kind == ImportedPunch::Kind::OvertimeOut) {
-        OvertimeRequest request;
-        request.owner = {employee->code, employee->name};
-        request.clockOut = punch.moment;
-        request.clockOutNumber = number;
-        request.overtimeStart = employee->overtimeStart;
-        request.rate2 = employee->overtimeRate2;
-        request.unit2 = employee->overtimeUnit2;
-        request.pay = settings.pay;
-        status = DeriveOvertime(db, request, OvertimeOptions::forImport(settings.flexOvertime), identity);
+        status = DeriveOvertime(db, overtimeRequestFor(*employee, punch.moment, number, settings.pay),
+                                OvertimeOptions::forImport(settings.flexOvertime), identity);
     }
     if (!status)
         return status;
