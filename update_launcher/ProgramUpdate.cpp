@@ -14,23 +14,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SystemText.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 fs::path toPath(const QString &path) { return fs::path(QFile::encodeName(path).toStdString()); }
 
-QString describe(const std::error_code &code) { return QString::fromLocal8Bit(code.message()); }
 
 bool fail(QString *error, const QString &message)
 {
     if (error)
         *error = message;
     return false;
-}
-
-QString describe(int errnoValue)
-{
-    return describe(std::error_code(errnoValue, std::generic_category()));
 }
 
 // A folder itself, not a link to one.
@@ -125,7 +121,7 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
     // points to, even when it appeared after the folder was listed.
     const int sourceHandle = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (sourceHandle < 0)
-        return fail(error, source + QStringLiteral(": ") + describe(errno));
+        return fail(error, fileErrorText(source, errno));
     QFile input;
     if (!input.open(sourceHandle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(sourceHandle);
@@ -133,9 +129,9 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
     }
     struct stat info;
     if (::fstat(sourceHandle, &info) != 0)
-        return fail(error, source + QStringLiteral(": ") + describe(errno));
+        return fail(error, fileErrorText(source, errno));
     if (!S_ISREG(info.st_mode))
-        return fail(error, source + QStringLiteral(": ") + describe(EINVAL));
+        return fail(error, fileErrorText(source, EINVAL));
     // Only the read, write and execute bits: a set-user-ID bit from the
     // shared folder is not carried over.
     const mode_t perms = info.st_mode & 0777;
@@ -168,11 +164,11 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
     times[0].tv_nsec = UTIME_OMIT;
     times[1] = info.st_mtim;
     if (::fchmod(temp.handle(), perms) != 0 || ::futimens(temp.handle(), times) != 0)
-        return fail(error, target + QStringLiteral(": ") + describe(errno));
+        return fail(error, fileErrorText(target, errno));
     // Where the file system allows, the copy had no name until here, so a
     // copy killed before leaves nothing; fileName() gives it one.
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(error, target + QStringLiteral(": ") + describe(errno));
+        return fail(error, fileErrorText(target, errno));
     temp.setAutoRemove(false);
     return true;
 }
@@ -234,15 +230,14 @@ bool ProgramUpdate::copyFiles(QString *error)
     std::error_code code;
     const fs::file_type sourceType = fs::symlink_status(toPath(sourcePictures), code).type();
     if (sourceType != fs::file_type::directory)
-        return fail(error, sourcePictures + QStringLiteral(": ")
-                               + describe(sourceType == fs::file_type::not_found ? ENOENT : ENOTDIR));
+        return fail(error, fileErrorText(sourcePictures, sourceType == fs::file_type::not_found ? ENOENT : ENOTDIR));
     const fs::file_type localType = fs::symlink_status(toPath(localPictures), code).type();
     if (localType == fs::file_type::not_found) {
         fs::create_directory(toPath(localPictures), code);
         if (code)
-            return fail(error, localPictures + QStringLiteral(": ") + describe(code));
+            return fail(error, fileErrorText(localPictures, code.value()));
     } else if (localType != fs::file_type::directory) {
-        return fail(error, localPictures + QStringLiteral(": ") + describe(ENOTDIR));
+        return fail(error, fileErrorText(localPictures, ENOTDIR));
     }
     for (const QString &name : regularFiles(sourcePictures + QLatin1Char('/'))) {
         if (!copyInto(name, sourcePictures + QLatin1Char('/'), localPictures + QLatin1Char('/'), error))
