@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include "Screen.h"
 
@@ -66,7 +69,14 @@ std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QSt
     QList<HeldMessage> held;
     g_held = &held;
     const QtMessageHandler previous = qInstallMessageHandler(holdWhileStarting);
+    // Every window of the suite shows text, and the first text measured
+    // starts the font system: fontconfig reads its configuration, tens of
+    // files. That reading needs nothing of Qt, so it runs while the
+    // application object is made, which on a display mostly waits for the
+    // window system. Qt then finds the configuration loaded.
+    std::thread fontConfiguration([] { FcInit(); });
     auto application = std::make_unique<QApplication>(argc, argv);
+    fontConfiguration.join();
     qInstallMessageHandler(previous);
     g_held = nullptr;
     for (const HeldMessage &message : std::as_const(held)) {
