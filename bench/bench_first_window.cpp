@@ -1,13 +1,15 @@
 // Start to first window: suite programs beside an empty Qt Widgets window
 // (empty_window), each started as its own process, in turns within one run,
 // on the platform QT_QPA_PLATFORM names, else on the display DISPLAY names
-// (xcb), else offscreen. The time runs from the start of the process to the
-// end of its first window's first paint, as the first_window_probe plugin
-// reports it from inside the program (which is not changed for it). The
-// programs run from a copy of the program folder with the demo database, as
-// the demo administrator, each start with a fresh runtime folder on a memory file
-// system where there is one (/dev/shm), as a login session's runtime folder
-// is. Prints the medians, the peak memory and each program's ratio to the
+// (xcb), else on an Xvfb of its own when Xvfb is installed, else offscreen:
+// the programs are started on a display, and offscreen the empty window
+// starts neither a window system nor a font system. The time runs from the
+// start of the process to the end of its first window's first paint, as the
+// first_window_probe plugin reports it from inside the program (which is not
+// changed for it). The programs run from a copy of the program folder with
+// the demo database, as the demo administrator, each start with a fresh
+// runtime folder on a memory file system where there is one (/dev/shm), as a
+// login session's runtime folder is. Prints the medians, the peak memory and each program's ratio to the
 // empty window; fails when a ratio exceeds 2 or a program's first window is
 // not its main window. For information only, it also times text_window (the
 // empty window with one line in the forms' font) and prints each program's
@@ -16,11 +18,14 @@
 //   bench_first_window [--runs N] [--program NAME]...   (Velmora and Mirevo when none is named)
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +64,53 @@ QString demoValue(const QString &key)
             return line.mid(prefix.size()).trimmed();
     return QString();
 }
+
+// An Xvfb of its own on the first free display number, ended with the run.
+class PrivateDisplay
+{
+public:
+    // The display's name (":N"), or empty when none could be started.
+    QString start()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            return QString();
+        for (int number = 90; number < 120; ++number) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            m_server.start(server,
+                           {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1400x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QElapsedTimer waited;
+            waited.start();
+            while (m_server.state() != QProcess::NotRunning && !QFile::exists(socket) && waited.elapsed() < 10000)
+                QThread::msleep(20);
+            if (QFile::exists(socket) && m_server.state() != QProcess::NotRunning)
+                return QStringLiteral(":%1").arg(number);
+            stop();
+        }
+        return QString();
+    }
+
+    ~PrivateDisplay() { stop(); }
+
+    bool isRunning() const { return m_server.state() != QProcess::NotRunning; }
+
+private:
+    void stop()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    QProcess m_server;
+};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -165,13 +217,19 @@ int main(int argc, char **argv)
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // A display when there is one, as users start the programs; offscreen
-    // only without one. Offscreen the empty window starts no font system at
-    // all, which every window with text does.
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    // A display, as users start the programs: the one DISPLAY names, else
+    // an Xvfb of its own; offscreen only without either.
+    PrivateDisplay privateDisplay;
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        if (!environment.contains(QStringLiteral("DISPLAY"))) {
+            const QString display = privateDisplay.start();
+            if (!display.isEmpty())
+                environment.insert(QStringLiteral("DISPLAY"), display);
+        }
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), environment.contains(QStringLiteral("DISPLAY"))
                                                                   ? QStringLiteral("xcb")
                                                                   : QStringLiteral("offscreen"));
+    }
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(benchFolder).filePath(QStringLiteral("plugins")));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("first_window_probe"));
     QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists()
@@ -194,11 +252,15 @@ int main(int argc, char **argv)
             }
     }
 
+    QString platformText = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (platformText == QLatin1String("xcb"))
+        platformText += QStringLiteral(" on ") + environment.value(QStringLiteral("DISPLAY"))
+                        + (privateDisplay.isRunning() ? QStringLiteral(" (an Xvfb of its own)") : QString());
     const double floorMs = median(subjects.at(0).ms);
     const double textMs = median(subjects.at(1).ms);
     std::printf("start to first window, %s, medians of %d starts each (goal: at most %.0f x the empty window;\n"
                 "the ratio to one Chinese line is for information):\n",
-                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))), runs, Goal);
+                qPrintable(platformText), runs, Goal);
     bool ok = true;
     for (size_t k = 0; k < subjects.size(); ++k) {
         const Subject &subject = subjects[k];
