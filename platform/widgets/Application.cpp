@@ -71,9 +71,9 @@ std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QSt
     const QtMessageHandler previous = qInstallMessageHandler(holdWhileStarting);
     // Every window of the suite shows text, and the first text measured
     // starts the font system: fontconfig reads its configuration, tens of
-    // files. That reading needs nothing of Qt, so it runs while the
-    // application object is made, which on a display mostly waits for the
-    // window system. Qt then finds the configuration loaded.
+    // files. That reading needs nothing of Qt, so it runs beside the making
+    // of the application object (on a display, the longer of the two), and
+    // Qt finds the configuration loaded.
     std::thread fontConfiguration([] { FcInit(); });
     auto application = std::make_unique<QApplication>(argc, argv);
     fontConfiguration.join();
