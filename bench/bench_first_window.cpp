@@ -229,6 +229,9 @@ int main(int argc, char **argv)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), environment.contains(QStringLiteral("DISPLAY"))
                                                                   ? QStringLiteral("xcb")
                                                                   : QStringLiteral("offscreen"));
+        if (!environment.contains(QStringLiteral("DISPLAY")))
+            std::printf("no display and no Xvfb (package xvfb): offscreen, where the empty window starts neither a\n"
+                        "window system nor a font system\n");
     }
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(benchFolder).filePath(QStringLiteral("plugins")));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("first_window_probe"));
