@@ -30,19 +30,22 @@ if [ ! -f "$BIN/Feldrin.ini" ]; then
   chmod 600 "$BIN/Feldrin.ini"
 fi
 # demo.sql dates its clock records from the day it runs: this morning and the
-# three working days before.
+# three working days before. That day is kept in the database's header
+# (user_version), so a swipe of a later day cannot hide how old the demo is.
 TODAY_ROC="$(printf '%03d%s' $(( $(date +%Y) - 1911 )) "$(date +%m%d)")"
+NEW_DATABASE=0
 if [ ! -f "$BIN/Feldrin.db" ]; then
   echo "Creating the demo database $BIN/Feldrin.db"
   rm -f "$BIN/Feldrin.db.new"
   sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/schema.sql"
   sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/demo.sql"
-  sqlite3 "$BIN/Feldrin.db.new" 'PRAGMA journal_mode=WAL;' >/dev/null
+  sqlite3 "$BIN/Feldrin.db.new" "PRAGMA user_version = $((10#$TODAY_ROC));" 'PRAGMA journal_mode=WAL;' >/dev/null
   mv "$BIN/Feldrin.db.new" "$BIN/Feldrin.db"
+  NEW_DATABASE=1
 else
-  MADE_ON="$(sqlite3 "$BIN/Feldrin.db" "SELECT MAX(上班日期) FROM 上班資料" 2>/dev/null || true)"
-  if [ -n "$MADE_ON" ] && [ "$MADE_ON" \< "$TODAY_ROC" ]; then
-    echo "The demo database's clock records end on $MADE_ON (today is $TODAY_ROC)."
+  MADE_ON="$(sqlite3 "$BIN/Feldrin.db" "PRAGMA user_version" 2>/dev/null || true)"
+  if [ -n "$MADE_ON" ] && [ "$MADE_ON" != 0 ] && [ "$MADE_ON" -lt "$((10#$TODAY_ROC))" ]; then
+    echo "The demo database was made on $(printf '%07d' "$MADE_ON") (today is $TODAY_ROC)."
     echo "For today's demo data, delete $BIN/Feldrin.db and run this again."
   fi
 fi
@@ -53,13 +56,16 @@ if [ ! -f "$BIN/答對音效.wav" ]; then
 fi
 
 # Zandrel's demo import folder lives beside the programs: the demo settings'
-# placeholder folder is pointed there, and a new folder gets the time clock's
-# sample log file of today (ANSI, CR LF). Delete the folder to get the sample
-# back.
+# placeholder folder is pointed there. A new demo database gets the folder
+# afresh (its files, logs and progress marks belonged to the old one) with the
+# time clock's sample log file of today (ANSI, CR LF); so does a new folder.
 IMPORT_DIR="$BIN/timeclock"
 sqlite3 "$BIN/Feldrin.db" \
   "UPDATE 系統設定 SET 設定3 = '${IMPORT_DIR//\'/\'\'}/' WHERE 設定3 = '/tmp/timeclock/';"
-if [ "$PROGRAM" = Zandrel ] && [ ! -d "$IMPORT_DIR" ]; then
+if [ "$NEW_DATABASE" = 1 ] && [ -d "$IMPORT_DIR" ]; then
+  rm -rf "$IMPORT_DIR"
+fi
+if [ ! -d "$IMPORT_DIR" ]; then
   mkdir -p "$IMPORT_DIR"
   LOG_DAY="$(date +%Y%m%d)"
   sed "s/^yyyyMMdd,/$LOG_DAY,/" "$ROOT/database/demo_timeclock.txt" | iconv -f UTF-8 -t CP950 | sed 's/$/\r/' \
@@ -81,6 +87,7 @@ fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found (DISPLAY is empty). Start an X server, e.g.: Xvfb :99 & export DISPLAY=:99"
+  command -v Xvfb >/dev/null || echo "Xvfb is in the package xvfb: sudo apt-get install -y xvfb"
   exit 1
 fi
 

@@ -66,6 +66,9 @@ bool LaunchProgram(const QString &fileName)
     QString error;
     if (Host::startProgram(ProgramFolder, fileName, QString(), &error))
         return true;
+    // Whoever started the launcher from a terminal or a script learns why
+    // nothing opened, as from any program that ends at start.
+    printStartFailure(LauncherProgram, error);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     MessageBox::show(error, QStringLiteral("發生錯誤"), MessageBox::Exclamation, MessageBox::OK);

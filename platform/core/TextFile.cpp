@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -47,6 +48,93 @@ std::optional<QStringConverter::Encoding> utf16Of(const QByteArray &bytes)
     return bytes.at(1) == '\0' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
 }
 
+// Bytes of the code page 950 character at `i`: 1 for ASCII, 2 for a lead
+// byte followed by a trail byte, 0 when no character begins there (0x80 and
+// 0xFF are never characters; a lead byte needs its trail).
+qsizetype ansiCharLength(QByteArrayView bytes, qsizetype i)
+{
+    const uchar lead = uchar(bytes[i]);
+    if (lead < 0x80)
+        return 1;
+    if (lead == 0x80 || lead == 0xFF || i + 1 == bytes.size())
+        return 0;
+    const uchar trail = uchar(bytes[i + 1]);
+    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE) ? 2 : 0;
+}
+
+// Bytes of the UTF-8 character at `i`, 0 when no well-formed one begins there
+// (overlong forms, surrogates and code points past U+10FFFF are none).
+qsizetype utf8CharLength(QByteArrayView bytes, qsizetype i)
+{
+    const uchar lead = uchar(bytes[i]);
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (qsizetype k = 1; k < length; ++k) {
+        const uchar next = uchar(bytes[i + k]);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+// Whether every character of the line is well formed in the encoding that
+// `charLength` walks.
+bool wellFormed(QByteArrayView line, qsizetype (*charLength)(QByteArrayView, qsizetype))
+{
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype length = charLength(line, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// Time clocks write code page 950, and its double bytes often happen to be
+// valid UTF-8 as well (羅瑋 is C3B9 DEB3): a file is UTF-8 only when it says
+// so with its mark, or when more of its lines read only as UTF-8 than only
+// as code page 950 (one damaged line does not switch a file).
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    qsizetype utf8Only = 0;
+    qsizetype ansiOnly = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line = bytes.sliced(start, end - start);
+        start = end;
+        if (std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; }))
+            continue;
+        const bool utf8 = wellFormed(line, utf8CharLength);
+        const bool ansi = wellFormed(line, ansiCharLength);
+        if (utf8 && !ansi)
+            ++utf8Only;
+        else if (ansi && !utf8)
+            ++ansiOnly;
+    }
+    return utf8Only > ansiOnly;
+}
+
 QString missingCodecText()
 {
     return QStringLiteral("系統沒有代碼頁 950 (%1) 的編碼").arg(QString::fromLatin1(g_ansi));
@@ -79,20 +167,38 @@ QString TextFile::decode(const QByteArray &bytes, bool *ok)
         QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
         return decoder.decode(bytes);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
+    if (readsAsUtf8(bytes)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         return text;
     }
-    QStringDecoder ansi(g_ansi);
+    QStringDecoder ansi(g_ansi, QStringDecoder::Flag::Stateless);
     if (!ansi.isValid()) {
         if (ok)
             *ok = false;
         return QString();
     }
-    return ansi.decode(bytes);
+    // The converter sees only whole characters: a byte that begins none is
+    // replaced here, so it can neither swallow the line end after it nor
+    // pass as a character of its own (0x80 and 0xFF).
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype clean = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype length = ansiCharLength(bytes, i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        text += ansi.decode(QByteArrayView(bytes).sliced(clean, i - clean));
+        text += QChar(QChar::ReplacementCharacter);
+        clean = ++i;
+    }
+    text += ansi.decode(QByteArrayView(bytes).sliced(clean));
+    return text;
 }
 
 bool TextFile::isReadableFile(const QString &path, qint64 maxBytes)

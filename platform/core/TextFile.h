@@ -1,8 +1,8 @@
 #pragma once
 // Text files as the suite keeps them: written in code page 950 ("ANSI" on the
-// Traditional-Chinese systems) with CR LF; read as UTF-16 when the file says
-// so (Windows' "Unicode"), as UTF-8 when the bytes are valid UTF-8, else as
-// code page 950.
+// Traditional-Chinese systems) with CR LF; read as code page 950 unless the
+// file shows it is UTF-16 (Windows' "Unicode") or UTF-8. A file is read in
+// one encoding throughout.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -21,9 +21,10 @@ inline constexpr qint64 ConfigMaxBytes = 64 * 1024;
 QByteArray encodeAnsi(const QString &text, bool *ok = nullptr);
 // UTF-16 when the bytes begin with its byte-order mark, or when exactly one
 // of the first two bytes is NUL (an ASCII first character without the mark);
-// else UTF-8 when they are valid UTF-8; else code page 950. Bytes with no
-// character become U+FFFD. `ok` is false when code page 950 is needed and
-// not available.
+// else UTF-8 when they begin with its mark, or when more lines are UTF-8 and
+// not code page 950 than the other way round; else code page 950. Bytes with
+// no character (0x80 and 0xFF alone among them) become U+FFFD, each on its own
+// line. `ok` is false when code page 950 is needed and not available.
 QString decode(const QByteArray &bytes, bool *ok = nullptr);
 
 // Reads the whole file; false when it is missing, unreadable, not a regular

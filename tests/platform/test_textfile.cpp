@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(TextFile::encodeAnsi(QStringLiteral("碁")), QByteArray("\xF9\xD6"));
     }
 
-    void readsBothEncodings_data()
+    void readsEachFileInOneEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
@@ -42,13 +42,41 @@ private slots:
         QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBF" "A=1") << QStringLiteral("A=1");
         QTest::newRow("ascii") << QByteArray("SITE=C") << QStringLiteral("SITE=C");
         QTest::newRow("empty") << QByteArray() << QString();
+        // 羅瑋 in code page 950 (C3B9 DEB3) is also well-formed UTF-8 ("ù޳"):
+        // a time clock writes code page 950.
+        QTest::newRow("cp950 that is also utf8")
+            << QByteArray("0315,A001,\xC3\xB9\xDE\xB3,Check-In\r\n") << QStringLiteral("0315,A001,羅瑋,Check-In\r\n");
+        // Marked, the same bytes are UTF-8.
+        QTest::newRow("utf8 with bom, also cp950")
+            << QByteArray("\xEF\xBB\xBF\xC3\xB9\xDE\xB3\r\n") << QStringLiteral("ù޳\r\n");
+        // One damaged line does not turn a UTF-8 file into code page 950:
+        // only that line has bytes without a character.
+        QTest::newRow("utf8, a stray byte on line 4")
+            << QByteArray("A001,\xE5\xBC\xB5\xE5\xAE\xB6\xE8\xB1\xAA\r\n"
+                          "A002,\xE7\x8E\x8B\xE5\xA4\xA7\xE6\x98\x8E\r\n"
+                          "A003,\xE6\x9E\x97\xE6\xB7\x91\xE8\x8A\xAC\r\n"
+                          "A004,\xE9\x99\xB3\xB1\xE7\xBE\x8E\r\n")
+            << QStringLiteral("A001,張家豪\r\nA002,王大明\r\nA003,林淑芬\r\nA004,陳\uFFFD美\r\n");
+        // And one damaged line does not turn a code page 950 file into UTF-8.
+        QTest::newRow("cp950, a stray byte on line 2")
+            << QByteArray("A001,\xB1\x69\xAE\x61\xBB\xA8\r\nA002,\xA4,\r\nA003,\xAA\x4C\xB2\x51\xAA\xE2\r\n")
+            << QStringLiteral("A001,張家豪\r\nA002,\uFFFD,\r\nA003,林淑芬\r\n");
+        QTest::newRow("cp950, a lead byte before the line end")
+            << QByteArray("A001,\xA4\xA4\xA4\r\nA002,\xA4\xE5\r\n") << QStringLiteral("A001,中\uFFFD\r\nA002,文\r\n");
+        QTest::newRow("cp950, a lead byte at the end") << QByteArray("\xA4\xA4\xA4") << QStringLiteral("中\uFFFD");
+        // 0x80 and 0xFF alone are no characters of code page 950.
+        QTest::newRow("cp950, 0x80 alone") << QByteArray("\xA4\xA4\x80\r\n") << QStringLiteral("中\uFFFD\r\n");
+        QTest::newRow("cp950, 0xFF alone") << QByteArray("\xA4\xA4\xFF\r\n") << QStringLiteral("中\uFFFD\r\n");
+        // The company's own characters (the user-defined area) stay readable.
+        QTest::newRow("cp950, user-defined characters")
+            << QByteArray("\xA4\xA4\xFA\x40\xFE\xFE\x81\x40\r\n") << QStringLiteral("中\uE000\uE310\uEEB8\r\n");
         // Windows' "Unicode": lines as they were written, not split at NULs.
         QTest::newRow("utf16le with bom") << QByteArray::fromHex("fffe2d4e0d000a00") << QStringLiteral("中\r\n");
         QTest::newRow("utf16be with bom") << QByteArray::fromHex("feff0041003d0031") << QStringLiteral("A=1");
         QTest::newRow("utf16le without bom") << QByteArray::fromHex("41003d003100") << QStringLiteral("A=1");
         QTest::newRow("utf16 odd byte") << QByteArray::fromHex("fffe41003d") << QStringLiteral("A\uFFFD");
     }
-    void readsBothEncodings()
+    void readsEachFileInOneEncoding()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);

@@ -4,8 +4,13 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QtTest>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 #include "Host.h"
 #include "LauncherFixture.h"
@@ -34,6 +39,23 @@ QByteArray dsnText(const QString &dbq, const QString &site)
                        QString()}
         .join(QStringLiteral("\r\n"))
         .toUtf8();
+}
+
+// What `run` printed on standard error.
+QString standardErrorOf(const std::function<void()> &run)
+{
+    std::fflush(stderr);
+    QTemporaryFile captured;
+    if (!captured.open())
+        return QStringLiteral("(no capture file)");
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(captured.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    captured.seek(0);
+    return QString::fromLocal8Bit(captured.readAll());
 }
 
 const QStringList UpdateMessage = {
@@ -389,7 +411,9 @@ private slots:
     {
         makeFolders();
         QVERIFY(QFile::remove(m_local + QStringLiteral("Sarvoth")));
-        QCOMPARE(modOrvessa::Run(), 1);
+        const QString printed = standardErrorOf([] { QCOMPARE(modOrvessa::Run(), 1); });
+        QCOMPARE(printed, QStringLiteral("Feldrin: 檔案不存在：") + m_local
+                              + QStringLiteral("Sarvoth: No such file or directory\n"));
         QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::last().text,
