@@ -239,11 +239,11 @@ private slots:
                                      << "1130506 21:00:00" << QStringList() << QStringList();
         QTest::newRow("clock-in of an earlier day")
             << "C001"
-            << "1130503 08:00:00"
+            << "1130505 20:00:00"
             << ""
             << "1"
-            << "1130506 19:00:00" << QStringList{"1130503001 1130503 1130605 0 S1=18:00-19:00 1h 60m"}
-            << QStringList{"1130503001"};
+            << "1130506 19:00:00" << QStringList{"1130505001 1130505 1130605 0 S1=18:00-19:00 1h 60m"}
+            << QStringList{"1130505001"};
         QTest::newRow("pay date in the next year")
             << "C001"
             << "1131231 08:00:00"
