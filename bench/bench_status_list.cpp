@@ -110,9 +110,12 @@ public:
         m_listValues = statement.values;
         m_countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS "
                                     "NULL)), (SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), (SELECT "
-                                    "COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?)")
+                                    "COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?), (SELECT COUNT(*) "
+                                    "FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS NULL) AND NOT EXISTS "
+                                    "(SELECT 1 FROM %1 c WHERE c.員工代號 = p.員工代號 AND c.%2 = ?) AND NOT EXISTS "
+                                    "(SELECT 1 FROM 請假資料 v WHERE v.員工代號 = p.員工代號 AND v.請假日期 = ?))")
                          .arg(options.clock->order.table, options.clock->order.dateColumn);
-        m_countValues = {day, day};
+        m_countValues = {day, day, day, day};
         if (options.hasLateList()) {
             m_countSql += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");
             m_countValues << day;
@@ -138,7 +141,8 @@ public:
         counts->staff = m_query.value(0).toInt();
         counts->clocked = m_query.value(1).toInt();
         counts->onLeave = m_query.value(2).toInt();
-        counts->late = m_countValues.size() > 2 ? m_query.value(3).toInt() : 0;
+        counts->missing = m_query.value(3).toInt();
+        counts->late = m_countValues.size() > 4 ? m_query.value(4).toInt() : 0;
         m_query.finish();
         return timer.nsecsElapsed() / 1e6;
     }

@@ -5,8 +5,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <algorithm>
-
 #include "Database.h"
 #include "EmployeeRecord.h"
 #include "RocDate.h"
@@ -234,15 +232,13 @@ QVector<QStringList> resolveStatusRows(const QVector<StatusListRow> &rows, Statu
 
 // --- Head counts ----------------------------------------------------------------
 
-int HeadCounts::missing() const { return std::max(0, staff - clocked - onLeave); }
-
 int HeadCounts::forChoice(StatusChoice choice) const
 {
     switch (choice) {
     case StatusChoice::Clocked:
         return clocked;
     case StatusChoice::NotClocked:
-        return missing();
+        return missing;
     case StatusChoice::Late:
         return late;
     case StatusChoice::Leave:
@@ -258,11 +254,19 @@ RuleStatus readHeadCounts(Database &db, const StatusQueryOptions &options, const
     *counts = HeadCounts();
     if (!db.open())
         return RuleStatus::fromDatabase(db);
-    QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE %1), "
-                                 "(SELECT COUNT(DISTINCT 員工代號) FROM %2 WHERE %3 = ?), "
-                                 "(SELECT COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?)")
-                      .arg(CurrentOnly.arg(QStringLiteral("p")), options.clock->order.table, options.clock->order.dateColumn);
-    QVariantList values{day, day};
+    // The missing count counts employees rather than subtracting the other
+    // counts from the staff: one both clocked and on leave would be taken
+    // off twice, and one who has left was never in the staff.
+    QString sql =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE %1), "
+                       "(SELECT COUNT(DISTINCT 員工代號) FROM %2 WHERE %3 = ?), "
+                       "(SELECT COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?), "
+                       "(SELECT COUNT(*) FROM 人事資料 p WHERE %1 "
+                       "AND NOT EXISTS (SELECT 1 FROM %2 c WHERE c.員工代號 = p.員工代號 AND c.%3 = ?) "
+                       "AND NOT EXISTS (SELECT 1 FROM 請假資料 v WHERE v.員工代號 = p.員工代號 "
+                       "AND v.請假日期 = ?))")
+            .arg(CurrentOnly.arg(QStringLiteral("p")), options.clock->order.table, options.clock->order.dateColumn);
+    QVariantList values{day, day, day, day};
     if (options.hasLateList()) {
         sql += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");
         values << day;
@@ -274,8 +278,9 @@ RuleStatus readHeadCounts(Database &db, const StatusQueryOptions &options, const
         counts->staff = query.value(0).toInt();
         counts->clocked = query.value(1).toInt();
         counts->onLeave = query.value(2).toInt();
+        counts->missing = query.value(3).toInt();
         if (options.hasLateList())
-            counts->late = query.value(3).toInt();
+            counts->late = query.value(4).toInt();
     }
     return {};
 }

@@ -108,9 +108,10 @@ struct HeadCounts {
     int clocked = 0; // employees with a clock row of the day
     int onLeave = 0; // employees with a leave row of the day
     int late = 0;    // employees with a lateness row of the day (clock-in program)
+    // Current employees with neither a clock row nor a leave row of the day:
+    // each counted once, as the not-clocked list shows them.
+    int missing = 0;
 
-    // Staff less clocked and on leave, never below 0.
-    int missing() const;
     // The count shown for a status.
     int forChoice(StatusChoice choice) const;
 };

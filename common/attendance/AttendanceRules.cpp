@@ -319,15 +319,24 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
     const QString code = employeeCode.trimmed();
     const QString date = clockOut.date.trimmed();
     const QString time = clockOut.time.trimmed();
+    const QDate outDate = rocToDate(date);
+    if (!outDate.isValid())
+        return RuleStatus::invalid(QStringLiteral("「下班日期」日期輸入錯誤!"));
+    // The same time a day earlier: a clock-in at or before it is a shift
+    // left open, whose stay is no overtime.
+    const QString dayBefore = dateToRoc(outDate.addDays(-1));
     // Date and time compared as separate columns: the same order as the
-    // 15-character text, since both keep their fixed widths. Both reads seek
-    // the employee-date-time index and stop at the first row.
+    // 15-character text, since both keep their fixed widths. The plain date
+    // range keeps the read a seek of the employee-date-time index over two
+    // days; both reads stop at the first row.
     CachedQuery query;
     if (!select(db, query,
                 QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 "
-                               "WHERE 員工代號 = ? AND (上班日期 < ? OR (上班日期 = ? AND 上班時間 <= ?)) "
+                               "WHERE 員工代號 = ? AND 上班日期 >= ? AND 上班日期 <= ? "
+                               "AND (上班日期 > ? OR 上班時間 > ?) "
+                               "AND (上班日期 < ? OR 上班時間 <= ?) "
                                "ORDER BY 上班日期 DESC, 上班時間 DESC"),
-                {code, date, date, time}))
+                {code, dayBefore, date, dayBefore, time, date, time}))
         return RuleStatus::fromDatabase(db);
     if (!query->next())
         return {};

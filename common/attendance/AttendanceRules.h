@@ -98,10 +98,11 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
                          OvertimeOutcome *outcome = nullptr);
 
 // MatchingClockIn: the employee's latest clock-in at or before the clock-out,
-// unless a clock-out of the employee lies after that clock-in and not after
-// this one: that day is closed, and paying it again would pay the wrong day.
-// `clockOutNumber` is the clock-out row this clock-out writes or rewrites; it
-// never closes the day itself.
+// unless it lies 24 hours or more before it (a shift never clocked out must not
+// be paid for days), or a clock-out of the employee lies after that clock-in
+// and not after this one: that day is closed, and paying it again would pay
+// the wrong day. `clockOutNumber` is the clock-out row this clock-out writes
+// or rewrites; it never closes the day itself.
 RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
                            const QString &clockOutNumber, std::optional<ClockMoment> *clockIn);
 // 休假星期 of `date` when it is in the holiday calendar.

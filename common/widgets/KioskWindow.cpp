@@ -147,7 +147,7 @@ void KioskWindow::buildKiosk(const KioskOptions &options)
     scmd確定->setIcon(builtInPicture(QStyle::SP_DialogApplyButton));
     // Enter on the focused button presses it, as Space does.
     scmd確定->setAutoDefault(true);
-    connect(scmd確定, &QPushButton::clicked, this, [this] { CardEntered(); });
+    connect(scmd確定, &QPushButton::clicked, this, &KioskWindow::scmd確定_Click);
 
     const QFont resultFont = formFont(QStringLiteral("標楷體"), 24, true);
     lbl刷卡成功 = new QLabel(QStringLiteral("刷卡成功！"), this);
@@ -356,6 +356,20 @@ void KioskWindow::CardEntered()
     ConfirmSwipe();
 }
 
+void KioskWindow::scmd確定_Click()
+{
+    if (m_busy || m_unloaded)
+        return;
+    if (!txt卡號->text().trimmed().isEmpty()) {
+        CardEntered();
+        return;
+    }
+    // Nothing typed: no look-up, and the employee still on display is not
+    // swiped again.
+    BusyGuard guard(m_busy);
+    RefuseBlankCard();
+}
+
 void KioskWindow::LoadEmployee(const QString &key)
 {
     EraseEmployeeRecord();
@@ -375,12 +389,17 @@ void KioskWindow::ConfirmSwipe()
     if (txt員工代號->text().trimmed().isEmpty())
         txt卡號->clear();
     if (txt卡號->text().trimmed().isEmpty()) {
-        MessageBox::show(QStringLiteral("「卡號」欄位不可為空白!"), QStringLiteral("錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
-        FocusCardBox();
+        RefuseBlankCard();
         return;
     }
     ProcessSwipe();
+    FocusCardBox();
+}
+
+void KioskWindow::RefuseBlankCard()
+{
+    MessageBox::show(QStringLiteral("「卡號」欄位不可為空白!"), QStringLiteral("錯誤"), MessageBox::Critical,
+                     MessageBox::OK, this);
     FocusCardBox();
 }
 

@@ -81,10 +81,14 @@ public:
     void LoadPhrases();
 
     // --- Card entry --------------------------------------------------------------
-    // Enter in the card box and a click on 確定: the card box's text is
-    // looked up and, for exactly one employee, the swipe recorded; an empty
-    // box, an unknown key or several matches are a failed swipe.
+    // Enter in the card box: the card box's text is looked up and, for
+    // exactly one employee, the swipe recorded; an empty box, an unknown key
+    // or several matches are a failed swipe.
     void CardEntered();
+    // A click on 確定 (or Enter on it): what the card box holds is entered as
+    // by Enter; an empty box is refused with "「卡號」欄位不可為空白!" and
+    // nothing is looked up or written.
+    void scmd確定_Click();
     // Fills EmployeeRecord from the one current employee whose code, name or
     // card number is `key`, in employeeColumns(); erased when there is none
     // or several. A database failure is shown and leaves it erased.
@@ -146,6 +150,7 @@ protected:
 private:
     // The confirm step after a lookup found the employee.
     void ConfirmSwipe();
+    void RefuseBlankCard();
     void FailedSwipe();
     void HideResultLabels();
     void FocusCardBox();

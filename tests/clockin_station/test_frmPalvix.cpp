@@ -411,6 +411,44 @@ private slots:
         QVERIFY(kiosk->lbl刷卡成功->isHidden());
     }
 
+    // 確定 on a card box with nothing in it (as after every swipe): refused
+    // with a message; no look-up, no failure display, nothing written.
+    void confirmOnEmptyCardBoxIsRefused_data()
+    {
+        QTest::addColumn<bool>("swipedBefore");
+        QTest::addColumn<QString>("cardBox");
+        QTest::newRow("after a swipe") << true << "";
+        QTest::newRow("blanks typed after a swipe") << true << "   ";
+        QTest::newRow("nothing swiped yet") << false << "";
+    }
+
+    void confirmOnEmptyCardBoxIsRefused()
+    {
+        QFETCH(bool, swipedBefore);
+        QFETCH(QString, cardBox);
+        Clock::setFixed(rocMoment(Today + QStringLiteral(" 08:45:00")));
+        Fixture kiosk(seed);
+        QVERIFY(kiosk.open());
+        if (swipedBefore)
+            swipeCard(kiosk->txt卡號, QStringLiteral("C001"));
+        const QStringList clockIns = clockInRows(kiosk.temp);
+        const QStringList lateness = latenessRows(kiosk.temp);
+        const QStringList audits = auditSummary(kiosk.temp);
+        const int sounds = kiosk->swipeSound().playCount();
+
+        kiosk->txt卡號->setText(cardBox);
+        QTest::mouseClick(kiosk->scmd確定, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("「卡號」欄位不可為空白!")});
+        QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        QCOMPARE(clockInRows(kiosk.temp), clockIns);
+        QCOMPARE(latenessRows(kiosk.temp), lateness);
+        QCOMPARE(auditSummary(kiosk.temp), audits);
+        QVERIFY(kiosk->lbl刷卡失敗->isHidden());
+        QCOMPARE(kiosk->swipeSound().playCount(), sounds);
+        QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
+    }
+
     void greetings_data()
     {
         QTest::addColumn<QString>("key");

@@ -269,11 +269,12 @@ void TestVelmoraSave::derivation()
 
 void TestVelmoraSave::existingOvertimeRowUpdated()
 {
-    // A second clock-out matched to the same clock-in (the next morning,
-    // without a new clock-in) updates the row of that overtime date in place.
+    // A second clock-out matched to the same clock-in (the next day, within
+    // the day a clock-in matches for) updates the row of that overtime date
+    // in place.
     Fixture f(false);
     QVERIFY(addClockIn(f.temp, QStringLiteral("1130505001"), QStringLiteral("A01"), QStringLiteral("1130505"),
-                       QStringLiteral("08:00:00")));
+                       QStringLiteral("20:00:00")));
     QVERIFY(f.temp.exec(QStringLiteral(
         "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, 開始分, 結束時, 結束分, "
         "加班工時, 加班時間, 類別2, 開始時2, 開始分2, 結束時2, 結束分2, 加班工時2, 加班時間2, 備註, 彈性加班) VALUES "

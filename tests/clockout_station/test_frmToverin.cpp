@@ -239,11 +239,11 @@ private slots:
                                      << "1130506 21:00:00" << QStringList() << QStringList();
         QTest::newRow("clock-in of an earlier day")
             << "C001"
-            << "1130503 08:00:00"
+            << "1130505 20:00:00"
             << ""
             << "1"
-            << "1130506 19:00:00" << QStringList{"1130503001 1130503 1130605 0 S1=18:00-19:00 1h 60m"}
-            << QStringList{"1130503001"};
+            << "1130506 19:00:00" << QStringList{"1130505001 1130505 1130605 0 S1=18:00-19:00 1h 60m"}
+            << QStringList{"1130505001"};
         QTest::newRow("pay date in the next year")
             << "C001"
             << "1131231 08:00:00"
@@ -402,6 +402,48 @@ private slots:
         QVERIFY(kiosk->lbl刷卡成功->isHidden());
         QCOMPARE(kiosk->swipeSound().playCount(), 0);
         QCOMPARE(kiosk->txt卡號->text(), QStringLiteral("C001"));
+    }
+
+    // 確定 on a card box with nothing in it (as after every swipe): refused
+    // with a message; no look-up, no failure display, nothing rewritten.
+    void confirmOnEmptyCardBoxIsRefused_data()
+    {
+        QTest::addColumn<bool>("swipedBefore");
+        QTest::addColumn<QString>("cardBox");
+        QTest::newRow("after a swipe") << true << "";
+        QTest::newRow("blanks typed after a swipe") << true << "   ";
+        QTest::newRow("nothing swiped yet") << false << "";
+    }
+
+    void confirmOnEmptyCardBoxIsRefused()
+    {
+        QFETCH(bool, swipedBefore);
+        QFETCH(QString, cardBox);
+        Fixture kiosk(seed);
+        QVERIFY(kiosk.temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES "
+                                               "('1130506001', '1130506', '08:00:00', 'A01')")));
+        QVERIFY(kiosk.open());
+        if (swipedBefore)
+            swipe(*kiosk, QStringLiteral("C001"));
+        const QStringList clockOuts = clockOutRows(kiosk.temp);
+        const QStringList overtime = overtimeSummary(kiosk.temp);
+        const QStringList audits = auditSummary(kiosk.temp);
+        const int sounds = kiosk->swipeSound().playCount();
+        // A later click would move the day's clock-out to its time.
+        Clock::setFixed(rocMoment(QStringLiteral("1130506 21:30:00")));
+        kiosk->Timer1_Timer();
+
+        kiosk->txt卡號->setText(cardBox);
+        QTest::mouseClick(kiosk->scmd確定, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("「卡號」欄位不可為空白!")});
+        QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        QCOMPARE(clockOutRows(kiosk.temp), clockOuts);
+        QCOMPARE(overtimeSummary(kiosk.temp), overtime);
+        QCOMPARE(auditSummary(kiosk.temp), audits);
+        QVERIFY(kiosk->lbl刷卡失敗->isHidden());
+        QCOMPARE(kiosk->swipeSound().playCount(), sounds);
+        QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
     }
 
     // Another writer holding the database: the swipe is refused and says so

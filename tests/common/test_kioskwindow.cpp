@@ -337,7 +337,7 @@ private slots:
     }
 
     // The confirm button looks up what the card box holds, never the
-    // employee still on display from the last swipe.
+    // employee still on display from the last swipe; an empty box is refused.
     void confirmButtonLooksTheCardUp()
     {
         Fixture kiosk(seed);
@@ -346,14 +346,18 @@ private slots:
         QCOMPARE(kiosk->swiped.size(), 1);
         QTest::mouseClick(kiosk->scmd確定, Qt::LeftButton);
         QCOMPARE(kiosk->swiped.size(), 1);
-        QVERIFY(kiosk->lbl刷卡失敗->isVisible());
-        QCOMPARE(kiosk->txt員工代號->text(), QString());
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("「卡號」欄位不可為空白!")});
+        QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        QVERIFY(kiosk->lbl刷卡失敗->isHidden());
+        QCOMPARE(kiosk->swipeSound().playCount(), 1);
+        QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
 
         kiosk->txt卡號->setText(QStringLiteral("A02"));
         QTest::mouseClick(kiosk->scmd確定, Qt::LeftButton);
         QCOMPARE(kiosk->swiped, (QStringList{QStringLiteral("A01/王小明/C001"), QStringLiteral("A02/陳美玲/C002")}));
         QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
-        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(MessageBox::shown().size(), 1);
     }
 
     void failedSwipeKeepsTheCard()

@@ -1,8 +1,9 @@
 // Which clock-in a clock-out pays overtime from, as each writer of clock-outs
 // stores it: the clerk's save, the clock-out station's swipe and the import's
 // "Overtime: Out" line. A clock-out never pays a day
-// that another clock-out has closed, and the overnight holiday shift and the
-// station's repeat swipe still pay their whole evening.
+// that another clock-out has closed, nor a clock-in a day or more old; the
+// overnight holiday shift and the station's repeat swipe still pay their whole
+// evening.
 #include <QtTest>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "Database.h"
 #include "ImportedPunch.h"
 #include "OvertimeCases.h"
+#include "RocDate.h"
 #include "TestSupport.h"
 
 using namespace overtime_cases;
@@ -33,8 +35,9 @@ bool seed(TempDatabase &temp, const QStringList &holidays, const Moments &clockI
                                        "('E002', '李小華', 'C002', '18', '0', '150', '時')"),
                         {kCode, kName});
     for (const QString &date : holidays)
-        ok = ok && temp.exec(QStringLiteral("INSERT INTO 假日資料 (休假日期, 休假星期, 休假類別) VALUES (?, '日', '假日')"),
-                             {date});
+        ok = ok
+             && temp.exec(QStringLiteral("INSERT INTO 假日資料 (休假日期, 休假星期, 休假類別) VALUES (?, ?, '假日')"),
+                          {date, WeekdayNameROC(date)});
     const auto insert = [&](const char *sql, const Moments &moments) {
         int n = 0;
         for (const QString &text : moments) {
@@ -146,6 +149,17 @@ private slots:
         };
         const QStringList refused{QStringLiteral("refused")};
         const Case cases[] = {
+            // A holiday shift never clocked out matches for less than a day.
+            {"holiday clock-in 23:59:59 before", {"1130316"}, {"1130316 10:00:01"}, {}, {"1130317 10:00:00"},
+             {"1130316:1440"}, {"1130316:1440"}, {"1130317:1440"}},
+            {"holiday clock-in exactly 24 hours before", {"1130316"}, {"1130316 10:00:00"}, {},
+             {"1130317 10:00:00"}, {}, {}, {}},
+            // In on a holiday Saturday, never out, Monday's clock-in forgotten.
+            {"holiday shift left open, out Monday", {"1130316"}, {"1130316 08:00:00"}, {},
+             {"1130318 18:30:00"}, {}, {}, {}},
+            // The same, with Monday's clock-in: Monday's evening is paid.
+            {"holiday shift left open, Monday clocked in", {"1130316"}, {"1130316 08:00:00", "1130318 08:00:00"},
+             {}, {"1130318 18:30:00"}, {"1130318:30"}, {"1130318:30"}, {"1130318:30"}},
             {"same day", {}, {"1130315 08:00:00"}, {}, {"1130315 20:00:00"},
              {"1130315:120"}, {"1130315:120"}, {"1130315:120"}},
             // Forgot to clock in today: yesterday ended at 17:30 and stays unpaid.

@@ -260,10 +260,11 @@ private slots:
 
     void holidayIsTheClockInDate()
     {
-        // A workday clock-in ending on a holiday stays workday overtime.
+        // A workday clock-in ending on a holiday (within the day a clock-in
+        // matches for) stays workday overtime.
         QVERIFY(m_db->exec("INSERT INTO 假日資料 (休假日期, 休假星期) VALUES ('1130316', '日')"));
         QVERIFY(m_db->exec("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) "
-                           "VALUES ('1130315001', '1130315', '20:00:00', 'E001')"));
+                           "VALUES ('1130315001', '1130315', '23:40:00', 'E001')"));
         QVERIFY(derive(Writer::Station, "0", "1130316 23:30:00").ok());
         QCOMPARE(m_db->rows("SELECT 加班單號, 加班日期, 發薪日期, 加班時間, 加班時間2, 加班工時2, 加班時間4 FROM 加班資料"),
                  (QVector<QStringList>{{"1130315001", "1130315", "1130405", "120", "210", "3.5", "0"}}));

@@ -13,7 +13,8 @@
 //   F01  阮文南  生產部  17:30 首刷           08:10 NULL (late)                       foreign worker
 //   B01  林大同  生產部                                          L005 病假        left in 112
 //
-// Staff 9, clocked 4 either way, on leave 4 (B01 too), late 2, missing 1.
+// Staff 9, clocked 4 either way, on leave 4 (B01 too), late 2, missing 3
+// (A03, A07, A08).
 #include <QString>
 #include <QStringList>
 #include <QVector>

@@ -64,6 +64,8 @@ private slots:
     void workTablesPlayNoPart();
     void headCounts_data();
     void headCounts();
+    void missingCountAgreesWithTheList_data();
+    void missingCountAgreesWithTheList();
 
     void resolveRows_data();
     void resolveRows();
@@ -250,7 +252,78 @@ void TestStatusData::headCounts()
     QTEST(counts.clocked, "clocked");
     QTEST(counts.onLeave, "onLeave");
     QTEST(counts.late, "late");
-    QCOMPARE(counts.missing(), 1);
+    // A03, A07 and A08, as the not-clocked list shows them.
+    QCOMPARE(counts.missing, 3);
+}
+
+// The missing count is the not-clocked list's length, whatever overlaps the
+// clock rows and the leave rows of the day have.
+void TestStatusData::missingCountAgreesWithTheList_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("staff");   // current employees
+    QTest::addColumn<QStringList>("former");  // employees who have left
+    QTest::addColumn<QStringList>("clocked"); // a clock row of the day each
+    QTest::addColumn<QStringList>("onLeave"); // a leave row of the day each
+    QTest::addColumn<QStringList>("missing"); // the list, by code
+
+    struct Case {
+        const char *name;
+        QStringList staff, former, clocked, onLeave, missing;
+    };
+    const Case cases[] = {
+        {"clocked and on leave", {"A01", "A02", "A03"}, {}, {"A01"}, {"A01"}, {"A02", "A03"}},
+        {"two clock rows", {"A01", "A02", "A03"}, {}, {"A01", "A01"}, {}, {"A02", "A03"}},
+        {"two leave forms", {"A01", "A02", "A03"}, {}, {}, {"A02", "A02"}, {"A01", "A03"}},
+        {"former employee clocked", {"A01", "A02"}, {"B01"}, {"B01"}, {}, {"A01", "A02"}},
+        {"former employee on leave", {"A01", "A02"}, {"B01"}, {}, {"B01"}, {"A01", "A02"}},
+        {"clock row of a code nobody has", {"A01", "A02"}, {}, {"Z99"}, {}, {"A01", "A02"}},
+        {"everyone clocked or on leave, more rows than staff", {"A01", "A02"}, {"B01"}, {"A01", "B01", "Z99"},
+         {"A01", "A02", "B01"}, {}},
+    };
+    for (const Case &c : cases) {
+        for (const char *program : {"Mirevo", "Kestrane"})
+            QTest::addRow("%s: %s", program, c.name)
+                << QString::fromLatin1(program) << c.staff << c.former << c.clocked << c.onLeave << c.missing;
+    }
+}
+
+void TestStatusData::missingCountAgreesWithTheList()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, staff);
+    QFETCH(QStringList, former);
+    QFETCH(QStringList, clocked);
+    QFETCH(QStringList, onLeave);
+    QFETCH(QStringList, missing);
+    const StatusQueryOptions options = optionsFor(program);
+    TempDatabase temp;
+    QVERIFY2(temp.isValid(), qPrintable(temp.error()));
+    for (const QString &code : staff + former)
+        QVERIFY(temp.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 離職日期) VALUES (?, ?, ?)"),
+                          {code, code, former.contains(code) ? QStringLiteral("1120101") : QString()}));
+    int n = 0;
+    for (const QString &code : clocked)
+        QVERIFY(temp.exec(
+            QStringLiteral("INSERT INTO %1 (流水單號, %2, %3, 員工代號) VALUES (?, ?, '12:00:00', ?)")
+                .arg(options.clock->order.table, options.clock->order.dateColumn, options.clock->order.timeColumn),
+            {Day + QStringLiteral("%1").arg(++n, 3, 10, QLatin1Char('0')), Day, code}));
+    n = 0;
+    for (const QString &code : onLeave)
+        QVERIFY(temp.exec(QStringLiteral("INSERT INTO 請假資料 (請假單號, 員工代號, 請假日期, 請假類別) "
+                                         "VALUES (?, ?, ?, '事假')"),
+                          {QStringLiteral("L%1").arg(++n), code, Day}));
+
+    QVector<QStringList> rows;
+    QVERIFY(listFor(temp, options, StatusChoice::NotClocked, Day, QString(), &rows));
+    QStringList listed;
+    for (const QStringList &row : rows)
+        listed << row[StatusColumn::Code];
+    QCOMPARE(listed, missing);
+    HeadCounts counts;
+    Database db(temp.connectionString());
+    QVERIFY(readHeadCounts(db, options, Day, &counts));
+    QCOMPARE(counts.forChoice(StatusChoice::NotClocked), int(missing.size()));
 }
 
 void TestStatusData::resolveRows_data()
@@ -310,29 +383,26 @@ void TestStatusData::resolveRows()
 
 void TestStatusData::countShown_data()
 {
-    QTest::addColumn<int>("clocked");
     QTest::addColumn<StatusChoice>("choice");
     QTest::addColumn<int>("shown");
 
-    // Staff 10, on leave 3, late 2.
-    QTest::newRow("clocked") << 4 << StatusChoice::Clocked << 4;
-    QTest::newRow("missing") << 4 << StatusChoice::NotClocked << 3;
-    QTest::newRow("missing exactly none") << 7 << StatusChoice::NotClocked << 0;
-    QTest::newRow("more clocked and on leave than staff") << 9 << StatusChoice::NotClocked << 0;
-    QTest::newRow("late") << 4 << StatusChoice::Late << 2;
-    QTest::newRow("leave") << 4 << StatusChoice::Leave << 3;
-    QTest::newRow("everyone") << 4 << StatusChoice::Everyone << 10;
+    // Staff 10, clocked 4, on leave 3, late 2, missing 5.
+    QTest::newRow("clocked") << StatusChoice::Clocked << 4;
+    QTest::newRow("missing") << StatusChoice::NotClocked << 5;
+    QTest::newRow("late") << StatusChoice::Late << 2;
+    QTest::newRow("leave") << StatusChoice::Leave << 3;
+    QTest::newRow("everyone") << StatusChoice::Everyone << 10;
 }
 
 void TestStatusData::countShown()
 {
-    QFETCH(int, clocked);
     QFETCH(StatusChoice, choice);
     HeadCounts counts;
     counts.staff = 10;
-    counts.clocked = clocked;
+    counts.clocked = 4;
     counts.onLeave = 3;
     counts.late = 2;
+    counts.missing = 5;
     QTEST(counts.forChoice(choice), "shown");
 }
 

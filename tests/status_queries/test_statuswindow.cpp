@@ -221,7 +221,7 @@ void TestStatusWindow::opensOnToday()
     QVERIFY(form.cbo部門->hasFocus());
 
     QCOMPARE(listed(form), Absent);
-    QCOMPARE(form.lbl統計人數->text(), QStringLiteral("1"));
+    QCOMPARE(form.lbl統計人數->text(), QStringLiteral("3"));
     QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("筆數"));
     QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("3"));
     QCOMPARE(form.fml明細->lastRow(), 3);
@@ -253,7 +253,7 @@ void TestStatusWindow::lists_data()
     const QStringList leave = {"A04|病假|看醫生|●", "A04|事假|辦事|●", "A05|特休|旅遊|●", "A06|事假|家事|●"};
     QTest::newRow("clocked out") << "Mirevo" << "已下班" << ""
                                  << QStringList{overtime, overtime, "A02|補登|忘記刷卡|●", "F01|首刷||"} << "4";
-    QTest::newRow("not clocked out") << "Mirevo" << "未下班" << "" << Absent << "1";
+    QTest::newRow("not clocked out") << "Mirevo" << "未下班" << "" << Absent << "3";
     QTest::newRow("on leave") << "Mirevo" << "請假" << "" << leave << "4";
     QTest::newRow("everyone") << "Mirevo" << "全部" << ""
                               << QStringList{overtime, overtime, "A02|補登|忘記刷卡|●", "A03|||", leave[0], leave[2],
@@ -263,7 +263,7 @@ void TestStatusWindow::lists_data()
         << "Mirevo" << "全部" << "業務部" << QStringList{"A02|補登|忘記刷卡|●", leave[2], "A07|||"} << "9";
     QTest::newRow("clocked in") << "Kestrane" << "已上班" << ""
                                 << QStringList{"A01|遲到|塞車|●", "A02|首刷||", "F01|遲到||●"} << "4";
-    QTest::newRow("not clocked in") << "Kestrane" << "未上班" << "" << Absent << "1";
+    QTest::newRow("not clocked in") << "Kestrane" << "未上班" << "" << Absent << "3";
     QTest::newRow("late") << "Kestrane" << "遲到" << "" << QStringList{"A01|遲到|塞車|●", "F01|遲到||●"} << "2";
     QTest::newRow("late in a department") << "Kestrane" << "遲到" << "生產部"
                                           << QStringList{"A01|遲到|塞車|●", "F01|遲到||●"} << "2";
@@ -329,7 +329,7 @@ void TestStatusWindow::removalsEmptyTheList()
     QCOMPARE(form.fml明細->lastRow(), 1);
     QVERIFY(form.fml明細->isEnabled());
     QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("0"));
-    QCOMPARE(form.lbl統計人數->text(), QStringLiteral("1")); // 10 staff - 4 clocked - 5 on leave
+    QCOMPARE(form.lbl統計人數->text(), QStringLiteral("3")); // A03, A07 and A08 of the other departments
 }
 
 void TestStatusWindow::dateEntered_data()
