@@ -147,6 +147,10 @@ void KioskWindow::buildKiosk(const KioskOptions &options)
     scmd確定->setIcon(builtInPicture(QStyle::SP_DialogApplyButton));
     // Enter on the focused button presses it, as Space does.
     scmd確定->setAutoDefault(true);
+    // A click leaves the focus in the card box: a button that lost the focus
+    // mid-click (the clock gives it back to the card box every second)
+    // would drop the click.
+    scmd確定->setFocusPolicy(Qt::TabFocus);
     connect(scmd確定, &QPushButton::clicked, this, &KioskWindow::scmd確定_Click);
 
     const QFont resultFont = formFont(QStringLiteral("標楷體"), 24, true);
@@ -219,15 +223,18 @@ void KioskWindow::Form_Activate()
 {
     if (m_unloaded)
         return;
-    setEnabled(false);
+    // Disabled only while the first activation loads: a later activation
+    // comes between the press and the release of the click that brought the
+    // window forward, and disabling the window then would cancel that click.
     if (FirstActivation) {
+        setEnabled(false);
         FirstActivation = false;
         LoadPhrases();
         for (QWidget *box : {m_dateBox, m_timeBox, txt員工代號, txt員工姓名})
             LockField(box);
         Timer1_Timer();
+        setEnabled(true);
     }
-    setEnabled(true);
     FocusCardBox();
 }
 

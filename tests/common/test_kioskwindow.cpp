@@ -360,6 +360,33 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
     }
 
+    // Between the press and the release of a click on the confirm button,
+    // the window may be activated (the click brought it forward) or the
+    // clock may tick and give the card box the focus: the click still counts.
+    void clickSurvivesActivationAndClockTick_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("activation") << "activation";
+        QTest::newRow("clock tick") << "tick";
+    }
+    void clickSurvivesActivationAndClockTick()
+    {
+        QFETCH(QString, between);
+        Fixture kiosk(seed);
+        QVERIFY(kiosk.open());
+        kiosk->txt卡號->setText(QStringLiteral("C001"));
+        QTest::mousePress(kiosk->scmd確定, Qt::LeftButton);
+        if (between == QLatin1String("activation")) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(&*kiosk, &activate);
+        } else {
+            QMetaObject::invokeMethod(kiosk->Timer1, "timeout");
+        }
+        QTest::mouseRelease(kiosk->scmd確定, Qt::LeftButton);
+        QCOMPARE(kiosk->swiped, QStringList{QStringLiteral("A01/王小明/C001")});
+        QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
+    }
+
     void failedSwipeKeepsTheCard()
     {
         Fixture kiosk(seed);
