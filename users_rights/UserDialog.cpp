@@ -275,7 +275,7 @@ void frm使用者設定::LoadUser()
 {
     UserAccount account;
     bool found = false;
-    const RuleStatus read = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
+    const RuleStatus read = runDataRoutine({.parent = this, .letEventsRun = false}, [&](Database &db) {
         return readUserAccount(db, EditUserName(), &account, &found);
     });
     // What was read before a failure stays on show.
@@ -441,8 +441,8 @@ int frm使用者設定::SaveUser()
     }
 
     // One transaction: neither table keeps any part of a save that failed.
-    const RuleStatus saved =
-        runDataRoutine({QString(), this, true, false}, [&](Database &db) { return writeUserAccount(db, save); });
+    const RuleStatus saved = runDataRoutine({.parent = this, .transaction = true, .letEventsRun = false},
+                                            [&](Database &db) { return writeUserAccount(db, save); });
     if (saved.isDuplicateKey()) {
         MessageBox::show(QStringLiteral("使用者名稱重複!"), TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
         return 1;
