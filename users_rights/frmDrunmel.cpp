@@ -244,7 +244,7 @@ void frmDrunmel::Toolbar1_ButtonClick(const QString &key)
 
 void frmDrunmel::AddUser()
 {
-    frm使用者設定::showModal(this, frm使用者設定::ModeAdd);
+    frm使用者設定::showModal(this, frm使用者設定::Mode::Add);
     RefreshGrid();
 }
 
@@ -253,7 +253,7 @@ void frmDrunmel::EditUser()
     const QString name = activeUserName();
     if (name.isEmpty())
         return;
-    frm使用者設定::showModal(this, frm使用者設定::ModeEdit, name);
+    frm使用者設定::showModal(this, frm使用者設定::Mode::Edit, name);
     RefreshGrid();
 }
 
