@@ -160,7 +160,7 @@ void frmPalvix::ProcessSwipe()
     swipe.pay = LoadedAttendanceSettings().pay;
     swipe.identity = {StationUser, ComputerName()};
     ClockInSwipeResult result;
-    const RuleStatus status = runDataRoutine({QString(), this, true, false},
+    const RuleStatus status = runDataRoutine({.parent = this, .transaction = true, .letEventsRun = false},
                                              [&](Database &db) { return WriteClockInSwipe(db, swipe, &result); });
     if (!status) {
         // No earlier employee's face beside this employee's name.
@@ -185,7 +185,7 @@ void frmPalvix::LoadEmployeePhoto()
     cmdClear_Click();
     const QString code = swipingEmployee.code;
     std::optional<QString> extension;
-    if (!runDataRoutine({QString(), this, false, false},
+    if (!runDataRoutine({.parent = this, .letEventsRun = false},
                         [&](Database &db) { return ReadPhotoExtension(db, code, &extension); })
         || !extension)
         return;

@@ -42,8 +42,9 @@ void frmToverin::ProcessSwipe()
     swipe.flexOvertime = settings.flexOvertime;
     swipe.pay = settings.pay;
     swipe.identity = {StationUser, ComputerName()};
-    if (!runDataRoutine({QStringLiteral("錯誤"), this, true, false},
-                        [&](Database &db) { return WriteClockOutSwipe(db, swipe); }))
+    if (!runDataRoutine(
+            {.errorTitle = QStringLiteral("錯誤"), .parent = this, .transaction = true, .letEventsRun = false},
+            [&](Database &db) { return WriteClockOutSwipe(db, swipe); }))
         return;
     ShowSwipeResult(QStringLiteral("刷卡成功！"), true);
 }

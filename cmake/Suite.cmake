@@ -77,15 +77,16 @@ function(suite_check_tests)
   endif()
 endfunction()
 
-# suite_check_gui_free(<library>...)
-# Fails the configuration when a named library links Qt Widgets or Gui,
-# itself or through any library it links, so the layers meant to build
-# without widgets stay so. Called once every target exists.
+# suite_check_gui_free(<target>...)
+# Fails the configuration when a named target links Qt Widgets or Gui,
+# itself or through any library it links, or when a file in the folder of
+# one of its sources includes a header of either, so the layers meant to
+# build without widgets stay so. Called once every target exists.
 function(suite_check_gui_free)
   set(failures)
   foreach(library IN LISTS ARGN)
     if(NOT TARGET ${library})
-      message(FATAL_ERROR "suite_check_gui_free: no library named ${library}")
+      message(FATAL_ERROR "suite_check_gui_free: no target named ${library}")
     endif()
     # Breadth first, so the chain reported is a shortest one.
     set(queue ${library})
@@ -138,10 +139,99 @@ function(suite_check_gui_free)
       list(APPEND failures "${found}")
     endif()
   endforeach()
+  set(report)
   if(failures)
     list(JOIN failures "\n  " text)
-    message(FATAL_ERROR "Libraries meant to build without widgets link Qt Widgets or Gui:\n  ${text}\n"
-                        "Move what needs them to a widgets layer "
+    string(APPEND report "Targets meant to build without widgets link Qt Widgets or Gui:\n  ${text}\n")
+  endif()
+  suite_gui_includes(includes ${ARGN})
+  if(includes)
+    list(JOIN includes "\n  " text)
+    string(APPEND report "Folders meant to build without widgets include Qt Widgets or Gui:\n  ${text}\n")
+  endif()
+  if(report)
+    message(FATAL_ERROR "${report}Move what needs them to a widgets layer "
                         "(platform_widgets, common_startup, common_widgets).")
   endif()
+endfunction()
+
+# The file names a Qt Widgets or Gui include may give: the modules' own
+# headers (<QtWidgets>, <QtGui>) and every header in their include folders
+# (<QApplication>, <qwidget.h>, <QColor>, ...).
+function(suite_gui_header_names out)
+  set(names QtWidgets QtGui)
+  foreach(module Widgets Gui)
+    get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir IN LISTS dirs)
+      if(dir MATCHES "/Qt${module}$" AND IS_DIRECTORY "${dir}")
+        file(GLOB headers LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
+        list(APPEND names ${headers})
+      endif()
+    endforeach()
+  endforeach()
+  list(LENGTH names count)
+  if(count LESS 100)
+    message(FATAL_ERROR "suite_check_gui_free: the Qt Widgets and Gui headers were not found in "
+                        "the include folders of Qt6::Widgets and Qt6::Gui")
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# suite_gui_includes(<out> <target>...)
+# Sets <out> to the includes of a Qt Widgets or Gui header, "file:line:
+# #include <...>", in the sources and headers of the folders of the targets'
+# sources. A file of such a folder that the target does not list counts too,
+# since a listed one may include it. Each file scanned is a dependency of
+# the configuration, so an edit is checked again at the next build.
+function(suite_gui_includes out)
+  suite_gui_header_names(gui_headers)
+  set(folders)
+  foreach(target IN LISTS ARGN)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+      get_filename_component(folder "${path}" DIRECTORY)
+      list(APPEND folders "${folder}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+
+  set(failures)
+  foreach(folder IN LISTS folders)
+    file(GLOB files CONFIGURE_DEPENDS LIST_DIRECTORIES false
+         "${folder}/*.h" "${folder}/*.hpp" "${folder}/*.cpp" "${folder}/*.cc" "${folder}/*.cxx")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
+    foreach(file IN LISTS files)
+      file(STRINGS "${file}" includes ENCODING UTF-8 REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+      set(content)
+      foreach(include IN LISTS includes)
+        if(NOT include MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+          continue()
+        endif()
+        set(directive "${CMAKE_MATCH_0}")
+        set(header "${CMAKE_MATCH_1}")
+        string(REGEX REPLACE "/.*" "" module "${header}")
+        if(NOT module MATCHES "^Qt(Widgets|Gui)$" AND NOT header IN_LIST gui_headers)
+          continue()
+        endif()
+        # The line number, only for a file that has such an include.
+        if(NOT content)
+          file(READ "${file}" content)
+          string(PREPEND content "\n")
+        endif()
+        string(FIND "${content}" "\n${include}" at)
+        string(SUBSTRING "${content}" 0 ${at} before)
+        string(REGEX MATCHALL "\n" newlines "${before}")
+        list(LENGTH newlines line)
+        math(EXPR line "${line} + 1")
+        file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${file}")
+        list(APPEND failures "${shown}:${line}: ${directive}")
+      endforeach()
+    endforeach()
+  endforeach()
+  set(${out} ${failures} PARENT_SCOPE)
 endfunction()

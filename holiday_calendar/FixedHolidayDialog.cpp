@@ -189,7 +189,8 @@ void frm固定節日設定::LoadAllPhrases()
 void frm固定節日設定::LoadFixedHolidays()
 {
     bool any = false;
-    const RuleStatus read = runDataRoutine({QStringLiteral("錯誤"), this, false, false}, [&](Database &db) {
+    const DataRoutine routine{.errorTitle = QStringLiteral("錯誤"), .parent = this, .letEventsRun = false};
+    const RuleStatus read = runDataRoutine(routine, [&](Database &db) {
         FestivalRows = SheetArray{QStringList{QString()}};
         FilledRowCount = 0;
         ClearGrid(fml明細);
@@ -234,9 +235,8 @@ int frm固定節日設定::SaveFixedHolidays()
     }
     GridToArray(fml明細, FestivalRows);
     // A transaction the failure left open is rolled back as the connection closes.
-    const RuleStatus saved = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
-        return saveFestivalRows(db, FestivalRows, rows);
-    });
+    const RuleStatus saved = runDataRoutine({.parent = this, .letEventsRun = false},
+                                            [&](Database &db) { return saveFestivalRows(db, FestivalRows, rows); });
     if (!saved) {
         MessageBox::show(saved.isDuplicateKey() ? QStringLiteral("日期重複!") : saved.message,
                          QStringLiteral("更新錯誤"), MessageBox::Critical, MessageBox::OK, this);

@@ -22,9 +22,6 @@
 #include "WaitCursor.h"
 #include "Widgets.h"
 
-const QString frm使用者設定::ModeAdd = QStringLiteral("新增");
-const QString frm使用者設定::ModeEdit = QStringLiteral("修改");
-
 namespace {
 const QString TitleSaveError = QStringLiteral("儲存錯誤");
 
@@ -51,7 +48,7 @@ QLineEdit *addPasswordBox(QWidget *parent, const char *name, double left, double
 }
 } // namespace
 
-frm使用者設定::frm使用者設定(const QString &editMode, const QString &editUserName, QWidget *parent)
+frm使用者設定::frm使用者設定(Mode editMode, const QString &editUserName, QWidget *parent)
     : QDialog(parent), m_editMode(editMode), m_editUserName(editUserName)
 {
     setObjectName(QStringLiteral("frm使用者設定"));
@@ -170,7 +167,7 @@ void frm使用者設定::buildRightsFrame()
     }
 }
 
-void frm使用者設定::showModal(QWidget *parent, const QString &editMode, const QString &editUserName)
+void frm使用者設定::showModal(QWidget *parent, Mode editMode, const QString &editUserName)
 {
     frm使用者設定 dialog(editMode, editUserName, parent);
     dialog.exec();
@@ -202,7 +199,7 @@ QString frm使用者設定::detailString(RightArea area) const
 
 bool frm使用者設定::isAdministratorRecord() const
 {
-    return EditMode() == ModeEdit && EditUserName() == AdminUser;
+    return EditMode() == Mode::Edit && EditUserName() == AdminUser;
 }
 
 // ---------------------------------------------------------------------------
@@ -245,7 +242,7 @@ void frm使用者設定::Form_Activate()
     setEnabled(false);
     FirstActivation = false;
     LoadEmployeeNames();
-    if (EditMode() == ModeEdit) {
+    if (EditMode() == Mode::Edit) {
         if (isAdministratorRecord()) {
             fra權限設定->hide();
             CheckAllBoxes();
@@ -261,9 +258,8 @@ void frm使用者設定::LoadEmployeeNames()
 {
     cbo使用者名稱->clear();
     QStringList names;
-    if (!runDataRoutine({QStringLiteral("取得所有員工資料錯誤"), this}, [&](Database &db) {
-            return readEmployeeNames(db, EditMode() == ModeAdd, &names);
-        }))
+    if (!runDataRoutine({QStringLiteral("取得所有員工資料錯誤"), this},
+                        [&](Database &db) { return readEmployeeNames(db, EditMode() == Mode::Add, &names); }))
         return;
     // Adding items must not change the typed text.
     const QString typed = cbo使用者名稱->currentText();
@@ -275,7 +271,7 @@ void frm使用者設定::LoadUser()
 {
     UserAccount account;
     bool found = false;
-    const RuleStatus read = runDataRoutine({QString(), this, false, false}, [&](Database &db) {
+    const RuleStatus read = runDataRoutine({.parent = this, .letEventsRun = false}, [&](Database &db) {
         return readUserAccount(db, EditUserName(), &account, &found);
     });
     // What was read before a failure stays on show.
@@ -429,7 +425,7 @@ int frm使用者設定::SaveUser()
         return 1;
 
     UserSave save;
-    save.adding = EditMode() != ModeEdit;
+    save.adding = EditMode() != Mode::Edit;
     save.loadedName = LoadedUserName;
     save.administratorRecord = isAdministratorRecord();
     save.account.administrator = txt管理者->text().trimmed();
@@ -441,8 +437,8 @@ int frm使用者設定::SaveUser()
     }
 
     // One transaction: neither table keeps any part of a save that failed.
-    const RuleStatus saved =
-        runDataRoutine({QString(), this, true, false}, [&](Database &db) { return writeUserAccount(db, save); });
+    const RuleStatus saved = runDataRoutine({.parent = this, .transaction = true, .letEventsRun = false},
+                                            [&](Database &db) { return writeUserAccount(db, save); });
     if (saved.isDuplicateKey()) {
         MessageBox::show(QStringLiteral("使用者名稱重複!"), TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
         return 1;

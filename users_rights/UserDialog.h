@@ -9,6 +9,7 @@
 
 #include "FormHelpers.h"
 #include "Globals.h"
+#include "WindowShell.h"
 
 class KeyedToolBar;
 class PanelStatusBar;
@@ -23,19 +24,18 @@ class QLineEdit;
 class frm使用者設定 : public QDialog
 {
 public:
-    // EditMode's two values.
-    static const QString ModeAdd;  // 新增
-    static const QString ModeEdit; // 修改
+    // Add or Edit, as the record windows' modes.
+    using Mode = WindowShell::Mode;
 
-    // `editMode` is ModeAdd or ModeEdit; `editUserName` the user to edit
+    // `editMode` is Mode::Add or Mode::Edit; `editUserName` the user to edit
     // (not read when adding).
-    explicit frm使用者設定(const QString &editMode, const QString &editUserName = QString(), QWidget *parent = nullptr);
+    explicit frm使用者設定(Mode editMode, const QString &editUserName = QString(), QWidget *parent = nullptr);
     ~frm使用者設定() override;
 
     // Loads a fresh dialog and waits until it closes; it hands nothing back.
-    static void showModal(QWidget *parent, const QString &editMode, const QString &editUserName = QString());
+    static void showModal(QWidget *parent, Mode editMode, const QString &editUserName = QString());
 
-    const QString &EditMode() const { return m_editMode; }
+    Mode EditMode() const { return m_editMode; }
     const QString &EditUserName() const { return m_editUserName; }
 
     // --- Controls ----------------------------------------------------------
@@ -100,7 +100,7 @@ private:
     void areaBox_Click(RightArea area);
     void lockAfterFailedLoad();
 
-    QString m_editMode;
+    Mode m_editMode;
     QString m_editUserName;
     bool m_saveAllowed = true;
     bool m_busy = false;

@@ -166,9 +166,8 @@ int frmDrunmel::LoadAllUsers()
     InitGrid(400, fml資料);
     RecordArray rows;
     const RuleStatus read =
-        runDataRoutine({QStringLiteral("取得所有使用者資料錯誤"), this, false, false}, [&](Database &db) {
-            return readUserRows(db, &rows);
-        });
+        runDataRoutine({.errorTitle = QStringLiteral("取得所有使用者資料錯誤"), .parent = this, .letEventsRun = false},
+                       [&](Database &db) { return readUserRows(db, &rows); });
     if (!read) {
         UserRows = emptyRecordArray();
         return 9;
@@ -245,7 +244,7 @@ void frmDrunmel::Toolbar1_ButtonClick(const QString &key)
 
 void frmDrunmel::AddUser()
 {
-    frm使用者設定::showModal(this, frm使用者設定::ModeAdd);
+    frm使用者設定::showModal(this, frm使用者設定::Mode::Add);
     RefreshGrid();
 }
 
@@ -254,7 +253,7 @@ void frmDrunmel::EditUser()
     const QString name = activeUserName();
     if (name.isEmpty())
         return;
-    frm使用者設定::showModal(this, frm使用者設定::ModeEdit, name);
+    frm使用者設定::showModal(this, frm使用者設定::Mode::Edit, name);
     RefreshGrid();
 }
 
@@ -266,8 +265,9 @@ void frmDrunmel::DeleteUser()
                          MessageBox::Information, MessageBox::OK, this);
         return;
     }
-    if (runDataRoutine({QStringLiteral("刪除錯誤"), this, true, false},
-                       [&](Database &db) { return deleteUserAccount(db, name); }))
+    if (runDataRoutine(
+            {.errorTitle = QStringLiteral("刪除錯誤"), .parent = this, .transaction = true, .letEventsRun = false},
+            [&](Database &db) { return deleteUserAccount(db, name); }))
         MessageBox::show(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除"), MessageBox::Information,
                          MessageBox::OK, this);
 }

@@ -12,10 +12,12 @@
 class Database;
 class QWidget;
 
+// Callers name what they set ({.parent = this, .transaction = true}): two
+// booleans by position would not say which is which.
 struct DataRoutine {
     // The title of the message a failure shows with the critical icon; ""
     // shows nothing, for callers that report a failure themselves.
-    QString errorTitle;
+    QString errorTitle{};
     QWidget *parent = nullptr;
     // The work runs in one transaction: committed when it succeeds, rolled
     // back otherwise, either way before any message.

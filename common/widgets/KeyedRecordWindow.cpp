@@ -158,8 +158,9 @@ void KeyedRecordWindow::DeleteRecord(const QString &key)
                          this)
         != MessageBox::AnswerYes)
         return;
-    const RuleStatus deleted = runDataRoutine({QStringLiteral("刪除錯誤"), this, true},
-                                              [&](Database &db) { return DeleteRows(db, key); });
+    const RuleStatus deleted =
+        runDataRoutine({.errorTitle = QStringLiteral("刪除錯誤"), .parent = this, .transaction = true},
+                       [&](Database &db) { return DeleteRows(db, key); });
     if (!deleted)
         return;
     MessageBox::show(QStringLiteral("資料刪除完畢!"), QStringLiteral("資料刪除"), MessageBox::Information,

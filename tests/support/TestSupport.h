@@ -1,15 +1,12 @@
 #pragma once
-// Fixtures shared by the tests: the reset of the process-wide state, a fresh
-// SQLite database built from database/schema.sql (optionally with the demo
-// company), SQL script loading and row reading.
+// Fixtures shared by the tests: the reset of the process-wide state, and
+// the temporary database (TempDatabase.h).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QVariantList>
-#include <QVector>
 
-class Database;
+#include "TempDatabase.h"
+
 class QWidget;
 
 // The one reset of the process-wide state, for every test's init(): the
@@ -25,37 +22,8 @@ QStringList shownTexts();
 // Whether every text box of `window` is locked.
 bool allInputsLocked(const QWidget &window);
 
-// Path of a file in the source tree.
-QString sourcePath(const QString &relative);
-
-// Runs the statements of an SQL script (";" ends a statement outside quotes
-// and comments). False with `error` set on the first failure.
-bool runSqlScript(Database &db, const QString &path, QString *error = nullptr);
-
 // A program `name` in `folder` that writes the arguments it was started
 // with, one a line, into "<name>.args" beside itself, and ends.
 bool writeArgumentRecorder(const QString &folder, const QString &name);
 // What such a program recorded; {"<nothing recorded>"} when it has not run.
 QStringList recordedArguments(const QString &folder, const QString &name);
-
-class TempDatabase
-{
-public:
-    explicit TempDatabase(bool withDemo = false);
-    bool isValid() const { return m_valid; }
-    QString error() const { return m_error; }
-    QString folder() const { return m_dir.path(); }
-    QString file() const;
-    QString connectionString() const;
-
-    bool exec(const QString &sql, const QVariantList &values = {});
-    // All rows of a select, each column as trimmed text (null as "").
-    QVector<QStringList> rows(const QString &sql, const QVariantList &values = {});
-    QString value(const QString &sql, const QVariantList &values = {});
-    int count(const QString &table);
-
-private:
-    QTemporaryDir m_dir;
-    bool m_valid = false;
-    QString m_error;
-};

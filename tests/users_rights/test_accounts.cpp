@@ -74,7 +74,7 @@ class TestAccounts : public QObject
     RuleStatus inTransaction(const std::function<RuleStatus(Database &)> &work)
     {
         ConnectionString = m_db->connectionString();
-        return runDataRoutine({QString(), nullptr, true, false}, work);
+        return runDataRoutine({.transaction = true, .letEventsRun = false}, work);
     }
 
     RuleStatus save(const UserSave &request)

@@ -200,7 +200,7 @@ private slots:
     {
         Overview w;
         QVERIFY(w.open());
-        QString mode;
+        frm使用者設定::Mode mode = frm使用者設定::Mode::None;
         const auto driver = whenDialogOpens([&mode](frm使用者設定 &dialog) {
             mode = dialog.EditMode();
             dialog.cbo使用者名稱->setEditText(QStringLiteral("新同事"));
@@ -211,7 +211,7 @@ private slots:
         w->Toolbar1->click(QStringLiteral("add"));
 
         QCOMPARE(driver->handled(), 1);
-        QCOMPARE(mode, QStringLiteral("新增"));
+        QCOMPARE(mode, frm使用者設定::Mode::Add);
         QCOMPARE(shownTexts(), (QStringList{"確定儲存此筆資料?", "資料儲存完畢!"}));
         QCOMPARE(w->fml資料->lastRow(), 4);
         QCOMPARE(gridRow(w->fml資料, 2), (QStringList{"N", "新同事", "", "", "", "", "Y", "", "", "", ""}));
@@ -239,7 +239,8 @@ private slots:
         Overview w;
         QVERIFY(w.open());
         clickCell(w->fml資料, 3, 4);
-        QString loaded, user, mode;
+        QString loaded, user;
+        frm使用者設定::Mode mode = frm使用者設定::Mode::None;
         const auto driver = whenDialogOpens([&](frm使用者設定 &dialog) {
             loaded = dialog.cbo使用者名稱->currentText();
             user = dialog.EditUserName();
@@ -252,7 +253,7 @@ private slots:
 
         QCOMPARE(loaded, Clerk);
         QCOMPARE(user, Clerk);
-        QCOMPARE(mode, QStringLiteral("修改"));
+        QCOMPARE(mode, frm使用者設定::Mode::Edit);
         QCOMPARE(w->fml資料->text(3, 7), QString());
         loadRightsOf(Clerk);
         QVERIFY(!HasDetailRight(UserRights.SwipeRights, 3));

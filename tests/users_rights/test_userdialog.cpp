@@ -90,7 +90,7 @@ private slots:
         QFETCH(QList<int>, clicks);
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeAdd));
+        QVERIFY(w.open(frm使用者設定::Mode::Add));
         const QString newcomer = QStringLiteral("新同事");
 
         w->cbo使用者名稱->setEditText(QStringLiteral(" ") + newcomer + QStringLiteral(" "));
@@ -123,7 +123,7 @@ private slots:
     {
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeAdd));
+        QVERIFY(w.open(frm使用者設定::Mode::Add));
         QStringList names;
         for (int i = 0; i < w->cbo使用者名稱->count(); ++i)
             names << w->cbo使用者名稱->itemText(i);
@@ -138,7 +138,7 @@ private slots:
     {
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
+        QVERIFY(w.open(frm使用者設定::Mode::Edit, Clerk));
         QCOMPARE(w->cbo使用者名稱->count(), 4); // former employees too
         QCOMPARE(w->cbo使用者名稱->currentText(), Clerk);
         QCOMPARE(w->txt密碼->text(), QStringLiteral("mei"));
@@ -172,7 +172,7 @@ private slots:
     {
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeEdit, ClerkWithoutDetail));
+        QVERIFY(w.open(frm使用者設定::Mode::Edit, ClerkWithoutDetail));
         for (QCheckBox *box : w->findChildren<QCheckBox *>())
             QVERIFY(!box->isChecked());
         QVERIFY(w->txt密碼->text().isEmpty());
@@ -189,7 +189,7 @@ private slots:
     {
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
+        QVERIFY(w.open(frm使用者設定::Mode::Edit, Clerk));
         w->cbo使用者名稱->setEditText(QStringLiteral("陳美玲二"));
         MessageBox::setNextAnswer(MessageBox::AnswerYes);
         press(*w, Qt::Key_F8);
@@ -207,7 +207,7 @@ private slots:
         resetProcess();
         Dialog w;
         QVERIFY(w.temp.exec(QStringLiteral("UPDATE 使用者資料明細 SET 刷卡作業細部 = '0' WHERE 使用者 = ?"), {Admin}));
-        QVERIFY(w.open(frm使用者設定::ModeEdit, Admin));
+        QVERIFY(w.open(frm使用者設定::Mode::Edit, Admin));
         QVERIFY(!w->fra權限設定->isVisibleTo(w.form.get()));
         for (QCheckBox *box : w->findChildren<QCheckBox *>())
             QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
@@ -264,7 +264,7 @@ private slots:
         QFETCH(int, answer);
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeAdd));
+        QVERIFY(w.open(frm使用者設定::Mode::Add));
         const auto users = w.temp.rows(Users);
         const auto details = w.temp.rows(Details);
         w->cbo使用者名稱->setEditText(name);
@@ -295,7 +295,7 @@ private slots:
         Dialog w;
         QVERIFY(w.temp.exec(
             QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-        QVERIFY(w.open(frm使用者設定::ModeAdd));
+        QVERIFY(w.open(frm使用者設定::Mode::Add));
         const auto details = w.temp.rows(Details);
         w->cbo使用者名稱->setEditText(QStringLiteral("新同事"));
         MessageBox::setNextAnswer(MessageBox::AnswerYes);
@@ -318,7 +318,7 @@ private slots:
         QFETCH(bool, byEscape);
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
+        QVERIFY(w.open(frm使用者設定::Mode::Edit, Clerk));
         const auto details = w.temp.rows(Details);
         click(w->chk系統維護權限);
         if (byEscape)
@@ -335,7 +335,7 @@ private slots:
     {
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeAdd));
+        QVERIFY(w.open(frm使用者設定::Mode::Add));
         QCOMPARE(QApplication::focusWidget(), w->cbo使用者名稱);
         typeKeys(QStringLiteral("Amy{AltDown}"));
         QTRY_VERIFY(w->cbo使用者名稱->view()->isVisible());
@@ -356,7 +356,7 @@ private slots:
         resetProcess();
         Dialog w;
         QVERIFY(w.temp.exec(QStringLiteral("ALTER TABLE 使用者資料明細 RENAME TO 明細_saved")));
-        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
+        QVERIFY(w.open(frm使用者設定::Mode::Edit, Clerk));
         QCOMPARE(shownTexts().size(), 1);
         QCOMPARE(MessageBox::last().title, QStringLiteral("取得使用者資料錯誤"));
         QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
@@ -382,7 +382,7 @@ private slots:
     {
         resetProcess();
         Dialog w;
-        QVERIFY(w.open(frm使用者設定::ModeEdit, Clerk));
+        QVERIFY(w.open(frm使用者設定::Mode::Edit, Clerk));
         for (QLineEdit *box : {w->txt密碼, w->txt確認密碼}) {
             QCOMPARE(box->echoMode(), QLineEdit::Password);
             QCOMPARE(box->maxLength(), 15);
