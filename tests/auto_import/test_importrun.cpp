@@ -20,6 +20,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "FifoWatch.h"
 #include "ImportFolderClaim.h"
 #include "ImportProgress.h"
 #include "ImportRun.h"
@@ -88,8 +89,46 @@ int runClaimHolderChild(const QString &folder)
         QThread::sleep(60);
 }
 
-// Who holds the folder in the claim tests.
-enum Holder { LiveHere, KilledHere, ElsewhereActive, ElsewhereSilent };
+// What stands at the folder's claim in the claim tests: a claim of an
+// importer, or something else.
+enum Holder {
+    LiveHere,
+    KilledHere,
+    ElsewhereActive,
+    ElsewhereSilent,
+    ElsewhereAhead,
+    CloneOfThisMachine,
+    PipeInItsPlace,
+    FolderInItsPlace,
+    LinkToNowhere,
+    LinkToAFile,
+};
+
+// What a run makes of it.
+enum ClaimOutcome { TakenOver, Busy, Refused };
+
+// A number no process has: the system gives numbers below pid_max.
+qint64 unusedProcessNumber()
+{
+    QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
+    bool ok = false;
+    const qint64 max = limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed().toLongLong(&ok) : 0;
+    return ok ? max : 4194304;
+}
+
+// A claim as an importer on `host` writes it, last touched `age` ago (ahead
+// of now when negative).
+bool writeClaim(const QString &path, qint64 pid, const QString &host, const QByteArray &machineId,
+                std::chrono::seconds age)
+{
+    QFile claim(path);
+    return claim.open(QIODevice::WriteOnly)
+           && claim.write(QByteArray::number(pid) + "\nZandrel\n" + host.toUtf8() + '\n' + machineId + '\n'
+                          + QSysInfo::bootUniqueId() + '\n')
+                  > 0
+           && claim.flush()
+           && claim.setFileTime(QDateTime::currentDateTime().addSecs(-age.count()), QFileDevice::FileModificationTime);
+}
 
 // What a kill at a batch's edge lost in the tests of resuming there.
 enum LostCommit { NoneLost, LastBatchLost, NextBatchMarked };
@@ -983,9 +1022,26 @@ private slots:
 
     // Two importers on one folder, started at the same moment (as at the
     // same scheduled minute on two workstations): one imports the file, the
-    // other says the folder is taken; every punch is stored once.
+    // other says the folder is taken; every punch is stored once. So too
+    // when both find a claim to take over.
+    void twoImportersStoreEachPunchOnce_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::newRow("no claim") << -1;
+        QTest::newRow("a claim left by an importer killed here") << int(KilledHere);
+        QTest::newRow("a claim gone silent on another host") << int(ElsewhereSilent);
+    }
+
     void twoImportersStoreEachPunchOnce()
     {
+        QFETCH(int, left);
+        const QString lockPath = folder() + ClaimFileName;
+        if (left == KilledHere)
+            QVERIFY(writeClaim(lockPath, unusedProcessNumber(), QSysInfo::machineHostName(),
+                               QSysInfo::machineUniqueId(), std::chrono::seconds(0)));
+        else if (left == ElsewhereSilent)
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine",
+                               ImportFolderClaim::StaleTime + std::chrono::minutes(1)));
         QStringList lines;
         const QStringList codes{QStringLiteral("E001"), QStringLiteral("E002"), QStringLiteral("E003")};
         for (int i = 0; i < 600; ++i)
@@ -1132,26 +1188,45 @@ private slots:
 
     // The folder's claim against each kind of holder: a live one keeps it,
     // and the run names it and touches nothing in the folder; one that is
-    // gone is taken over.
+    // gone is taken over, and so is a link in its place (never followed);
+    // anything else there is reported, blames no importer and blocks
+    // nothing.
     void claimOfTheFolder_data()
     {
         QTest::addColumn<int>("holder");
-        QTest::addColumn<bool>("takenOver");
-        QTest::newRow("an importer running on this host") << int(LiveHere) << false;
-        QTest::newRow("an importer killed on this host") << int(KilledHere) << true;
-        QTest::newRow("an importer on another host, lately active") << int(ElsewhereActive) << false;
-        QTest::newRow("an importer on another host, silent past the stale time") << int(ElsewhereSilent) << true;
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("named");
+        const QString other = QStringLiteral("PC-02 的 Zandrel（程序 4711）");
+        QTest::newRow("an importer running on this host") << int(LiveHere) << int(Busy) << QString();
+        QTest::newRow("an importer killed on this host") << int(KilledHere) << int(TakenOver) << QString();
+        QTest::newRow("an importer on another host, lately active") << int(ElsewhereActive) << int(Busy) << other;
+        QTest::newRow("an importer on another host, silent past the stale time")
+            << int(ElsewhereSilent) << int(TakenOver) << QString();
+        QTest::newRow("an importer on another host whose clock runs 15 minutes ahead")
+            << int(ElsewhereAhead) << int(Busy) << other;
+        QTest::newRow("this machine's id under another host name, its process not here")
+            << int(CloneOfThisMachine) << int(Busy)
+            << QStringLiteral("PC-02 的 Zandrel（程序 %1）").arg(unusedProcessNumber());
+        QTest::newRow("a named pipe") << int(PipeInItsPlace) << int(Refused) << "具名管道";
+        QTest::newRow("a folder") << int(FolderInItsPlace) << int(Refused) << "資料夾";
+        QTest::newRow("a link to nowhere") << int(LinkToNowhere) << int(TakenOver) << QString();
+        QTest::newRow("a link to a file elsewhere") << int(LinkToAFile) << int(TakenOver) << QString();
     }
 
     void claimOfTheFolder()
     {
         QFETCH(int, holder);
-        QFETCH(bool, takenOver);
+        QFETCH(int, outcome);
+        QFETCH(QString, named);
         writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
         const QString lockPath = folder() + ClaimFileName;
+        const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere");
+        const auto minutes = [](int count) { return std::chrono::seconds(60 * count); };
         QProcess child;
-        QString named;
-        if (holder == LiveHere || holder == KilledHere) {
+        std::unique_ptr<FifoWatch> pipe;
+        switch (Holder(holder)) {
+        case LiveHere:
+        case KilledHere:
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim-holder-child"), folder()});
             QVERIFY(child.waitForReadyRead(10000));
             QCOMPARE(child.readAllStandardOutput(), QByteArray("claimed\n"));
@@ -1162,15 +1237,36 @@ private slots:
                 child.kill();
                 QVERIFY(child.waitForFinished());
             }
-        } else {
-            QFile lock(lockPath);
-            QVERIFY(lock.open(QIODevice::WriteOnly));
-            QVERIFY(lock.write("4711\nZandrel\nPC-02\n") > 0 && lock.flush());
-            const auto silence = holder == ElsewhereSilent ? ImportFolderClaim::StaleTime + std::chrono::minutes(1)
-                                                           : std::chrono::minutes(1);
-            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-std::chrono::seconds(silence).count()),
-                                     QFileDevice::FileModificationTime));
-            named = QStringLiteral("PC-02 的 Zandrel（程序 4711）");
+            break;
+        case ElsewhereActive:
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine", minutes(1)));
+            break;
+        case ElsewhereSilent:
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine",
+                               ImportFolderClaim::StaleTime + minutes(1)));
+            break;
+        case ElsewhereAhead:
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine", -minutes(15)));
+            break;
+        case CloneOfThisMachine:
+            QVERIFY(writeClaim(lockPath, unusedProcessNumber(), QStringLiteral("PC-02"), QSysInfo::machineUniqueId(),
+                               minutes(1)));
+            break;
+        case PipeInItsPlace:
+            pipe = std::make_unique<FifoWatch>(lockPath, FifoWatch::Readers);
+            QVERIFY(pipe->isMade());
+            break;
+        case FolderInItsPlace:
+            QVERIFY(QDir(folder()).mkdir(ClaimFileName));
+            break;
+        case LinkToNowhere:
+            QVERIFY(QFile::link(elsewhere + QStringLiteral("/gone"), lockPath));
+            break;
+        case LinkToAFile:
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(TextFile::writeLines(elsewhere + QStringLiteral("/file"), {QStringLiteral("x")}));
+            QVERIFY(QFile::link(elsewhere + QStringLiteral("/file"), lockPath));
+            break;
         }
 
         const ImportRun::Result result = run();
@@ -1178,15 +1274,30 @@ private slots:
             child.kill();
             child.waitForFinished();
         }
-        if (takenOver) {
+        if (pipe)
+            QCOMPARE(pipe->opened(), 0);
+        switch (ClaimOutcome(outcome)) {
+        case TakenOver:
             QCOMPARE(result, ImportRun::Result::Finished);
             QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
             QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
-            QVERIFY(!QFileInfo::exists(lockPath));
-        } else {
+            QVERIFY(!QFileInfo(lockPath).exists() && !QFileInfo(lockPath).isSymLink());
+            if (holder == LinkToAFile)
+                QCOMPARE(QFileInfo(elsewhere + QStringLiteral("/file")).size(), 3);
+            break;
+        case Busy:
             QCOMPARE(result, ImportRun::Result::FolderBusy);
             QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (匯入資料夾正由 " + named
                                             + " 使用中，待下次排程再匯入)"});
+            break;
+        case Refused:
+            QCOMPARE(result, ImportRun::Result::Failed);
+            QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (" + lockPath + " 是" + named
+                                            + "，不是匯入資料夾的鎖定檔，未匯入)"});
+            QVERIFY(QFileInfo::exists(lockPath));
+            break;
+        }
+        if (outcome != TakenOver) {
             QVERIFY(clockIns().isEmpty());
             QVERIFY(exists(QStringLiteral("a.txt")));
             QVERIFY(!exists(QStringLiteral("ok")) && !exists(QStringLiteral("log")));
