@@ -31,6 +31,9 @@
 namespace {
 const AuditIdentity kIdentity{QStringLiteral("IMPORT-PC\\clerk"), QStringLiteral("IMPORT-PC")};
 
+// The file of the tests of finishing a file.
+const QStringList kFinished{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")};
+
 // 王小明 is late after 08:30 and in overtime from 18:00 (slot-2 rate 150 an
 // hour); 陳美玲 has neither start; 林志強 is paid 3.5 a minute from 17:30;
 // 周大同 has left. 1130316 is a Saturday holiday, 1130317 a Sunday one.
@@ -942,22 +945,96 @@ private slots:
         QCOMPARE(copy.count(QLatin1Char('\n')), 2);
     }
 
-    // Ended after deleting a finished file but before logging it: the next
-    // run writes the missing log line.
-    void finishedButUnloggedFileIsLoggedByTheNextRun()
+    // A finished file is logged once, whichever step of finishing it a run
+    // was killed at: the state that kill leaves is put down, and the next
+    // run finishes the file and logs it unless its line went in.
+    void finishedFileIsLoggedOnce_data()
     {
-        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
-        QFile progress(folder() + QStringLiteral("log/gone.txt.progress"));
-        QVERIFY(progress.open(QIODevice::WriteOnly));
-        progress.write(formatProgressMark({1, chainOver({QStringLiteral("x")}, 1), ProgressMark::End, QString()}));
-        progress.close();
+        QTest::addColumn<bool>("inputLeft");
+        QTest::addColumn<QStringList>("okFiles");
+        QTest::addColumn<QByteArray>("progress");
+        QTest::addColumn<QStringList>("logs"); // "<yyyyMMdd> <line>" each
+        QTest::addColumn<bool>("loggedNow");
+
+        const QByteArray end = formatProgressMark({1, chainOver(kFinished, 1), ProgressMark::End, QString()});
+        const QString earlier = QStringLiteral("2024-03-16 01.59.00.000");
+        const QByteArray logMark = formatLogMark({QDate(2024, 3, 16), earlier});
+        const QString line = "20240316 [" + earlier + "] a.txt-匯入完畢";
+        QTest::newRow("killed while copying the file into ok/")
+            << true << QStringList{"a.txt.QwErTy"} << end << QStringList() << true;
+        QTest::newRow("killed before removing the file")
+            << true << QStringList{"a.txt"} << end << QStringList() << true;
+        QTest::newRow("killed before its log mark") << false << QStringList{"a.txt"} << end << QStringList() << true;
+        QTest::newRow("killed between its log mark and its log line")
+            << false << QStringList{"a.txt"} << end + logMark << QStringList() << true;
+        QTest::newRow("killed between its log line and the end of its progress file")
+            << false << QStringList{"a.txt"} << end + logMark << QStringList{line} << false;
+        QTest::newRow("killed the same way just before midnight")
+            << false << QStringList{"a.txt"}
+            << end + formatLogMark({QDate(2024, 3, 15), QStringLiteral("2024-03-15 23.59.59.900")})
+            << QStringList{"20240315 [2024-03-15 23.59.59.900] a.txt-匯入完畢"} << false;
+        QTest::newRow("the log mark of an earlier delivery, logged")
+            << false << QStringList{"a.txt"} << end + logMark + end << QStringList{line} << true;
+    }
+
+    void finishedFileIsLoggedOnce()
+    {
+        QFETCH(bool, inputLeft);
+        QFETCH(QStringList, okFiles);
+        QFETCH(QByteArray, progress);
+        QFETCH(QStringList, logs);
+        QFETCH(bool, loggedNow);
+        if (inputLeft)
+            writeFile(QStringLiteral("a.txt"), kFinished);
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("ok")) && QDir(folder()).mkpath(QStringLiteral("log")));
+        for (const QString &name : okFiles)
+            QVERIFY(TextFile::writeLines(folder() + QStringLiteral("ok/") + name, kFinished));
+        QFile mark(folder() + QStringLiteral("log/a.txt.progress"));
+        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(progress) == progress.size());
+        mark.close();
+        QStringList before;
+        for (const QString &entry : logs) {
+            QVERIFY(TextFile::writeLines(folder() + QStringLiteral("log/%1.txt").arg(entry.left(8)), {entry.mid(9)}));
+            before << entry.mid(9);
+        }
 
         QCOMPARE(run(), ImportRun::Result::Finished);
-        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] gone.txt-匯入完畢"});
-        QString log;
-        QVERIFY(TextFile::read(folder() + QStringLiteral("log/20240316.txt"), &log));
-        QCOMPARE(log, QStringLiteral("[2024-03-16 02.00.01.250] gone.txt-匯入完畢\r\n"));
-        QVERIFY(!progress.exists());
+        const QString now = QStringLiteral("[2024-03-16 02.00.01.250] a.txt-匯入完畢");
+        QCOMPARE(m_entries, loggedNow ? QStringList{now} : QStringList());
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), int(before.size()) + (loggedNow ? 1 : 0));
+        QString today;
+        QVERIFY(TextFile::read(folder() + QStringLiteral("log/20240316.txt"), &today));
+        QCOMPARE(today.count(now), loggedNow ? 1 : 0);
+        QVERIFY(!mark.exists());
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+        QCOMPARE(QDir(folder() + QStringLiteral("ok")).entryList(QDir::Files), QStringList{"a.txt"});
+        QVERIFY(clockIns().isEmpty());
+    }
+
+    // The same kill in a real run: its progress file as it stood when the
+    // file's line had gone into the log.
+    void killedAfterTheLogLineLogsOnce()
+    {
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        const QString progressPath = folder() + QStringLiteral("log/a.txt.progress");
+        QByteArray progress;
+        ImportRun importRun(contextFor(m_db->connectionString(), folder(), QString(), QStringLiteral("1")));
+        importRun.onEntry = [&](ImportRun::EntryKind kind, const QString &) {
+            QFile file(progressPath);
+            if (kind == ImportRun::EntryKind::Finished && file.open(QIODevice::ReadOnly))
+                progress = file.readAll();
+        };
+        QCOMPARE(importRun.run(), ImportRun::Result::Finished);
+        QVERIFY(!progress.isEmpty());
+        QFile file(progressPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(progress) == progress.size());
+        file.close();
+
+        Clock::advance(60000);
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QVERIFY(m_entries.isEmpty());
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), 1);
+        QVERIFY(!file.exists());
     }
 
     // A time clock delivering a file again, as it was or grown: the punches
@@ -1106,6 +1183,7 @@ private slots:
         QTest::newRow("error") << "error";
         QTest::newRow("log") << "log";
         QTest::newRow("the progress mark") << "log/a.txt.progress";
+        QTest::newRow("the day's log") << "log/20240316.txt";
     }
 
     void linkInTheRunsPlaceIsNotFollowed()
@@ -1131,6 +1209,56 @@ private slots:
                  toFile ? QStringList{"mark"} : QStringList());
         if (toFile)
             QCOMPARE(QFileInfo(target).size(), 3);
+    }
+
+    // A named pipe in place of a file the run reads or adds to: the run
+    // says so and ends, without opening it (an open would wait for the
+    // pipe's other end).
+    void pipeInTheRunsPlaceBlocksNothing_data()
+    {
+        QTest::addColumn<QString>("pipe");
+        QTest::addColumn<int>("opener");
+        QTest::newRow("the day's log") << "log/20240316.txt" << int(FifoWatch::Writers);
+        QTest::newRow("the progress mark") << "log/a.txt.progress" << int(FifoWatch::Readers);
+    }
+
+    void pipeInTheRunsPlaceBlocksNothing()
+    {
+        QFETCH(QString, pipe);
+        QFETCH(int, opener);
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        FifoWatch watch(folder() + pipe, FifoWatch::Side(opener));
+        QVERIFY(watch.isMade());
+
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(watch.opened(), 0);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (" + folder() + pipe
+                                        + " 是具名管道，不是一般檔案)"});
+        QVERIFY(clockIns().isEmpty());
+        QVERIFY(exists(QStringLiteral("a.txt")));
+    }
+
+    // Files a run killed while it copied a finished file left in ok/ under
+    // the copy's temporary name go; nothing else there does, and no link
+    // is followed.
+    void temporaryCopiesLeftInOkAreRemoved()
+    {
+        const QString ok = folder() + OkFolderName + QLatin1Char('/');
+        QVERIFY(QDir(folder()).mkpath(OkFolderName));
+        for (const char *name : {"a.txt", "a.txt.QwErTy", "B.TXT.abcdef", "a.txt.QwErT", "a.txt.QwEr7y",
+                                 "a.txt.QwErTyU", "notes.doc.QwErTy"})
+            QVERIFY(TextFile::writeLines(ok + QLatin1String(name), {QStringLiteral("x")}));
+        const QString target = m_dir->path() + QStringLiteral("/elsewhere.txt.QwErTy");
+        QVERIFY(TextFile::writeLines(target, {QStringLiteral("x")}));
+        QVERIFY(QFile::link(target, ok + QStringLiteral("c.txt.QwErTy")));
+        QVERIFY(QDir(ok).mkdir(QStringLiteral("d.txt.QwErTy")));
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(QDir(ok).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name),
+                 (QStringList{"a.txt", "a.txt.QwEr7y", "a.txt.QwErT", "a.txt.QwErTyU", "c.txt.QwErTy", "d.txt.QwErTy",
+                              "notes.doc.QwErTy"}));
+        QVERIFY(QFileInfo::exists(target));
     }
 
     // A line whose bytes are no text in the file's encoding keeps the whole
