@@ -79,6 +79,17 @@ QString linkedEntry(const QString &what, const QString &consequence)
     return QStringLiteral("%1 是符號連結，%2").arg(what, consequence);
 }
 
+// What went wrong with a file, and where: "20240315.txt 第7561行：當日流水單號已達999筆!"
+QString fileProblem(const QString &fileName, int lineNumber, const QString &description)
+{
+    return QStringLiteral("%1 第%2行：%3").arg(fileName).arg(lineNumber).arg(description);
+}
+
+QString fileProblem(const QString &fileName, const QString &description)
+{
+    return QStringLiteral("%1：%2").arg(fileName, description);
+}
+
 // Whether a log file holds `line` whole.
 bool logHolds(const QString &logPath, const QString &line)
 {
@@ -316,7 +327,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
                     parseTimeClockLine(lines.at(mark->line - 1), RecordKindFilter::EveryLine).line;
                 const RuleStatus status = markedRowCommitted(db, *mark, marked, &committed);
                 if (!status) {
-                    fail(status.message);
+                    fail(fileProblem(fileName, status.message));
                     return FileResult::Failed;
                 }
             }
@@ -373,7 +384,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
                 rewind(lastLine);
                 return Commit::Rewound;
             }
-            fail(db.errorText());
+            fail(fileProblem(fileName, batch.first, db.errorText()));
             db.rollback();
             return Commit::Failed;
         }
@@ -406,7 +417,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
 
         if (batch.first == 0) {
             if (!db.transaction()) {
-                fail(db.errorText());
+                fail(fileProblem(fileName, lineNumber, db.errorText()));
                 return FileResult::Failed;
             }
             batch.first = lineNumber;
@@ -425,7 +436,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
                 continue;
             }
             db.rollback();
-            fail(status.message);
+            fail(fileProblem(fileName, lineNumber, status.message));
             return FileResult::Failed;
         }
         switch (imported.outcome) {

@@ -617,7 +617,7 @@ private slots:
         writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
 
         QCOMPARE(run(), ImportRun::Result::Failed);
-        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (寫入失敗)"});
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 第3行：寫入失敗)"});
         QCOMPARE(clockOuts(), (QStringList{"1130315001 1130315 17:00:00 E002 首刷",
                                            "1130315002 1130315 18:00:00 E002 二刷"}));
         QVERIFY(clockIns().isEmpty());
@@ -688,7 +688,9 @@ private slots:
         m_batchLines = batchLines;
 
         QCOMPARE(run(), ImportRun::Result::Failed);
-        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (寫入失敗)"});
+        QCOMPARE(m_entries,
+                 QStringList{
+                     QStringLiteral("[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 第%1行：寫入失敗)").arg(failing)});
         QCOMPARE(allRows(*m_db), rowsOfOneImport(lines.mid(0, failing - 1)));
         QVERIFY(exists(QStringLiteral("a.txt")));
 
@@ -697,6 +699,25 @@ private slots:
         QCOMPARE(run(), ImportRun::Result::Finished);
         QTEST(m_entries, "nextRun");
         QCOMPARE(allRows(*m_db), rowsOfOneImport(lines));
+    }
+
+    // A line the database refuses ends the run with the file and the line
+    // named: here a day that has had its 999 clock-in numbers.
+    void refusedLineIsNamedWithItsFile()
+    {
+        QVERIFY(
+            m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+                                      "INSERT INTO 上班資料 SELECT printf('1130315%03d', i), '1130315', '07:00:00', "
+                                      "'E002', NULL, '', '0' FROM n")));
+        writeFile(QStringLiteral("20240315.txt"),
+                  {QStringLiteral("20240314,08:20:00,1,E001,王小明,Check-In"), QString(),
+                   QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In")});
+
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries,
+                 QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (20240315.txt 第3行：當日流水單號已達999筆!)"});
+        QCOMPARE(m_db->count(QStringLiteral("上班資料")), 1000);
+        QVERIFY(exists(QStringLiteral("20240315.txt")));
     }
 
     // A failure that does not come back when its batch's lines are imported
