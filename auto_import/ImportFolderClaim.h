@@ -1,14 +1,23 @@
 #pragma once
 // The claim an import run holds on its import folder, so that one importer at
 // a time imports from it, whichever workstation or user runs it. The claim is
-// a lock file in the folder that names its holder (process, host, program).
-// A holder that is gone is taken over at once on its own host; one on another
-// host once its file has not been touched for StaleTime, which a live run
-// never lets happen (keepFresh).
+// a file in the folder that names its holder: process, program, host, machine
+// and boot ("4711\nZandrel\nPC-02\n<machine id>\n<boot id>\n", the form
+// QLockFile reads). A holder on this host (same host name and machine) is
+// live while its process runs; one on another host while its file has been
+// touched within StaleTime, which a live run never lets pass (keepFresh); a
+// file dated in the future is live. A claim judged gone is taken over under
+// its file's lock, which its holder kept, so two importers never both take it.
+//
+// Nothing at the claim's place is followed or can block the program: a link
+// there is removed, and a folder, a pipe or another kind of file there is
+// reported and blames no importer.
+#include <QByteArray>
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
 #include <chrono>
+
+#include <sys/types.h>
 
 // Beside the input files, and never one of them ("*.txt").
 inline constexpr QLatin1String ClaimFileName("Zandrel.lock");
@@ -24,18 +33,49 @@ public:
 
     // `folder` ends in "/". The claim is released when the object goes.
     explicit ImportFolderClaim(const QString &folder);
+    ~ImportFolderClaim();
+    ImportFolderClaim(const ImportFolderClaim &) = delete;
+    ImportFolderClaim &operator=(const ImportFolderClaim &) = delete;
 
     Outcome claim();
     // After HeldByAnother: "PC-02 的 Zandrel（程序 4711）".
     QString holder() const;
-    // After Failed.
+    // After Failed: the path and what is wrong.
     QString errorText() const;
-    // Touches the lock file once TouchInterval has passed on the injectable
+    // Touches the claim once TouchInterval has passed on the injectable
     // clock since the claim or the last touch.
     void keepFresh();
 
+    // What a claim file names.
+    struct Holder {
+        qint64 pid = 0;
+        QString program;
+        QString host;
+        QByteArray machineId;
+        QByteArray bootId;
+
+        static Holder ofThisProcess();
+        static Holder parse(const QByteArray &contents);
+        QByteArray format() const;
+        bool isValid() const { return pid > 0 && !host.isEmpty(); }
+    };
+
 private:
-    QLockFile m_lock;
+    enum class Step { Claimed, HeldByAnother, Failed, Again };
+    // One look at the claim, or at the file by which importers take turns
+    // removing a link in the claim's place.
+    Step inspect(const QString &filePath);
+    Step create();
+    // Whether the claim open as `fd` is live, and if not, its removal.
+    Step judge(int fd, const QByteArray &path);
+    Step removeLink();
+    Step failed(const QString &text);
+    mode_t claimMode() const;
+
     QString m_folder;
+    QString m_path;
+    int m_fd = -1; // the claim's file while it is held, with its lock
+    QString m_holder;
+    QString m_error;
     QDateTime m_touched;
 };

@@ -55,6 +55,35 @@ std::optional<ProgressMark> parseEntry(const QByteArray &entry)
     }
     return mark;
 }
+
+std::optional<LogMark> parseLogMark(const QByteArray &entry)
+{
+    const QByteArray text = entry.trimmed();
+    if (!text.startsWith("log "))
+        return std::nullopt;
+    const qsizetype dateEnd = text.indexOf(' ', 4);
+    if (dateEnd < 0)
+        return std::nullopt;
+    LogMark mark{QDate::fromString(QString::fromLatin1(text.mid(4, dateEnd - 4)), QStringLiteral("yyyyMMdd")),
+                 QString::fromUtf8(text.mid(dateEnd + 1))};
+    if (!mark.logDate.isValid() || mark.timestamp.isEmpty())
+        return std::nullopt;
+    return mark;
+}
+
+// The whole entries of a progress file, last first.
+template <typename Visit>
+void visitEntriesBackwards(const QByteArray &contents, Visit visit)
+{
+    // Only entries ended by a line feed were written whole.
+    qsizetype end = contents.lastIndexOf('\n');
+    while (end >= 0) {
+        const qsizetype start = end > 0 ? contents.lastIndexOf('\n', end - 1) + 1 : 0;
+        if (!visit(contents.mid(start, end - start)))
+            return;
+        end = start - 1;
+    }
+}
 } // namespace
 
 QByteArray chainSeed()
@@ -92,15 +121,28 @@ QByteArray formatProgressMark(const ProgressMark &mark)
 
 std::optional<ProgressMark> lastProgressMark(const QByteArray &contents)
 {
-    // Only entries ended by a line feed were written whole.
-    qsizetype end = contents.lastIndexOf('\n');
-    while (end >= 0) {
-        const qsizetype start = end > 0 ? contents.lastIndexOf('\n', end - 1) + 1 : 0;
-        if (const std::optional<ProgressMark> mark = parseEntry(contents.mid(start, end - start)))
-            return mark;
-        end = start - 1;
-    }
-    return std::nullopt;
+    std::optional<ProgressMark> last;
+    visitEntriesBackwards(contents, [&](const QByteArray &entry) {
+        last = parseEntry(entry);
+        return !last;
+    });
+    return last;
+}
+
+QByteArray formatLogMark(const LogMark &mark)
+{
+    return "log " + mark.logDate.toString(QStringLiteral("yyyyMMdd")).toLatin1() + ' ' + mark.timestamp.toUtf8() + '\n';
+}
+
+std::optional<LogMark> pendingLogMark(const QByteArray &contents)
+{
+    std::optional<LogMark> pending;
+    visitEntriesBackwards(contents, [&](const QByteArray &entry) {
+        pending = parseLogMark(entry);
+        // One written before the file's last progress mark is for an earlier delivery.
+        return !pending && !parseEntry(entry);
+    });
+    return pending;
 }
 
 bool markMatches(const ProgressMark &mark, const QStringList &lines)

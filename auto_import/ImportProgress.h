@@ -11,6 +11,7 @@
 // "end"; <first> is the batch's first line when the batch began before the
 // marked line.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -46,6 +47,20 @@ bool markMatches(const ProgressMark &mark, const QStringList &lines);
 // The first line still to import: after the marked line when its row was
 // committed (or it is the end mark), else the first line of its batch.
 int resumeLine(const ProgressMark &mark, bool markedRowCommitted);
+
+// Written to the progress file once the file is done, before its line goes
+// into the day's log: which log and the line's timestamp, so that a run after
+// a kill between the two finds out from the log whether the line went in.
+// Reads "log <yyyyMMdd> <timestamp>".
+struct LogMark {
+    QDate logDate;     // the day of the log file (importLogFileName)
+    QString timestamp; // as the line shows it
+    bool operator==(const LogMark &) const = default;
+};
+
+QByteArray formatLogMark(const LogMark &mark);
+// The log mark written after the file's last progress mark, if any.
+std::optional<LogMark> pendingLogMark(const QByteArray &contents);
 
 // "20240315.txt.progress"
 QString progressFileName(const QString &fileName);

@@ -8,18 +8,15 @@
 #include <QPair>
 #include <QSqlQuery>
 
-#include <cerrno>
 #include <optional>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "Clock.h"
 #include "ClockTables.h"
 #include "Database.h"
+#include "FolderFiles.h"
 #include "ImportProgress.h"
 #include "ImportSchedule.h"
 #include "SerialNumber.h"
-#include "SystemText.h"
 #include "TextFile.h"
 
 namespace {
@@ -77,35 +74,31 @@ private:
     int m_stored = 0;
 };
 
-enum class ReadResult { Read, Missing, Link, Failed };
-
-// Reads a file of the import folder. A link in its place is never read
-// through: someone else's file must not be imported, moved or deleted.
-ReadResult readBytes(const QString &path, QByteArray *bytes, QString *error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int cause = errno;
-        *error = fileErrorText(path, cause);
-        return cause == ENOENT ? ReadResult::Missing : cause == ELOOP ? ReadResult::Link : ReadResult::Failed;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
-        return ReadResult::Failed;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
-        return ReadResult::Failed;
-    }
-    return ReadResult::Read;
-}
-
 QString linkedEntry(const QString &what, const QString &consequence)
 {
     return QStringLiteral("%1 是符號連結，%2").arg(what, consequence);
+}
+
+// What went wrong with a file, and where: "20240315.txt 第7561行：當日流水單號已達999筆!"
+QString fileProblem(const QString &fileName, int lineNumber, const QString &description)
+{
+    return QStringLiteral("%1 第%2行：%3").arg(fileName).arg(lineNumber).arg(description);
+}
+
+QString fileProblem(const QString &fileName, const QString &description)
+{
+    return QStringLiteral("%1：%2").arg(fileName, description);
+}
+
+// Whether a log file holds `line` whole.
+bool logHolds(const QString &logPath, const QString &line)
+{
+    QByteArray log;
+    QString error;
+    if (readFolderFile(logPath, &log, &error) != FolderFileResult::Done)
+        return false;
+    const QByteArray wanted = TextFile::encodeAnsi(line) + "\r\n";
+    return log.startsWith(wanted) || log.contains("\n" + wanted);
 }
 
 // Whether the row a progress mark names was committed with the marked line.
@@ -175,9 +168,33 @@ bool ImportRun::keepGoing()
 
 bool ImportRun::writeLog(const QString &text)
 {
+    const QByteArray line = TextFile::encodeAnsi(text);
+    if (line.isEmpty()) {
+        fail(QStringLiteral("%1：系統沒有代碼頁 950 的編碼").arg(m_logPath));
+        return false;
+    }
+    return appendLog(line + "\r\n");
+}
+
+bool ImportRun::appendLog(const QByteArray &bytes)
+{
     QString error;
-    if (TextFile::appendLines(m_logPath, {text}, &error))
+    return folderFileDone(appendToFolderFile(m_logPath, bytes, &error), m_logPath, error);
+}
+
+bool ImportRun::folderFileDone(FolderFileResult result, const QString &path, const QString &error)
+{
+    switch (result) {
+    case FolderFileResult::Done:
         return true;
+    case FolderFileResult::Link:
+        fail(linkedEntry(path, QStringLiteral("不寫入")));
+        return false;
+    case FolderFileResult::Missing:
+    case FolderFileResult::NotRegular:
+    case FolderFileResult::Failed:
+        break;
+    }
     fail(error);
     return false;
 }
@@ -229,12 +246,12 @@ ImportRun::Result ImportRun::runClaimed()
             return Result::Failed;
         }
     }
+    // Left by a run killed while it copied a finished file there.
+    removeTemporaryCopies(folder + OkFolderName);
+    m_logDate = runDate;
     m_logPath = folder + importLogFileName(runDate);
-    QString error;
-    if (!TextFile::appendLines(m_logPath, {}, &error)) {
-        fail(error);
+    if (!appendLog(QByteArray()))
         return Result::Failed;
-    }
 
     Database db(m_context.connectionString);
     if (!db.open()) {
@@ -266,14 +283,15 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
     const QString path = m_context.folder + fileName;
     QString error;
     QByteArray bytes;
-    switch (readBytes(path, &bytes, &error)) {
-    case ReadResult::Read:
+    switch (readFolderFile(path, &bytes, &error)) {
+    case FolderFileResult::Done:
         break;
-    case ReadResult::Link:
+    case FolderFileResult::Link:
         entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), linkedEntry(fileName, QStringLiteral("未匯入"))));
         return FileResult::Left;
-    case ReadResult::Missing:
-    case ReadResult::Failed:
+    case FolderFileResult::Missing:
+    case FolderFileResult::NotRegular:
+    case FolderFileResult::Failed:
         fail(error);
         return FileResult::Failed;
     }
@@ -290,16 +308,10 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
     const QString progressPath = m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName);
     int first = 1;
     QByteArray progress;
-    const ReadResult progressRead = readBytes(progressPath, &progress, &error);
-    if (progressRead == ReadResult::Link) {
-        fail(linkedEntry(progressPath, QStringLiteral("不寫入")));
+    const FolderFileResult progressRead = readFolderFile(progressPath, &progress, &error);
+    if (progressRead != FolderFileResult::Missing && !folderFileDone(progressRead, progressPath, error))
         return FileResult::Failed;
-    }
-    if (progressRead == ReadResult::Failed) {
-        fail(error);
-        return FileResult::Failed;
-    }
-    if (progressRead == ReadResult::Read) {
+    if (progressRead == FolderFileResult::Done) {
         if (const std::optional<ProgressMark> mark = lastProgressMark(progress)) {
             if (!markMatches(*mark, lines)) {
                 entry(EntryKind::Error,
@@ -315,7 +327,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
                     parseTimeClockLine(lines.at(mark->line - 1), RecordKindFilter::EveryLine).line;
                 const RuleStatus status = markedRowCommitted(db, *mark, marked, &committed);
                 if (!status) {
-                    fail(status.message);
+                    fail(fileProblem(fileName, status.message));
                     return FileResult::Failed;
                 }
             }
@@ -323,7 +335,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
         }
     }
 
-    QFile journal(progressPath);
+    QFile journal;
     const auto writeMark = [&](const ProgressMark &mark) {
         const QByteArray entryBytes = formatProgressMark(mark);
         if (journal.write(entryBytes) == entryBytes.size() && journal.flush())
@@ -331,10 +343,8 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
         fail(QStringLiteral("%1：%2").arg(progressPath, journal.errorString()));
         return false;
     };
-    if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        fail(QStringLiteral("%1：%2").arg(progressPath, journal.errorString()));
+    if (!folderFileDone(openFolderFileForAppend(progressPath, &journal, &error), progressPath, error))
         return FileResult::Failed;
-    }
 
     // The lines since the last commit, in one transaction: committed
     // together, or rewound together when one of them fails.
@@ -374,7 +384,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
                 rewind(lastLine);
                 return Commit::Rewound;
             }
-            fail(db.errorText());
+            fail(fileProblem(fileName, batch.first, db.errorText()));
             db.rollback();
             return Commit::Failed;
         }
@@ -407,7 +417,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
 
         if (batch.first == 0) {
             if (!db.transaction()) {
-                fail(db.errorText());
+                fail(fileProblem(fileName, lineNumber, db.errorText()));
                 return FileResult::Failed;
             }
             batch.first = lineNumber;
@@ -426,7 +436,7 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
                 continue;
             }
             db.rollback();
-            fail(status.message);
+            fail(fileProblem(fileName, lineNumber, status.message));
             return FileResult::Failed;
         }
         switch (imported.outcome) {
@@ -485,13 +495,14 @@ ImportRun::FileResult ImportRun::finishFile(const QString &fileName, const QByte
     // A time clock still writing to the file: what it added is imported by
     // the next run, after the lines marked done.
     QByteArray now;
-    switch (readBytes(path, &now, &error)) {
-    case ReadResult::Read:
+    switch (readFolderFile(path, &now, &error)) {
+    case FolderFileResult::Done:
         break;
-    case ReadResult::Link:
+    case FolderFileResult::Link:
         return FileResult::Left;
-    case ReadResult::Missing:
-    case ReadResult::Failed:
+    case FolderFileResult::Missing:
+    case FolderFileResult::NotRegular:
+    case FolderFileResult::Failed:
         fail(error);
         return FileResult::Failed;
     }
@@ -508,18 +519,37 @@ ImportRun::FileResult ImportRun::finishFile(const QString &fileName, const QByte
         fail(QStringLiteral("%1：%2").arg(path, input.errorString()));
         return FileResult::Failed;
     }
-    const QString finished = finishedEntry(FormatLocalTimestamp(1), fileName);
+    return logFinish(fileName, QByteArray()) ? FileResult::Done : FileResult::Failed;
+}
+
+bool ImportRun::logFinish(const QString &fileName, const QByteArray &progress)
+{
+    const QString progressPath = m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName);
+    if (const std::optional<LogMark> pending = pendingLogMark(progress)) {
+        if (logHolds(m_context.folder + importLogFileName(pending->logDate),
+                     finishedEntry(pending->timestamp, fileName))) {
+            QFile::remove(progressPath);
+            return true;
+        }
+    }
+    const QString timestamp = FormatLocalTimestamp(1);
+    QString error;
+    if (!folderFileDone(appendToFolderFile(progressPath, formatLogMark({m_logDate, timestamp}), &error), progressPath,
+                        error))
+        return false;
+    const QString finished = finishedEntry(timestamp, fileName);
     if (!writeLog(finished))
-        return FileResult::Failed;
+        return false;
     entry(EntryKind::Finished, finished);
-    QFile::remove(m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName));
-    return FileResult::Done;
+    QFile::remove(progressPath);
+    return true;
 }
 
 void ImportRun::logOrphanedFinishes()
 {
-    // A run ended between deleting a finished file and logging it leaves its
-    // end mark behind: the log line is written now.
+    // A run ended between deleting a finished file and removing its
+    // progress file leaves its end mark behind: the file is logged now,
+    // unless its line went in.
     const QDir logFolder(m_context.folder + LogFolderName);
     const QString suffix = progressFileName(QString());
     for (const QString &progressName : logFolder.entryList({QLatin1Char('*') + suffix}, QDir::Files)) {
@@ -528,15 +558,12 @@ void ImportRun::logOrphanedFinishes()
             continue;
         QByteArray progress;
         QString error;
-        if (readBytes(logFolder.filePath(progressName), &progress, &error) != ReadResult::Read)
+        if (readFolderFile(logFolder.filePath(progressName), &progress, &error) != FolderFileResult::Done)
             continue;
         const std::optional<ProgressMark> mark = lastProgressMark(progress);
         if (!mark || mark->kind != ProgressMark::End)
             continue;
-        const QString finished = finishedEntry(FormatLocalTimestamp(1), fileName);
-        if (!writeLog(finished))
+        if (!logFinish(fileName, progress))
             return;
-        entry(EntryKind::Finished, finished);
-        QFile::remove(logFolder.filePath(progressName));
     }
 }

@@ -3,14 +3,17 @@
 // each checked whole, then imported line by line into clock-in, lateness,
 // clock-out and overtime rows, the lines committed in batches (a commit a
 // line would cost far more than the lines themselves). A finished file is
-// copied to ok/, deleted, then logged in the day's log file. The run holds
-// the folder's claim throughout, so no other importer imports beside it.
+// copied to ok/, deleted, then logged once in the day's log file. The run
+// holds the folder's claim throughout, so no other importer imports beside
+// it.
+#include <QDate>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
 
 #include "AttendanceRules.h"
+#include "FolderFiles.h"
 #include "ImportedPunch.h"
 #include "Settings.h"
 #include "ImportFolderClaim.h"
@@ -61,13 +64,23 @@ private:
     Result runClaimed();
     FileResult importFile(Database &db, const QString &fileName);
     FileResult finishFile(const QString &fileName, const QByteArray &bytes);
+    // Logs a finished file once: its log mark goes into its progress file
+    // before the line goes into the log, and the progress file goes after,
+    // so that a run ended in between finds out from the log whether the
+    // line went in. `progress` is what the progress file held.
+    bool logFinish(const QString &fileName, const QByteArray &progress);
     void logOrphanedFinishes();
     bool writeLog(const QString &entry);
+    bool appendLog(const QByteArray &bytes);
+    // True when a file of the folder was opened, read or written; else the
+    // run fails with what stood in the way (a link is never followed).
+    bool folderFileDone(FolderFileResult result, const QString &path, const QString &error);
     void entry(EntryKind kind, const QString &text);
     void fail(const QString &description);
     bool keepGoing();
 
     ImportContext m_context;
+    QDate m_logDate;
     QString m_logPath;
     bool m_failed = false;
     std::unique_ptr<ImportFolderClaim> m_claim; // while the run holds it

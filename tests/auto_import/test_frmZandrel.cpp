@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Clock.h"
+#include "FifoWatch.h"
 #include "Globals.h"
 #include "Settings.h"
 #include "ImportFolderClaim.h"
@@ -246,6 +247,36 @@ private slots:
         m_form->Timer1_Timer();
         QCOMPARE(importedRows(), 1);
         QCOMPARE(items(m_form->lstLOG).last(), QStringLiteral("[2024-03-15 10.00.00.000] a.txt-匯入完畢"));
+    }
+
+    // A named pipe where the folder's claim goes: each run says what is
+    // wrong and returns without opening it, and the window keeps answering.
+    void pipeInPlaceOfTheClaimBlocksNothing()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
+        showForm();
+        const QString claimPath = folder() + ClaimFileName;
+        FifoWatch pipe(claimPath, FifoWatch::Readers);
+        QVERIFY(pipe.isMade());
+        for (const QTime at : {QTime(9, 0, 0), QTime(10, 0, 0)}) {
+            Clock::setFixed(QDateTime(QDate(2024, 3, 15), at));
+            m_form->Timer1_Timer();
+        }
+        const QString problem = " 匯入發生錯誤 (" + claimPath + " 是具名管道，不是匯入資料夾的鎖定檔，未匯入)";
+        QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.000]" + problem,
+                                                     "[2024-03-15 10.00.00.000]" + problem}));
+        QCOMPARE(pipe.opened(), 0);
+        QCOMPARE(importedRows(), 0);
+        QVERIFY(QFileInfo::exists(folder() + QStringLiteral("a.txt")));
+
+        QVERIFY(m_form->Timer1->isActive());
+        QTest::mouseClick(m_form->scmd停止, Qt::LeftButton);
+        QVERIFY(!m_form->Timer1->isActive());
+        QVERIFY(m_form->scmd啟動->isEnabled());
+        m_form->m離開->trigger();
+        QVERIFY(m_form->ExitRequested());
+        QVERIFY(!m_form->isVisible());
     }
 
     // What the buttons, menus and ticks ask for while a run lets events run.

@@ -20,6 +20,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "FifoWatch.h"
 #include "ImportFolderClaim.h"
 #include "ImportProgress.h"
 #include "ImportRun.h"
@@ -29,6 +30,9 @@
 
 namespace {
 const AuditIdentity kIdentity{QStringLiteral("IMPORT-PC\\clerk"), QStringLiteral("IMPORT-PC")};
+
+// The file of the tests of finishing a file.
+const QStringList kFinished{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")};
 
 // 王小明 is late after 08:30 and in overtime from 18:00 (slot-2 rate 150 an
 // hour); 陳美玲 has neither start; 林志強 is paid 3.5 a minute from 17:30;
@@ -88,8 +92,46 @@ int runClaimHolderChild(const QString &folder)
         QThread::sleep(60);
 }
 
-// Who holds the folder in the claim tests.
-enum Holder { LiveHere, KilledHere, ElsewhereActive, ElsewhereSilent };
+// What stands at the folder's claim in the claim tests: a claim of an
+// importer, or something else.
+enum Holder {
+    LiveHere,
+    KilledHere,
+    ElsewhereActive,
+    ElsewhereSilent,
+    ElsewhereAhead,
+    CloneOfThisMachine,
+    PipeInItsPlace,
+    FolderInItsPlace,
+    LinkToNowhere,
+    LinkToAFile,
+};
+
+// What a run makes of it.
+enum ClaimOutcome { TakenOver, Busy, Refused };
+
+// A number no process has: the system gives numbers below pid_max.
+qint64 unusedProcessNumber()
+{
+    QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
+    bool ok = false;
+    const qint64 max = limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed().toLongLong(&ok) : 0;
+    return ok ? max : 4194304;
+}
+
+// A claim as an importer on `host` writes it, last touched `age` ago (ahead
+// of now when negative).
+bool writeClaim(const QString &path, qint64 pid, const QString &host, const QByteArray &machineId,
+                std::chrono::seconds age)
+{
+    QFile claim(path);
+    return claim.open(QIODevice::WriteOnly)
+           && claim.write(QByteArray::number(pid) + "\nZandrel\n" + host.toUtf8() + '\n' + machineId + '\n'
+                          + QSysInfo::bootUniqueId() + '\n')
+                  > 0
+           && claim.flush()
+           && claim.setFileTime(QDateTime::currentDateTime().addSecs(-age.count()), QFileDevice::FileModificationTime);
+}
 
 // What a kill at a batch's edge lost in the tests of resuming there.
 enum LostCommit { NoneLost, LastBatchLost, NextBatchMarked };
@@ -575,7 +617,7 @@ private slots:
         writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
 
         QCOMPARE(run(), ImportRun::Result::Failed);
-        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (寫入失敗)"});
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 第3行：寫入失敗)"});
         QCOMPARE(clockOuts(), (QStringList{"1130315001 1130315 17:00:00 E002 首刷",
                                            "1130315002 1130315 18:00:00 E002 二刷"}));
         QVERIFY(clockIns().isEmpty());
@@ -646,7 +688,9 @@ private slots:
         m_batchLines = batchLines;
 
         QCOMPARE(run(), ImportRun::Result::Failed);
-        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (寫入失敗)"});
+        QCOMPARE(m_entries,
+                 QStringList{
+                     QStringLiteral("[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 第%1行：寫入失敗)").arg(failing)});
         QCOMPARE(allRows(*m_db), rowsOfOneImport(lines.mid(0, failing - 1)));
         QVERIFY(exists(QStringLiteral("a.txt")));
 
@@ -655,6 +699,25 @@ private slots:
         QCOMPARE(run(), ImportRun::Result::Finished);
         QTEST(m_entries, "nextRun");
         QCOMPARE(allRows(*m_db), rowsOfOneImport(lines));
+    }
+
+    // A line the database refuses ends the run with the file and the line
+    // named: here a day that has had its 999 clock-in numbers.
+    void refusedLineIsNamedWithItsFile()
+    {
+        QVERIFY(
+            m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+                                      "INSERT INTO 上班資料 SELECT printf('1130315%03d', i), '1130315', '07:00:00', "
+                                      "'E002', NULL, '', '0' FROM n")));
+        writeFile(QStringLiteral("20240315.txt"),
+                  {QStringLiteral("20240314,08:20:00,1,E001,王小明,Check-In"), QString(),
+                   QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In")});
+
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(m_entries,
+                 QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (20240315.txt 第3行：當日流水單號已達999筆!)"});
+        QCOMPARE(m_db->count(QStringLiteral("上班資料")), 1000);
+        QVERIFY(exists(QStringLiteral("20240315.txt")));
     }
 
     // A failure that does not come back when its batch's lines are imported
@@ -903,22 +966,96 @@ private slots:
         QCOMPARE(copy.count(QLatin1Char('\n')), 2);
     }
 
-    // Ended after deleting a finished file but before logging it: the next
-    // run writes the missing log line.
-    void finishedButUnloggedFileIsLoggedByTheNextRun()
+    // A finished file is logged once, whichever step of finishing it a run
+    // was killed at: the state that kill leaves is put down, and the next
+    // run finishes the file and logs it unless its line went in.
+    void finishedFileIsLoggedOnce_data()
     {
-        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
-        QFile progress(folder() + QStringLiteral("log/gone.txt.progress"));
-        QVERIFY(progress.open(QIODevice::WriteOnly));
-        progress.write(formatProgressMark({1, chainOver({QStringLiteral("x")}, 1), ProgressMark::End, QString()}));
-        progress.close();
+        QTest::addColumn<bool>("inputLeft");
+        QTest::addColumn<QStringList>("okFiles");
+        QTest::addColumn<QByteArray>("progress");
+        QTest::addColumn<QStringList>("logs"); // "<yyyyMMdd> <line>" each
+        QTest::addColumn<bool>("loggedNow");
+
+        const QByteArray end = formatProgressMark({1, chainOver(kFinished, 1), ProgressMark::End, QString()});
+        const QString earlier = QStringLiteral("2024-03-16 01.59.00.000");
+        const QByteArray logMark = formatLogMark({QDate(2024, 3, 16), earlier});
+        const QString line = "20240316 [" + earlier + "] a.txt-匯入完畢";
+        QTest::newRow("killed while copying the file into ok/")
+            << true << QStringList{"a.txt.QwErTy"} << end << QStringList() << true;
+        QTest::newRow("killed before removing the file")
+            << true << QStringList{"a.txt"} << end << QStringList() << true;
+        QTest::newRow("killed before its log mark") << false << QStringList{"a.txt"} << end << QStringList() << true;
+        QTest::newRow("killed between its log mark and its log line")
+            << false << QStringList{"a.txt"} << end + logMark << QStringList() << true;
+        QTest::newRow("killed between its log line and the end of its progress file")
+            << false << QStringList{"a.txt"} << end + logMark << QStringList{line} << false;
+        QTest::newRow("killed the same way just before midnight")
+            << false << QStringList{"a.txt"}
+            << end + formatLogMark({QDate(2024, 3, 15), QStringLiteral("2024-03-15 23.59.59.900")})
+            << QStringList{"20240315 [2024-03-15 23.59.59.900] a.txt-匯入完畢"} << false;
+        QTest::newRow("the log mark of an earlier delivery, logged")
+            << false << QStringList{"a.txt"} << end + logMark + end << QStringList{line} << true;
+    }
+
+    void finishedFileIsLoggedOnce()
+    {
+        QFETCH(bool, inputLeft);
+        QFETCH(QStringList, okFiles);
+        QFETCH(QByteArray, progress);
+        QFETCH(QStringList, logs);
+        QFETCH(bool, loggedNow);
+        if (inputLeft)
+            writeFile(QStringLiteral("a.txt"), kFinished);
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("ok")) && QDir(folder()).mkpath(QStringLiteral("log")));
+        for (const QString &name : okFiles)
+            QVERIFY(TextFile::writeLines(folder() + QStringLiteral("ok/") + name, kFinished));
+        QFile mark(folder() + QStringLiteral("log/a.txt.progress"));
+        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(progress) == progress.size());
+        mark.close();
+        QStringList before;
+        for (const QString &entry : logs) {
+            QVERIFY(TextFile::writeLines(folder() + QStringLiteral("log/%1.txt").arg(entry.left(8)), {entry.mid(9)}));
+            before << entry.mid(9);
+        }
 
         QCOMPARE(run(), ImportRun::Result::Finished);
-        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] gone.txt-匯入完畢"});
-        QString log;
-        QVERIFY(TextFile::read(folder() + QStringLiteral("log/20240316.txt"), &log));
-        QCOMPARE(log, QStringLiteral("[2024-03-16 02.00.01.250] gone.txt-匯入完畢\r\n"));
-        QVERIFY(!progress.exists());
+        const QString now = QStringLiteral("[2024-03-16 02.00.01.250] a.txt-匯入完畢");
+        QCOMPARE(m_entries, loggedNow ? QStringList{now} : QStringList());
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), int(before.size()) + (loggedNow ? 1 : 0));
+        QString today;
+        QVERIFY(TextFile::read(folder() + QStringLiteral("log/20240316.txt"), &today));
+        QCOMPARE(today.count(now), loggedNow ? 1 : 0);
+        QVERIFY(!mark.exists());
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+        QCOMPARE(QDir(folder() + QStringLiteral("ok")).entryList(QDir::Files), QStringList{"a.txt"});
+        QVERIFY(clockIns().isEmpty());
+    }
+
+    // The same kill in a real run: its progress file as it stood when the
+    // file's line had gone into the log.
+    void killedAfterTheLogLineLogsOnce()
+    {
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        const QString progressPath = folder() + QStringLiteral("log/a.txt.progress");
+        QByteArray progress;
+        ImportRun importRun(contextFor(m_db->connectionString(), folder(), QString(), QStringLiteral("1")));
+        importRun.onEntry = [&](ImportRun::EntryKind kind, const QString &) {
+            QFile file(progressPath);
+            if (kind == ImportRun::EntryKind::Finished && file.open(QIODevice::ReadOnly))
+                progress = file.readAll();
+        };
+        QCOMPARE(importRun.run(), ImportRun::Result::Finished);
+        QVERIFY(!progress.isEmpty());
+        QFile file(progressPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(progress) == progress.size());
+        file.close();
+
+        Clock::advance(60000);
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QVERIFY(m_entries.isEmpty());
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), 1);
+        QVERIFY(!file.exists());
     }
 
     // A time clock delivering a file again, as it was or grown: the punches
@@ -983,9 +1120,26 @@ private slots:
 
     // Two importers on one folder, started at the same moment (as at the
     // same scheduled minute on two workstations): one imports the file, the
-    // other says the folder is taken; every punch is stored once.
+    // other says the folder is taken; every punch is stored once. So too
+    // when both find a claim to take over.
+    void twoImportersStoreEachPunchOnce_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::newRow("no claim") << -1;
+        QTest::newRow("a claim left by an importer killed here") << int(KilledHere);
+        QTest::newRow("a claim gone silent on another host") << int(ElsewhereSilent);
+    }
+
     void twoImportersStoreEachPunchOnce()
     {
+        QFETCH(int, left);
+        const QString lockPath = folder() + ClaimFileName;
+        if (left == KilledHere)
+            QVERIFY(writeClaim(lockPath, unusedProcessNumber(), QSysInfo::machineHostName(),
+                               QSysInfo::machineUniqueId(), std::chrono::seconds(0)));
+        else if (left == ElsewhereSilent)
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine",
+                               ImportFolderClaim::StaleTime + std::chrono::minutes(1)));
         QStringList lines;
         const QStringList codes{QStringLiteral("E001"), QStringLiteral("E002"), QStringLiteral("E003")};
         for (int i = 0; i < 600; ++i)
@@ -1050,6 +1204,7 @@ private slots:
         QTest::newRow("error") << "error";
         QTest::newRow("log") << "log";
         QTest::newRow("the progress mark") << "log/a.txt.progress";
+        QTest::newRow("the day's log") << "log/20240316.txt";
     }
 
     void linkInTheRunsPlaceIsNotFollowed()
@@ -1075,6 +1230,56 @@ private slots:
                  toFile ? QStringList{"mark"} : QStringList());
         if (toFile)
             QCOMPARE(QFileInfo(target).size(), 3);
+    }
+
+    // A named pipe in place of a file the run reads or adds to: the run
+    // says so and ends, without opening it (an open would wait for the
+    // pipe's other end).
+    void pipeInTheRunsPlaceBlocksNothing_data()
+    {
+        QTest::addColumn<QString>("pipe");
+        QTest::addColumn<int>("opener");
+        QTest::newRow("the day's log") << "log/20240316.txt" << int(FifoWatch::Writers);
+        QTest::newRow("the progress mark") << "log/a.txt.progress" << int(FifoWatch::Readers);
+    }
+
+    void pipeInTheRunsPlaceBlocksNothing()
+    {
+        QFETCH(QString, pipe);
+        QFETCH(int, opener);
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        FifoWatch watch(folder() + pipe, FifoWatch::Side(opener));
+        QVERIFY(watch.isMade());
+
+        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(watch.opened(), 0);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (" + folder() + pipe
+                                        + " 是具名管道，不是一般檔案)"});
+        QVERIFY(clockIns().isEmpty());
+        QVERIFY(exists(QStringLiteral("a.txt")));
+    }
+
+    // Files a run killed while it copied a finished file left in ok/ under
+    // the copy's temporary name go; nothing else there does, and no link
+    // is followed.
+    void temporaryCopiesLeftInOkAreRemoved()
+    {
+        const QString ok = folder() + OkFolderName + QLatin1Char('/');
+        QVERIFY(QDir(folder()).mkpath(OkFolderName));
+        for (const char *name : {"a.txt", "a.txt.QwErTy", "B.TXT.abcdef", "a.txt.QwErT", "a.txt.QwEr7y",
+                                 "a.txt.QwErTyU", "notes.doc.QwErTy"})
+            QVERIFY(TextFile::writeLines(ok + QLatin1String(name), {QStringLiteral("x")}));
+        const QString target = m_dir->path() + QStringLiteral("/elsewhere.txt.QwErTy");
+        QVERIFY(TextFile::writeLines(target, {QStringLiteral("x")}));
+        QVERIFY(QFile::link(target, ok + QStringLiteral("c.txt.QwErTy")));
+        QVERIFY(QDir(ok).mkdir(QStringLiteral("d.txt.QwErTy")));
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(QDir(ok).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name),
+                 (QStringList{"a.txt", "a.txt.QwEr7y", "a.txt.QwErT", "a.txt.QwErTyU", "c.txt.QwErTy", "d.txt.QwErTy",
+                              "notes.doc.QwErTy"}));
+        QVERIFY(QFileInfo::exists(target));
     }
 
     // A line whose bytes are no text in the file's encoding keeps the whole
@@ -1132,26 +1337,45 @@ private slots:
 
     // The folder's claim against each kind of holder: a live one keeps it,
     // and the run names it and touches nothing in the folder; one that is
-    // gone is taken over.
+    // gone is taken over, and so is a link in its place (never followed);
+    // anything else there is reported, blames no importer and blocks
+    // nothing.
     void claimOfTheFolder_data()
     {
         QTest::addColumn<int>("holder");
-        QTest::addColumn<bool>("takenOver");
-        QTest::newRow("an importer running on this host") << int(LiveHere) << false;
-        QTest::newRow("an importer killed on this host") << int(KilledHere) << true;
-        QTest::newRow("an importer on another host, lately active") << int(ElsewhereActive) << false;
-        QTest::newRow("an importer on another host, silent past the stale time") << int(ElsewhereSilent) << true;
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("named");
+        const QString other = QStringLiteral("PC-02 的 Zandrel（程序 4711）");
+        QTest::newRow("an importer running on this host") << int(LiveHere) << int(Busy) << QString();
+        QTest::newRow("an importer killed on this host") << int(KilledHere) << int(TakenOver) << QString();
+        QTest::newRow("an importer on another host, lately active") << int(ElsewhereActive) << int(Busy) << other;
+        QTest::newRow("an importer on another host, silent past the stale time")
+            << int(ElsewhereSilent) << int(TakenOver) << QString();
+        QTest::newRow("an importer on another host whose clock runs 15 minutes ahead")
+            << int(ElsewhereAhead) << int(Busy) << other;
+        QTest::newRow("this machine's id under another host name, its process not here")
+            << int(CloneOfThisMachine) << int(Busy)
+            << QStringLiteral("PC-02 的 Zandrel（程序 %1）").arg(unusedProcessNumber());
+        QTest::newRow("a named pipe") << int(PipeInItsPlace) << int(Refused) << "具名管道";
+        QTest::newRow("a folder") << int(FolderInItsPlace) << int(Refused) << "資料夾";
+        QTest::newRow("a link to nowhere") << int(LinkToNowhere) << int(TakenOver) << QString();
+        QTest::newRow("a link to a file elsewhere") << int(LinkToAFile) << int(TakenOver) << QString();
     }
 
     void claimOfTheFolder()
     {
         QFETCH(int, holder);
-        QFETCH(bool, takenOver);
+        QFETCH(int, outcome);
+        QFETCH(QString, named);
         writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
         const QString lockPath = folder() + ClaimFileName;
+        const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere");
+        const auto minutes = [](int count) { return std::chrono::seconds(60 * count); };
         QProcess child;
-        QString named;
-        if (holder == LiveHere || holder == KilledHere) {
+        std::unique_ptr<FifoWatch> pipe;
+        switch (Holder(holder)) {
+        case LiveHere:
+        case KilledHere:
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--claim-holder-child"), folder()});
             QVERIFY(child.waitForReadyRead(10000));
             QCOMPARE(child.readAllStandardOutput(), QByteArray("claimed\n"));
@@ -1162,15 +1386,36 @@ private slots:
                 child.kill();
                 QVERIFY(child.waitForFinished());
             }
-        } else {
-            QFile lock(lockPath);
-            QVERIFY(lock.open(QIODevice::WriteOnly));
-            QVERIFY(lock.write("4711\nZandrel\nPC-02\n") > 0 && lock.flush());
-            const auto silence = holder == ElsewhereSilent ? ImportFolderClaim::StaleTime + std::chrono::minutes(1)
-                                                           : std::chrono::minutes(1);
-            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-std::chrono::seconds(silence).count()),
-                                     QFileDevice::FileModificationTime));
-            named = QStringLiteral("PC-02 的 Zandrel（程序 4711）");
+            break;
+        case ElsewhereActive:
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine", minutes(1)));
+            break;
+        case ElsewhereSilent:
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine",
+                               ImportFolderClaim::StaleTime + minutes(1)));
+            break;
+        case ElsewhereAhead:
+            QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine", -minutes(15)));
+            break;
+        case CloneOfThisMachine:
+            QVERIFY(writeClaim(lockPath, unusedProcessNumber(), QStringLiteral("PC-02"), QSysInfo::machineUniqueId(),
+                               minutes(1)));
+            break;
+        case PipeInItsPlace:
+            pipe = std::make_unique<FifoWatch>(lockPath, FifoWatch::Readers);
+            QVERIFY(pipe->isMade());
+            break;
+        case FolderInItsPlace:
+            QVERIFY(QDir(folder()).mkdir(ClaimFileName));
+            break;
+        case LinkToNowhere:
+            QVERIFY(QFile::link(elsewhere + QStringLiteral("/gone"), lockPath));
+            break;
+        case LinkToAFile:
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(TextFile::writeLines(elsewhere + QStringLiteral("/file"), {QStringLiteral("x")}));
+            QVERIFY(QFile::link(elsewhere + QStringLiteral("/file"), lockPath));
+            break;
         }
 
         const ImportRun::Result result = run();
@@ -1178,15 +1423,30 @@ private slots:
             child.kill();
             child.waitForFinished();
         }
-        if (takenOver) {
+        if (pipe)
+            QCOMPARE(pipe->opened(), 0);
+        switch (ClaimOutcome(outcome)) {
+        case TakenOver:
             QCOMPARE(result, ImportRun::Result::Finished);
             QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
             QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
-            QVERIFY(!QFileInfo::exists(lockPath));
-        } else {
+            QVERIFY(!QFileInfo(lockPath).exists() && !QFileInfo(lockPath).isSymLink());
+            if (holder == LinkToAFile)
+                QCOMPARE(QFileInfo(elsewhere + QStringLiteral("/file")).size(), 3);
+            break;
+        case Busy:
             QCOMPARE(result, ImportRun::Result::FolderBusy);
             QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (匯入資料夾正由 " + named
                                             + " 使用中，待下次排程再匯入)"});
+            break;
+        case Refused:
+            QCOMPARE(result, ImportRun::Result::Failed);
+            QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (" + lockPath + " 是" + named
+                                            + "，不是匯入資料夾的鎖定檔，未匯入)"});
+            QVERIFY(QFileInfo::exists(lockPath));
+            break;
+        }
+        if (outcome != TakenOver) {
             QVERIFY(clockIns().isEmpty());
             QVERIFY(exists(QStringLiteral("a.txt")));
             QVERIFY(!exists(QStringLiteral("ok")) && !exists(QStringLiteral("log")));
