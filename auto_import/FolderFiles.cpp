@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "SystemText.h"
+#include "TextFile.h"
 
 namespace {
 QString notRegularText(const QString &path, mode_t mode)
@@ -148,19 +149,9 @@ FolderFileResult appendToFolderFile(const QString &path, const QByteArray &bytes
 
 bool isTemporaryCopyName(const QString &name)
 {
-    // TextFile::writeBytes writes "<name>.XXXXXX" and renames it into place;
-    // QTemporaryFile fills the six places with ASCII letters.
-    constexpr int Places = 6;
-    if (name.size() <= Places + 1 || name.at(name.size() - Places - 1) != QLatin1Char('.'))
-        return false;
-    for (int i = name.size() - Places; i < name.size(); ++i) {
-        const char16_t c = name.at(i).unicode();
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
     // Only copies of input files ("*.txt", whatever the letter case) are
     // written into the folders this is used on.
-    const QString copied = name.chopped(Places + 1);
+    const QString copied = TextFile::temporaryNameTarget(name);
     return copied.size() > 4 && copied.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
 }
 

@@ -329,11 +329,47 @@ bool TextFile::appendLines(const QString &path, const QStringList &lines, QStrin
         bytes += encodeAnsi(line);
         bytes += "\r\n";
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
+    const auto fail = [&](int cause) {
         if (error)
-            *error = withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + file.errorString());
+            *error = cause == EINVAL ? QStringLiteral("無法寫入檔案：%1 不是一般檔案").arg(path)
+                                     : fileErrorText(path, cause);
         return false;
+    };
+    // Never through a link, and a pipe in the file's place cannot stall the open.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0)
+        return fail(errno);
+    struct stat info;
+    int cause = 0;
+    if (::fstat(fd, &info) != 0)
+        cause = errno;
+    else if (!S_ISREG(info.st_mode))
+        cause = EINVAL;
+    for (qsizetype done = 0; cause == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            cause = errno;
+        else
+            done += n;
     }
-    return true;
+    ::close(fd);
+    return cause == 0 || fail(cause);
+}
+
+QString TextFile::temporaryNameTarget(const QString &name)
+{
+    // writeBytes() writes "<name>.XXXXXX" and renames it into place;
+    // QTemporaryFile fills the six places with ASCII letters.
+    constexpr int Places = 6;
+    if (name.size() <= Places + 1 || name.at(name.size() - Places - 1) != QLatin1Char('.'))
+        return QString();
+    for (qsizetype i = name.size() - Places; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return QString();
+    }
+    return name.chopped(Places + 1);
 }

@@ -45,8 +45,14 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error = 
 // Same, for bytes already encoded.
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // Appends `lines`, each ended by CR LF, in code page 950, creating the file
-// when it is missing (a log, which is only ever added to).
+// when it is missing (a log, which is only ever added to). A link in the
+// file's place is not followed and a pipe or device not written: both fail.
 bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+// The name of the file that a writeBytes() killed before its rename was
+// writing, when `name` is one of its temporary names ("a.txt.AbCdEf");
+// empty otherwise.
+QString temporaryNameTarget(const QString &name);
 
 // The code page the files are read and written in (AnsiCodec); tests point
 // it at a missing one.

@@ -106,6 +106,29 @@ private slots:
         QVERIFY(!QFileInfo(link).isSymLink());
     }
 
+    // A log is only added to: a link in its place is not followed, a pipe
+    // there is neither waited on nor written.
+    void appendWritesOnlyARegularFile()
+    {
+        const QString log = m_dir.filePath(QStringLiteral("log.txt"));
+        QVERIFY(TextFile::appendLines(log, {QStringLiteral("中")}));
+        QVERIFY(TextFile::appendLines(log, {QStringLiteral("文")}));
+        QCOMPARE(bytesOf(log), QByteArray("\xA4\xA4\r\n\xA4\xE5\r\n"));
+
+        const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(TextFile::writeBytes(outside, "kept"));
+        const QString link = m_dir.filePath(QStringLiteral("linked.txt"));
+        QVERIFY(QFile::link(outside, link));
+        QString error;
+        QVERIFY(!TextFile::appendLines(link, {QStringLiteral("x")}, &error));
+        QVERIFY2(error.contains(link), qPrintable(error));
+        QCOMPARE(bytesOf(outside), QByteArray("kept"));
+
+        const QString pipe = m_dir.filePath(QStringLiteral("pipe.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!TextFile::appendLines(pipe, {QStringLiteral("x")}, &error));
+    }
+
     void failedRewriteKeepsTheOldFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("ro/k.txt"));
