@@ -1295,6 +1295,12 @@ private slots:
             << "第2行文字無法辨識";
         QTest::newRow("a NUL in a line") << ansi + QByteArray("20240315,09:00:00,1,E001,X") + '\0' + "Y,Check-In\r\n"
                                          << "第2行文字無法辨識";
+        // One stray byte does not make a UTF-8 file code page 950: its own
+        // line is named, not the first.
+        const QByteArray utf8 = good.toUtf8();
+        QTest::newRow("UTF-8, a stray byte on line 4")
+            << utf8 + utf8 + utf8 + QByteArray("20240315,09:00:00,1,E001,\xE7\x8E\x8B\xB1,Check-In\r\n") + utf8
+            << "第4行文字無法辨識";
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         QTest::newRow("UTF-16, a short third line")
             << QByteArray(utf16.encode(good + good + QStringLiteral("20240315,18:00:00,1,E001\r\n")))
