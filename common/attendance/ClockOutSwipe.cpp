@@ -1,7 +1,6 @@
 #include "ClockOutSwipe.h"
 
 #include "ClockTables.h"
-#include "ColumnValues.h"
 #include "Database.h"
 
 RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)
@@ -28,10 +27,9 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         out.clockOutCreated = true;
     } else {
         out.clockOutNumber = day.first();
-        ColumnValues time;
-        time.set(table.order.timeColumn, at.time);
-        if (!time.update(db, table.order.table, table.order.serialColumn, out.clockOutNumber))
-            return RuleStatus::fromDatabase(db);
+        status = UpdateClockTime(db, table, out.clockOutNumber, at.time);
+        if (!status)
+            return status;
     }
 
     return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay),

@@ -45,6 +45,18 @@ ColumnValues rowColumns(const ClockTable &table, const ClockRow &row)
         values.set(QStringLiteral("請假"), *row.onLeave ? QStringLiteral("1") : QStringLiteral("0"));
     return values;
 }
+
+// The one update of a clock row: `values` into the row numbered `number`;
+// `written`, when given, false when that row was gone.
+RuleStatus updateRow(Database &db, const ClockTable &table, const QString &number, const ColumnValues &values,
+                     bool *written)
+{
+    int rows = 0;
+    const bool ok = values.update(db, table.order.table, table.order.serialColumn, number, &rows);
+    if (written)
+        *written = ok && rows > 0;
+    return RuleStatus::fromDatabase(db, ok);
+}
 } // namespace
 
 RuleStatus InsertClockRow(Database &db, const ClockTable &table, const ClockRow &row)
@@ -55,10 +67,14 @@ RuleStatus InsertClockRow(Database &db, const ClockTable &table, const ClockRow 
 RuleStatus UpdateClockRow(Database &db, const ClockTable &table, const QString &loadedNumber, const ClockRow &row,
                           bool *written)
 {
-    int rows = 0;
-    const bool ok = rowColumns(table, row).update(db, table.order.table, table.order.serialColumn, loadedNumber, &rows);
-    *written = ok && rows > 0;
-    return RuleStatus::fromDatabase(db, ok);
+    return updateRow(db, table, loadedNumber, rowColumns(table, row), written);
+}
+
+RuleStatus UpdateClockTime(Database &db, const ClockTable &table, const QString &number, const QString &time)
+{
+    ColumnValues values;
+    values.set(table.order.timeColumn, time);
+    return updateRow(db, table, number, values, nullptr);
 }
 
 RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &employeeCode, const QString &date,
