@@ -241,6 +241,20 @@ RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const Lat
     return {};
 }
 
+RuleStatus DeleteDayLateness(Database &db, const QString &date, const QString &employeeCode)
+{
+    bool ok = false;
+    const QVariant number =
+        db.scalar(QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
+                  {date, employeeCode}, &ok);
+    if (!ok)
+        return RuleStatus::fromDatabase(db);
+    if (!number.isValid())
+        return {};
+    return RuleStatus::fromDatabase(
+        db, db.exec(QStringLiteral("DELETE FROM 遲到資料 WHERE 遲到單號 = ?"), {Database::text(number)}));
+}
+
 // --- Overtime ---------------------------------------------------------------
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
                          const OvertimeOptions &options, const AuditIdentity &identity, OvertimeOutcome *outcome)

@@ -77,6 +77,16 @@ RuleStatus UpdateClockTime(Database &db, const ClockTable &table, const QString 
     return updateRow(db, table, number, values, nullptr);
 }
 
+RuleStatus DeleteClockRow(Database &db, const ClockTable &table, const QString &number, bool *deleted)
+{
+    int rows = 0;
+    const bool ok =
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.order.table, table.order.serialColumn),
+                {number}, &rows);
+    *deleted = ok && rows > 0;
+    return RuleStatus::fromDatabase(db, ok);
+}
+
 RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &employeeCode, const QString &date,
                         QStringList *numbers)
 {
