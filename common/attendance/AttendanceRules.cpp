@@ -354,7 +354,7 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
         return RuleStatus::fromDatabase(db);
     if (!query->next())
         return {};
-    const ClockMoment found{Database::text(query->value(0)), Database::text(query->value(1))};
+    const ClockMoment found{.date = Database::text(query->value(0)), .time = Database::text(query->value(1))};
     query->finish();
 
     CachedQuery closing;
@@ -412,14 +412,18 @@ RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const Ov
 LatenessRequest latenessRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockIn,
                                    const PaySettings &pay)
 {
-    return {employee.code, employee.name, clockIn, employee.latenessStart, pay};
+    return {.employeeCode = employee.code,
+            .employeeName = employee.name,
+            .clockIn = clockIn,
+            .start = employee.latenessStart,
+            .pay = pay};
 }
 
 OvertimeRequest overtimeRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockOut,
                                    const QString &clockOutNumber, const PaySettings &pay)
 {
     OvertimeRequest request;
-    request.owner = {employee.code, employee.name};
+    request.owner = {.employeeCode = employee.code, .employeeName = employee.name};
     request.clockOut = clockOut;
     request.clockOutNumber = clockOutNumber;
     request.overtimeStart = employee.overtimeStart;

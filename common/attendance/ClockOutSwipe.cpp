@@ -10,7 +10,7 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     out = ClockOutSwipeResult();
     const ClockTable &table = ClockTable::clockOut();
     const QString code = swipe.employee.code.trimmed();
-    const ClockMoment at{swipe.clockOut.date.trimmed(), swipe.clockOut.time.trimmed()};
+    const ClockMoment at{.date = swipe.clockOut.date.trimmed(), .time = swipe.clockOut.time.trimmed()};
 
     // One row a day per employee: the last swipe's time wins.
     QStringList day;
@@ -21,7 +21,13 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         status = DailySerialNumber(db, table.serial, at.date, &out.clockOutNumber);
         if (!status)
             return status;
-        status = InsertClockRow(db, table, {out.clockOutNumber, at, code, noTextValue(), QStringLiteral(""), {}});
+        status = InsertClockRow(db, table,
+                                {.number = out.clockOutNumber,
+                                 .moment = at,
+                                 .employeeCode = code,
+                                 .remark = noTextValue(),
+                                 .state = QStringLiteral(""),
+                                 .onLeave = std::nullopt});
         if (!status)
             return status;
         out.clockOutCreated = true;

@@ -7,19 +7,25 @@
 
 const ClockTable &ClockTable::clockIn()
 {
-    static const ClockTable table{{QStringLiteral("上班資料"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
-                                   QStringLiteral("流水單號"), QStringLiteral("員工代號")},
-                                  SerialTable::ClockIn,
-                                  true};
+    static const ClockTable table{.order = {.table = QStringLiteral("上班資料"),
+                                            .dateColumn = QStringLiteral("上班日期"),
+                                            .timeColumn = QStringLiteral("上班時間"),
+                                            .serialColumn = QStringLiteral("流水單號"),
+                                            .employeeColumn = QStringLiteral("員工代號")},
+                                  .serial = SerialTable::ClockIn,
+                                  .hasLeave = true};
     return table;
 }
 
 const ClockTable &ClockTable::clockOut()
 {
-    static const ClockTable table{{QStringLiteral("下班資料"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),
-                                   QStringLiteral("流水單號"), QStringLiteral("員工代號")},
-                                  SerialTable::ClockOut,
-                                  false};
+    static const ClockTable table{.order = {.table = QStringLiteral("下班資料"),
+                                            .dateColumn = QStringLiteral("下班日期"),
+                                            .timeColumn = QStringLiteral("下班時間"),
+                                            .serialColumn = QStringLiteral("流水單號"),
+                                            .employeeColumn = QStringLiteral("員工代號")},
+                                  .serial = SerialTable::ClockOut,
+                                  .hasLeave = false};
     return table;
 }
 
