@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "AttendanceRules.h"
+#include "ClerkDelete.h"
 #include "ClockInData.h"
 #include "DataRoutine.h"
 #include "Database.h"
@@ -157,13 +158,9 @@ QString frmBrastin::DeleteQuestion() const
 
 RuleStatus frmBrastin::DeleteRows(Database &db, const QString &serial)
 {
-    // The lateness row of the date and employee on the panel goes with it.
-    bool deleted = false;
-    const RuleStatus status =
-        ClockIn::deleteClockIn(db, serial, txt上班日期->text().trimmed(), shownEmployee.code, &deleted);
-    if (!status)
-        return status;
-    return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
+    return DeleteClockRecord(
+        db, clockTable(),
+        {.number = serial, .date = txt上班日期->text().trimmed(), .employeeCode = shownEmployee.code});
 }
 
 void frmBrastin::FillEmployee()

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "AttendanceRules.h"
+#include "ClerkDelete.h"
 #include "ClockOutData.h"
 #include "DataRoutine.h"
 #include "Database.h"
@@ -108,11 +109,7 @@ RecordStatus frmVelmora::ShowRecord(const QString &key)
 
 RuleStatus frmVelmora::DeleteRows(Database &db, const QString &serial)
 {
-    // Overtime rows derived from it stay.
-    bool deleted = false;
-    if (const RuleStatus status = deleteRecordRow(db, browseOrder(), serial, &deleted); !status)
-        return status;
-    return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
+    return DeleteClockRecord(db, clockTable(), {.number = serial});
 }
 
 void frmVelmora::FillEmployee()

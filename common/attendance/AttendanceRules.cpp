@@ -241,6 +241,20 @@ RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const Lat
     return {};
 }
 
+RuleStatus DeleteDayLateness(Database &db, const QString &date, const QString &employeeCode)
+{
+    bool ok = false;
+    const QVariant number =
+        db.scalar(QStringLiteral("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"),
+                  {date, employeeCode}, &ok);
+    if (!ok)
+        return RuleStatus::fromDatabase(db);
+    if (!number.isValid())
+        return {};
+    return RuleStatus::fromDatabase(
+        db, db.exec(QStringLiteral("DELETE FROM 遲到資料 WHERE 遲到單號 = ?"), {Database::text(number)}));
+}
+
 // --- Overtime ---------------------------------------------------------------
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
                          const OvertimeOptions &options, const AuditIdentity &identity, OvertimeOutcome *outcome)
@@ -340,7 +354,7 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
         return RuleStatus::fromDatabase(db);
     if (!query->next())
         return {};
-    const ClockMoment found{Database::text(query->value(0)), Database::text(query->value(1))};
+    const ClockMoment found{.date = Database::text(query->value(0)), .time = Database::text(query->value(1))};
     query->finish();
 
     CachedQuery closing;
@@ -398,14 +412,18 @@ RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const Ov
 LatenessRequest latenessRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockIn,
                                    const PaySettings &pay)
 {
-    return {employee.code, employee.name, clockIn, employee.latenessStart, pay};
+    return {.employeeCode = employee.code,
+            .employeeName = employee.name,
+            .clockIn = clockIn,
+            .start = employee.latenessStart,
+            .pay = pay};
 }
 
 OvertimeRequest overtimeRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockOut,
                                    const QString &clockOutNumber, const PaySettings &pay)
 {
     OvertimeRequest request;
-    request.owner = {employee.code, employee.name};
+    request.owner = {.employeeCode = employee.code, .employeeName = employee.name};
     request.clockOut = clockOut;
     request.clockOutNumber = clockOutNumber;
     request.overtimeStart = employee.overtimeStart;

@@ -75,6 +75,10 @@ struct LatenessOutcome {
 RuleStatus ApplyLateness(Database &db, const LatenessRequest &request, const LatenessOptions &options,
                          const AuditIdentity &identity, LatenessOutcome *outcome = nullptr);
 
+// Deletes the employee's lateness row of `date`, the first by 遲到單號 when
+// there are more; none is no failure.
+RuleStatus DeleteDayLateness(Database &db, const QString &date, const QString &employeeCode);
+
 // --- Overtime ---------------------------------------------------------------
 
 struct OvertimeOwner {

@@ -10,7 +10,7 @@ RuleStatus WriteClockInSwipe(Database &db, const ClockInSwipe &swipe, ClockInSwi
     out = ClockInSwipeResult();
     const ClockTable &table = ClockTable::clockIn();
     const QString code = swipe.employee.code.trimmed();
-    const ClockMoment at{swipe.clockIn.date.trimmed(), swipe.clockIn.time.trimmed()};
+    const ClockMoment at{.date = swipe.clockIn.date.trimmed(), .time = swipe.clockIn.time.trimmed()};
 
     // The first clock-in of the day wins, also one a clerk or the import wrote.
     QStringList day;
@@ -25,7 +25,13 @@ RuleStatus WriteClockInSwipe(Database &db, const ClockInSwipe &swipe, ClockInSwi
     status = DailySerialNumber(db, table.serial, at.date, &out.clockInNumber);
     if (!status)
         return status;
-    status = InsertClockRow(db, table, {out.clockInNumber, at, code, noTextValue(), QStringLiteral(""), false});
+    status = InsertClockRow(db, table,
+                            {.number = out.clockInNumber,
+                             .moment = at,
+                             .employeeCode = code,
+                             .remark = noTextValue(),
+                             .state = QStringLiteral(""),
+                             .onLeave = false});
     if (!status)
         return status;
 

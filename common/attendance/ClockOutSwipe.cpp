@@ -1,7 +1,6 @@
 #include "ClockOutSwipe.h"
 
 #include "ClockTables.h"
-#include "ColumnValues.h"
 #include "Database.h"
 
 RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)
@@ -11,7 +10,7 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     out = ClockOutSwipeResult();
     const ClockTable &table = ClockTable::clockOut();
     const QString code = swipe.employee.code.trimmed();
-    const ClockMoment at{swipe.clockOut.date.trimmed(), swipe.clockOut.time.trimmed()};
+    const ClockMoment at{.date = swipe.clockOut.date.trimmed(), .time = swipe.clockOut.time.trimmed()};
 
     // One row a day per employee: the last swipe's time wins.
     QStringList day;
@@ -22,16 +21,21 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         status = DailySerialNumber(db, table.serial, at.date, &out.clockOutNumber);
         if (!status)
             return status;
-        status = InsertClockRow(db, table, {out.clockOutNumber, at, code, noTextValue(), QStringLiteral(""), {}});
+        status = InsertClockRow(db, table,
+                                {.number = out.clockOutNumber,
+                                 .moment = at,
+                                 .employeeCode = code,
+                                 .remark = noTextValue(),
+                                 .state = QStringLiteral(""),
+                                 .onLeave = std::nullopt});
         if (!status)
             return status;
         out.clockOutCreated = true;
     } else {
         out.clockOutNumber = day.first();
-        ColumnValues time;
-        time.set(table.order.timeColumn, at.time);
-        if (!time.update(db, table.order.table, table.order.serialColumn, out.clockOutNumber))
-            return RuleStatus::fromDatabase(db);
+        status = UpdateClockTime(db, table, out.clockOutNumber, at.time);
+        if (!status)
+            return status;
     }
 
     return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay),

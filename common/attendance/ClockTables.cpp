@@ -7,19 +7,25 @@
 
 const ClockTable &ClockTable::clockIn()
 {
-    static const ClockTable table{{QStringLiteral("上班資料"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
-                                   QStringLiteral("流水單號"), QStringLiteral("員工代號")},
-                                  SerialTable::ClockIn,
-                                  true};
+    static const ClockTable table{.order = {.table = QStringLiteral("上班資料"),
+                                            .dateColumn = QStringLiteral("上班日期"),
+                                            .timeColumn = QStringLiteral("上班時間"),
+                                            .serialColumn = QStringLiteral("流水單號"),
+                                            .employeeColumn = QStringLiteral("員工代號")},
+                                  .serial = SerialTable::ClockIn,
+                                  .hasLeave = true};
     return table;
 }
 
 const ClockTable &ClockTable::clockOut()
 {
-    static const ClockTable table{{QStringLiteral("下班資料"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),
-                                   QStringLiteral("流水單號"), QStringLiteral("員工代號")},
-                                  SerialTable::ClockOut,
-                                  false};
+    static const ClockTable table{.order = {.table = QStringLiteral("下班資料"),
+                                            .dateColumn = QStringLiteral("下班日期"),
+                                            .timeColumn = QStringLiteral("下班時間"),
+                                            .serialColumn = QStringLiteral("流水單號"),
+                                            .employeeColumn = QStringLiteral("員工代號")},
+                                  .serial = SerialTable::ClockOut,
+                                  .hasLeave = false};
     return table;
 }
 
@@ -45,6 +51,18 @@ ColumnValues rowColumns(const ClockTable &table, const ClockRow &row)
         values.set(QStringLiteral("請假"), *row.onLeave ? QStringLiteral("1") : QStringLiteral("0"));
     return values;
 }
+
+// The one update of a clock row: `values` into the row numbered `number`;
+// `written`, when given, false when that row was gone.
+RuleStatus updateRow(Database &db, const ClockTable &table, const QString &number, const ColumnValues &values,
+                     bool *written)
+{
+    int rows = 0;
+    const bool ok = values.update(db, table.order.table, table.order.serialColumn, number, &rows);
+    if (written)
+        *written = ok && rows > 0;
+    return RuleStatus::fromDatabase(db, ok);
+}
 } // namespace
 
 RuleStatus InsertClockRow(Database &db, const ClockTable &table, const ClockRow &row)
@@ -55,9 +73,23 @@ RuleStatus InsertClockRow(Database &db, const ClockTable &table, const ClockRow 
 RuleStatus UpdateClockRow(Database &db, const ClockTable &table, const QString &loadedNumber, const ClockRow &row,
                           bool *written)
 {
+    return updateRow(db, table, loadedNumber, rowColumns(table, row), written);
+}
+
+RuleStatus UpdateClockTime(Database &db, const ClockTable &table, const QString &number, const QString &time)
+{
+    ColumnValues values;
+    values.set(table.order.timeColumn, time);
+    return updateRow(db, table, number, values, nullptr);
+}
+
+RuleStatus DeleteClockRow(Database &db, const ClockTable &table, const QString &number, bool *deleted)
+{
     int rows = 0;
-    const bool ok = rowColumns(table, row).update(db, table.order.table, table.order.serialColumn, loadedNumber, &rows);
-    *written = ok && rows > 0;
+    const bool ok =
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.order.table, table.order.serialColumn),
+                {number}, &rows);
+    *deleted = ok && rows > 0;
     return RuleStatus::fromDatabase(db, ok);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The two clock tables, 上班資料 and 下班資料, as every writer of their rows
 // stores them: the clerk programs, the card stations and the import. One
-// description of each table, the lookups the writers make and the one insert
-// of a clock row.
+// description of each table, the lookups the writers make and the one
+// insert, update and delete of a clock row: no other code writes these tables.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -55,6 +55,12 @@ RuleStatus InsertClockRow(Database &db, const ClockTable &table, const ClockRow 
 // change); `written` false when that row was gone.
 RuleStatus UpdateClockRow(Database &db, const ClockTable &table, const QString &loadedNumber, const ClockRow &row,
                           bool *written);
+
+// Moves the row numbered `number` to `time`, the rest of it as it was.
+RuleStatus UpdateClockTime(Database &db, const ClockTable &table, const QString &number, const QString &time);
+
+// Deletes the row numbered `number`; `deleted` false when it was gone.
+RuleStatus DeleteClockRow(Database &db, const ClockTable &table, const QString &number, bool *deleted);
 
 // The numbers of the employee's rows of `date` in `table`, lowest first.
 RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &employeeCode, const QString &date,

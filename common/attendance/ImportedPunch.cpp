@@ -72,8 +72,12 @@ RuleStatus WriteImportedPunch(Database &db, const ImportedPunch &punch, const At
     if (!status)
         return status;
     status = InsertClockRow(db, table,
-                            {number, punch.moment, punch.employeeCode, noTextValue(), swipeState,
-                             punch.isClockIn() ? std::optional<bool>(false) : std::nullopt});
+                            {.number = number,
+                             .moment = punch.moment,
+                             .employeeCode = punch.employeeCode,
+                             .remark = noTextValue(),
+                             .state = swipeState,
+                             .onLeave = punch.isClockIn() ? std::optional<bool>(false) : std::nullopt});
     if (!status)
         return status;
 

@@ -52,15 +52,6 @@ RuleStatus readRecordEmployee(Database &db, const BrowseOrder &table, const QStr
                         {serial}, int(columns.size()), values, found);
 }
 
-RuleStatus deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted)
-{
-    int rows = 0;
-    const bool ok = db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.table, table.serialColumn),
-                            {serial}, &rows);
-    *deleted = ok && rows > 0;
-    return RuleStatus::fromDatabase(db, ok);
-}
-
 RuleStatus loadEmployeeRecord(Database &db, const QString &key, bool currentOnly)
 {
     EraseEmployeeRecord();

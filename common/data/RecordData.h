@@ -1,8 +1,8 @@
 #pragma once
-// What the record windows read and delete the same way whatever their table
-// (上班資料 or 下班資料): reading and deleting a row by its number, the
-// employee lookup, the query page's list and the print
-// page's selection. Table and column names come from the program, never from
+// What the record windows read the same way whatever their table (上班資料
+// or 下班資料): a row by its number, the employee lookup, the query page's
+// list and the print page's selection. Their rows are written by the
+// attendance core only (ClockTables.h). Table and column names come from the program, never from
 // input; every value is bound. Each returns false with the connection's error
 // set when the database fails; none shows anything.
 #include <QString>
@@ -30,9 +30,6 @@ RuleStatus readRecordColumns(Database &db, const BrowseOrder &table, const QStri
 // `serial`, as text; `found` false when the record or its employee is missing.
 RuleStatus readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
                         QStringList *values, bool *found);
-
-// Deletes the row numbered `serial`; `deleted` false when it was gone.
-RuleStatus deleteRecordRow(Database &db, const BrowseOrder &table, const QString &serial, bool *deleted);
 
 // Fills EmployeeRecord (FullEmployeeColumns) from the first 人事資料 row whose
 // code or name equals `key`; with `currentOnly` former employees are passed

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "ClerkDelete.h"
 #include "ClockRecordWindow.h"
 #include "ClockTables.h"
 #include "DataRoutine.h"
@@ -107,10 +108,7 @@ protected:
 
     RuleStatus DeleteRows(Database &db, const QString &serial) override
     {
-        bool deleted = false;
-        if (const RuleStatus status = deleteRecordRow(db, browseOrder(), serial, &deleted); !status)
-            return status;
-        return deleted ? RuleStatus() : RuleStatus::failed(recordGoneMessage());
+        return DeleteClockRecord(db, clockTable(), {.number = serial});
     }
     void FillEmployee() override
     {
