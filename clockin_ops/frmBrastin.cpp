@@ -33,7 +33,7 @@ struct Field {
 };
 } // namespace
 
-frmBrastin::frmBrastin(QWidget *parent) : ClockRecordWindow(QStringLiteral("Brastin"), parent)
+frmBrastin::frmBrastin(QWidget *parent) : ClockRecordWindow(QStringLiteral("Brastin"), DeriveClerkLateness, parent)
 {
     setObjectName(QStringLiteral("frmBrastin"));
     buildFrame(15270, 10470);
@@ -195,7 +195,3 @@ void frmBrastin::CollectRecord(ClerkClockRecord *record) const
     record->latenessTyped = leadingNumber(txt遲到時間->text()) != 0;
 }
 
-RuleStatus frmBrastin::DeriveOnAdd(Database &db, const ClerkClockRecord &saved)
-{
-    return DeriveClerkLateness(db, saved, LoadedAttendanceSettings(), AuditIdentity{StationUser, ComputerName()});
-}

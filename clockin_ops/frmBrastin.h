@@ -37,7 +37,6 @@ protected:
     void SavingRecord() override;
     void CollectRecord(ClerkClockRecord *record) const override;
     // The lateness of a late new clock-in (LatenessRule).
-    RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &saved) override;
     QString DeleteQuestion() const override;
     RuleStatus DeleteRows(Database &db, const QString &serial) override;
     void FillEmployee() override;

@@ -20,7 +20,7 @@
 #include "TextHelpers.h"
 #include "Widgets.h"
 
-frmVelmora::frmVelmora(QWidget *parent) : ClockRecordWindow(QStringLiteral("Velmora"), parent)
+frmVelmora::frmVelmora(QWidget *parent) : ClockRecordWindow(QStringLiteral("Velmora"), DeriveClerkOvertime, parent)
 {
     setObjectName(QStringLiteral("frmVelmora"));
     buildFrame(15270, 10470);
@@ -130,8 +130,4 @@ void frmVelmora::EmployeeKeyChanged()
     txt狀態->clear();
 }
 
-RuleStatus frmVelmora::DeriveOnAdd(Database &db, const ClerkClockRecord &saved)
-{
-    return DeriveClerkOvertime(db, saved, LoadedAttendanceSettings(), CurrentUser,
-                               AuditIdentity{StationUser, ComputerName()});
-}
+

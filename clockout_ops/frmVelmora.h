@@ -30,7 +30,6 @@ protected:
     // Former employees' clock-outs are still entered.
     bool lookupCurrentOnly() const override { return false; }
     // The overtime of a new clock-out (DeriveOvertime).
-    RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &saved) override;
     QVector<int> queryColumnWidths() const override;
     QString printView() const override;
     RuleStatus DeleteRows(Database &db, const QString &serial) override;

@@ -6,7 +6,8 @@
 #include "SerialNumber.h"
 
 RuleStatus SaveClerkRecord(Database &db, const ClockTable &table, const ClerkClockRecord &record,
-                           const ClerkDerivation &deriveOnAdd, ClerkSaveOutcome *outcome)
+                           const ClerkSaveContext &context, const ClerkDerivation &deriveOnAdd,
+                           ClerkSaveOutcome *outcome)
 {
     using Failure = ClerkSaveOutcome::Failure;
     *outcome = ClerkSaveOutcome();
@@ -34,7 +35,12 @@ RuleStatus SaveClerkRecord(Database &db, const ClockTable &table, const ClerkClo
         if (!status)
             return fail(Failure::Numbering, status);
     }
-    const ClockRow row{saved.number, record.moment, code, record.remark, record.state, record.onLeave};
+    const ClockRow row{.number = saved.number,
+                       .moment = record.moment,
+                       .employeeCode = code,
+                       .remark = record.remark,
+                       .state = record.state,
+                       .onLeave = record.onLeave};
     if (saved.isNew()) {
         status = InsertClockRow(db, table, row);
     } else {
@@ -48,21 +54,20 @@ RuleStatus SaveClerkRecord(Database &db, const ClockTable &table, const ClerkClo
     outcome->number = saved.number;
     if (!saved.isNew() || !deriveOnAdd)
         return {};
-    status = deriveOnAdd(db, saved);
+    status = deriveOnAdd(db, saved, context);
     return status ? status : fail(Failure::Other, status);
 }
 
-RuleStatus DeriveClerkLateness(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
-                               const AuditIdentity &identity)
+RuleStatus DeriveClerkLateness(Database &db, const ClerkClockRecord &saved, const ClerkSaveContext &context)
 {
     // A lateness typed by the clerk is removed when the clock-in is on time.
-    return ApplyLateness(db, latenessRequestFor(saved.employee, saved.moment, settings.pay),
-                         LatenessOptions::forClerk(saved.latenessTyped), identity);
+    return ApplyLateness(db, latenessRequestFor(saved.employee, saved.moment, context.settings.pay),
+                         LatenessOptions::forClerk(saved.latenessTyped), context.identity);
 }
 
-RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
-                               const QString &currentUser, const AuditIdentity &identity)
+RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, const ClerkSaveContext &context)
 {
-    return DeriveOvertime(db, overtimeRequestFor(saved.employee, saved.moment, saved.number, settings.pay),
-                          OvertimeOptions::forClerk(settings.flexOvertime, currentUser), identity);
+    return DeriveOvertime(db, overtimeRequestFor(saved.employee, saved.moment, saved.number, context.settings.pay),
+                          OvertimeOptions::forClerk(context.settings.flexOvertime, context.currentUser),
+                          context.identity);
 }

@@ -37,17 +37,26 @@ struct ClerkSaveOutcome {
     QString number; // the record's number as stored
 };
 
+// What a save derives from: the pay settings, the signed-in user and the
+// audit identity as they stand at the save.
+struct ClerkSaveContext {
+    AttendanceSettings settings;
+    QString currentUser;
+    AuditIdentity identity;
+};
+
 // What a new record derives, inside the save's transaction; `saved` carries
-// the number the record was stored under.
-using ClerkDerivation = std::function<RuleStatus(Database &db, const ClerkClockRecord &saved)>;
+// the number the record was stored under. Each clerk program gives its own
+// to its window when the window is made.
+using ClerkDerivation =
+    std::function<RuleStatus(Database &db, const ClerkClockRecord &saved, const ClerkSaveContext &context)>;
 
 // The save in the caller's open transaction. A failure leaves the caller to
 // roll back; `outcome` says which step failed.
 RuleStatus SaveClerkRecord(Database &db, const ClockTable &table, const ClerkClockRecord &record,
-                           const ClerkDerivation &deriveOnAdd, ClerkSaveOutcome *outcome);
+                           const ClerkSaveContext &context, const ClerkDerivation &deriveOnAdd,
+                           ClerkSaveOutcome *outcome);
 
 // The clerk's what-a-new-record-derives of each table.
-RuleStatus DeriveClerkLateness(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
-                               const AuditIdentity &identity);
-RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, const AttendanceSettings &settings,
-                               const QString &currentUser, const AuditIdentity &identity);
+RuleStatus DeriveClerkLateness(Database &db, const ClerkClockRecord &saved, const ClerkSaveContext &context);
+RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, const ClerkSaveContext &context);

@@ -18,6 +18,7 @@
 #include "EmployeePicker.h"
 #include "EmployeeRecord.h"
 #include "FormHelpers.h"
+#include "Identity.h"
 #include "Globals.h"
 #include "KeyInput.h"
 #include "MessageBox.h"
@@ -32,7 +33,8 @@ namespace {
 const QString TitleError = QStringLiteral("錯誤");
 } // namespace
 
-ClockRecordWindow::ClockRecordWindow(const QString &caption, QWidget *parent) : RecordPagesWindow(caption, parent)
+ClockRecordWindow::ClockRecordWindow(const QString &caption, ClerkDerivation deriveOnAdd, QWidget *parent)
+    : RecordPagesWindow(caption, parent), m_deriveOnAdd(std::move(deriveOnAdd))
 {
     recordKey.caption = QStringLiteral("流水單號");
 }
@@ -305,10 +307,11 @@ void ClockRecordWindow::SaveRecord()
     ClerkSaveOutcome outcome;
     DataRoutine routine;
     routine.transaction = true;
+    const ClerkSaveContext context{.settings = LoadedAttendanceSettings(),
+                                   .currentUser = CurrentUser,
+                                   .identity = AuditIdentity{StationUser, ComputerName()}};
     const RuleStatus saved = runDataRoutine(routine, [&](Database &db) {
-        return SaveClerkRecord(
-            db, clockTable(), record, [this](Database &db, const ClerkClockRecord &r) { return DeriveOnAdd(db, r); },
-            &outcome);
+        return SaveClerkRecord(db, clockTable(), record, context, m_deriveOnAdd, &outcome);
     });
     if (!saved) {
         // Shown once the transaction is rolled back; a number the save took

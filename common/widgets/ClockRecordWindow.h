@@ -18,9 +18,10 @@
 //   Form_Load();
 // and supplies what is its own: the table (clockTable),
 // ShowRecord (between PrepareShowRecord and FinishShowRecord), DeleteRows,
-// FillEmployee, EmployeeKeyChanged, CollectRecord, DeriveOnAdd and the page
-// hooks below. The save itself is SaveClerkRecord's (ClerkSave.h): the window
-// collects the record and shows how the save ended.
+// FillEmployee, EmployeeKeyChanged, CollectRecord and the page hooks below,
+// and, when it is made, what a new record derives. The save itself is
+// SaveClerkRecord's (ClerkSave.h): the window collects the record and shows
+// how the save ended.
 #include <QVector>
 
 #include <array>
@@ -96,7 +97,9 @@ public:
     void scmd人員_Click();
 
 protected:
-    ClockRecordWindow(const QString &caption, QWidget *parent = nullptr);
+    // `deriveOnAdd` is what the save of a new record derives (DeriveClerkLateness,
+    // DeriveClerkOvertime).
+    ClockRecordWindow(const QString &caption, ClerkDerivation deriveOnAdd, QWidget *parent = nullptr);
 
     // The record panel's boxes each program places itself, named by wirePanel.
     struct Panel {
@@ -145,9 +148,6 @@ protected:
     virtual void CollectRecord(ClerkClockRecord *record) const;
     // The checks have passed and the write is about to start.
     virtual void SavingRecord();
-    // Runs in the save's transaction once a new record is written; the
-    // status's message is shown under the save's error title.
-    virtual RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &saved) = 0;
     // Widths in twips of the query grid's eleven columns; 0 hides one.
     virtual QVector<int> queryColumnWidths() const = 0;
     // The pages' hooks: the employee criterion and keyword, the clock records' list.
@@ -192,4 +192,6 @@ protected:
     bool EmployeeDateGuard();
     // The status label follows the status box.
     void txt狀態_Change();
+
+    const ClerkDerivation m_deriveOnAdd;
 };

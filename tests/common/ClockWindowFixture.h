@@ -50,7 +50,11 @@ public:
     QString payMethodSeen;
 
     // `cancelKeepsViewButton` as PageOptions has it.
-    explicit BareClockWindow(bool cancelKeepsViewButton = false) : ClockRecordWindow(QStringLiteral("Bare"))
+    explicit BareClockWindow(bool cancelKeepsViewButton = false)
+        : ClockRecordWindow(QStringLiteral("Bare"),
+                            [this](Database &db, const ClerkClockRecord &record, const ClerkSaveContext &context) {
+                                return deriveOnAdd(db, record, context);
+                            })
     {
         setObjectName(QStringLiteral("BareClockWindow"));
         buildFrame(15270, 10470);
@@ -110,6 +114,16 @@ protected:
     {
         return DeleteClockRecord(db, clockTable(), {.number = serial});
     }
+    // What the bare window's new record derives: a row of its own.
+    RuleStatus deriveOnAdd(Database &db, const ClerkClockRecord &record, const ClerkSaveContext &)
+    {
+        derivedFor << record.number;
+        payMethodSeen = PayMethod;
+        // A row of its own first, so a refusal shows what the rollback takes back.
+        if (!db.exec(QStringLiteral("INSERT INTO SYSEDIT (PO, KIND) VALUES (?, '測試')"), {record.number}))
+            return RuleStatus::fromDatabase(db);
+        return deriveFails ? RuleStatus::failed(QStringLiteral("衍生資料拒收")) : RuleStatus();
+    }
     void FillEmployee() override
     {
         txt性別->setText(employeeField(QStringLiteral("性別")));
@@ -121,15 +135,6 @@ protected:
         lbl員工姓名->clear();
         for (QLineEdit *box : {txt性別, txt部門, txt卡號})
             box->clear();
-    }
-    RuleStatus DeriveOnAdd(Database &db, const ClerkClockRecord &record) override
-    {
-        derivedFor << record.number;
-        payMethodSeen = PayMethod;
-        // A row of its own first, so a refusal shows what the rollback takes back.
-        if (!db.exec(QStringLiteral("INSERT INTO SYSEDIT (PO, KIND) VALUES (?, '測試')"), {record.number}))
-            return RuleStatus::fromDatabase(db);
-        return deriveFails ? RuleStatus::failed(QStringLiteral("衍生資料拒收")) : RuleStatus();
     }
 };
 

@@ -114,12 +114,9 @@ RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment)
     record.employee = employee();
     return InOneTransaction(temp.connectionString(), [&](Database &db) {
         ClerkSaveOutcome outcome;
-        return SaveClerkRecord(
-            db, ClockTable::clockOut(), record,
-            [](Database &db, const ClerkClockRecord &saved) {
-                return DeriveClerkOvertime(db, saved, kSettings, QStringLiteral("陳主任"), kIdentity);
-            },
-            &outcome);
+        return SaveClerkRecord(db, ClockTable::clockOut(), record,
+                               {.settings = kSettings, .currentUser = QStringLiteral("陳主任"), .identity = kIdentity},
+                               DeriveClerkOvertime, &outcome);
     });
 }
 } // namespace

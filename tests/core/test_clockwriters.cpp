@@ -63,13 +63,12 @@ public:
         record.employee = employee();
         if (step.clockIn)
             record.onLeave = false;
-        const ClerkDerivation derive = [&](Database &db, const ClerkClockRecord &added) {
-            return step.clockIn ? DeriveClerkLateness(db, added, kSettings, kIdentity)
-                                : DeriveClerkOvertime(db, added, kSettings, kClerk, kIdentity);
-        };
+        const ClerkSaveContext context{.settings = kSettings, .currentUser = kClerk, .identity = kIdentity};
+        const ClerkDerivation derive = step.clockIn ? DeriveClerkLateness : DeriveClerkOvertime;
         ClerkSaveOutcome outcome;
-        const RuleStatus status = InOneTransaction(
-            connectionString, [&](Database &db) { return SaveClerkRecord(db, table, record, derive, &outcome); });
+        const RuleStatus status = InOneTransaction(connectionString, [&](Database &db) {
+            return SaveClerkRecord(db, table, record, context, derive, &outcome);
+        });
         if (status)
             saved = outcome.number;
         return status;
