@@ -156,9 +156,9 @@ void frmPalvix::ProcessSwipe()
 {
     ClockInSwipe swipe;
     swipe.employee = swipingEmployee;
-    swipe.clockIn = {txt上班日期->text().trimmed(), txt上班時間->text().trimmed()};
+    swipe.clockIn = {.date = txt上班日期->text().trimmed(), .time = txt上班時間->text().trimmed()};
     swipe.pay = LoadedAttendanceSettings().pay;
-    swipe.identity = {StationUser, ComputerName()};
+    swipe.identity = {.stationUser = StationUser, .computerName = ComputerName()};
     ClockInSwipeResult result;
     const RuleStatus status = runDataRoutine({.parent = this, .transaction = true, .letEventsRun = false},
                                              [&](Database &db) { return WriteClockInSwipe(db, swipe, &result); });

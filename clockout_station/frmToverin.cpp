@@ -37,11 +37,11 @@ void frmToverin::ProcessSwipe()
 {
     ClockOutSwipe swipe;
     swipe.employee = swipingEmployee;
-    swipe.clockOut = {txt下班日期->text().trimmed(), txt下班時間->text().trimmed()};
+    swipe.clockOut = {.date = txt下班日期->text().trimmed(), .time = txt下班時間->text().trimmed()};
     const AttendanceSettings settings = LoadedAttendanceSettings();
     swipe.flexOvertime = settings.flexOvertime;
     swipe.pay = settings.pay;
-    swipe.identity = {StationUser, ComputerName()};
+    swipe.identity = {.stationUser = StationUser, .computerName = ComputerName()};
     if (!runDataRoutine(
             {.errorTitle = QStringLiteral("錯誤"), .parent = this, .transaction = true, .letEventsRun = false},
             [&](Database &db) { return WriteClockOutSwipe(db, swipe); }))

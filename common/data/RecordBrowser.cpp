@@ -8,7 +8,11 @@
 
 BrowseOrder BrowseOrder::byDate(const QString &table, const QString &dateColumn)
 {
-    return BrowseOrder{table, dateColumn, QString(), dateColumn, QString()};
+    return BrowseOrder{.table = table,
+                       .dateColumn = dateColumn,
+                       .timeColumn = QString(),
+                       .serialColumn = dateColumn,
+                       .employeeColumn = QString()};
 }
 
 QStringList BrowseOrder::orderColumns() const

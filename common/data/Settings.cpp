@@ -168,7 +168,7 @@ bool HasDetailRight(const QString &rights, int position)
 AttendanceSettings AttendanceSettings::fromTexts(const QString &payMethod, const QString &payDay,
                                                  const QString &flexOvertime)
 {
-    return {PaySettings::fromTexts(payMethod, payDay), flexOvertime == QLatin1String("1")};
+    return {.pay = PaySettings::fromTexts(payMethod, payDay), .flexOvertime = flexOvertime == QLatin1String("1")};
 }
 
 const AttendanceSettings &LoadedAttendanceSettings()

@@ -233,7 +233,14 @@ RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &opti
         const QString sh4 = twoDigits(start.hour + 4);
         const bool flex = options.flexOvertime && minutes > 240;
 
-        OvertimeSlot first{1, QString(), sh, sm, eh, em, OvertimeHoursText(minutes), QString::number(minutes)};
+        OvertimeSlot first{.number = 1,
+                           .category = QString(),
+                           .startHour = sh,
+                           .startMinute = sm,
+                           .endHour = eh,
+                           .endMinute = em,
+                           .hours = OvertimeHoursText(minutes),
+                           .minutes = QString::number(minutes)};
         if (minutes > 120) {
             first.endHour = sh2;
             first.endMinute = sm;
@@ -242,8 +249,14 @@ RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &opti
         }
         regular << first;
         if (minutes > 120) {
-            OvertimeSlot second{2, QString(), sh2, sm, eh, em, OvertimeHoursText(minutes - 120),
-                                QString::number(minutes - 120)};
+            OvertimeSlot second{.number = 2,
+                                .category = QString(),
+                                .startHour = sh2,
+                                .startMinute = sm,
+                                .endHour = eh,
+                                .endMinute = em,
+                                .hours = OvertimeHoursText(minutes - 120),
+                                .minutes = QString::number(minutes - 120)};
             if (flex) {
                 second.endHour = sh4;
                 second.endMinute = sm;

@@ -122,7 +122,10 @@ struct OvertimeInput {
 struct OvertimeSlot {
     int number = 0;   // 1 to 5
     QString category; // written again when not empty (holiday slots)
-    QString startHour, startMinute, endHour, endMinute;
+    QString startHour;
+    QString startMinute;
+    QString endHour;
+    QString endMinute;
     QString hours;   // 加班工時N
     QString minutes; // 加班時間N
 };

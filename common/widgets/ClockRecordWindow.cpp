@@ -309,7 +309,7 @@ void ClockRecordWindow::SaveRecord()
     routine.transaction = true;
     const ClerkSaveContext context{.settings = LoadedAttendanceSettings(),
                                    .currentUser = CurrentUser,
-                                   .identity = AuditIdentity{StationUser, ComputerName()}};
+                                   .identity = {.stationUser = StationUser, .computerName = ComputerName()}};
     const RuleStatus saved = runDataRoutine(routine, [&](Database &db) {
         return SaveClerkRecord(db, clockTable(), record, context, m_deriveOnAdd, &outcome);
     });
