@@ -1,11 +1,12 @@
 // Every writer of the clock tables and the rows they derive, run in a program
 // that links the layers without widgets and nothing else: the clerk's save,
-// both swipes and the import's punch, each with the rows one representative
+// and delete, both swipes and the import's punch, each with the rows one representative
 // day leaves. The rules behind the rows have their own tests in tests/common.
 #include <QtTest>
 
 #include <memory>
 
+#include "ClerkDelete.h"
 #include "ClerkSave.h"
 #include "Clock.h"
 #include "ClockInSwipe.h"
@@ -35,16 +36,23 @@ AttendanceEmployee employee()
     return e;
 }
 
-// A step "in 1130315 08:45:00" or "out 1130315 20:00:00".
+// A step "in 1130315 08:45:00" or "out 1130315 20:00:00"; the clerk's
+// "del in 1130315" deletes the clock-in saved before, as shown on that day.
 struct Step {
     bool clockIn;
     ClockMoment moment;
+    bool remove = false;
 };
 
 Step stepOf(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    return {parts.at(0) == QLatin1String("in"), {parts.at(1), parts.at(2)}};
+    QStringList parts = text.split(QLatin1Char(' '));
+    const bool remove = parts.first() == QLatin1String("del");
+    if (remove)
+        parts.removeFirst();
+    return {.clockIn = parts.at(0) == QLatin1String("in"),
+            .moment = {.date = parts.at(1), .time = parts.value(2)},
+            .remove = remove};
 }
 
 // The clerk adds a record; a second save on the same table edits the record
@@ -56,6 +64,13 @@ public:
     {
         const ClockTable &table = step.clockIn ? ClockTable::clockIn() : ClockTable::clockOut();
         std::optional<QString> &saved = step.clockIn ? m_clockIn : m_clockOut;
+        if (step.remove) {
+            const ClerkClockDeletion deletion{.number = saved.value_or(QString()),
+                                              .date = step.moment.date,
+                                              .employeeCode = employee().code};
+            return InOneTransaction(connectionString,
+                                    [&](Database &db) { return DeleteClockRecord(db, table, deletion); });
+        }
         ClerkClockRecord record;
         record.loadedNumber = saved;
         record.number = saved.value_or(QString());
@@ -152,6 +167,10 @@ private slots:
             << Writer::Clerk << QStringList{"in 1130315 08:00:00", "out 1130315 20:00:00", "out 1130315 21:00:00"}
             << QStringList{"in 1130315001 1130315 08:00:00 E001  0", "out 1130315001 1130315 21:00:00 E001 ",
                            "overtime 1130315001 E001 1130315 1130405 0 120", "audit 1130315001 加班 陳主任"};
+        QTest::newRow("clerk: late clock-in deleted with its lateness, clock-out deleted")
+            << Writer::Clerk
+            << QStringList{"in 1130315 08:45:00", "out 1130315 20:00:00", "del in 1130315", "del out 1130315"}
+            << QStringList{"overtime 1130315001 E001 1130315 1130405 0 120", "audit 1130315001 加班 陳主任"};
         QTest::newRow("station: late swipe, then a repeat")
             << Writer::Station << QStringList{"in 1130315 08:45:00", "in 1130315 08:50:00"}
             << QStringList{"in 1130315001 1130315 08:45:00 E001  0", "late 1130315001 E001 1130315 1130405 15",
