@@ -642,15 +642,22 @@ bool Database::exec(QSqlQuery &query, const QVariantList &values)
     return true;
 }
 
+CachedQuery Database::ownStatement(QSqlQuery query)
+{
+    auto statement = std::make_shared<KeptStatement>();
+    statement->query.emplace(std::move(query));
+    return CachedQuery(std::move(statement));
+}
+
 CachedQuery Database::prepareCached(const QString &sql)
 {
-    const auto own = [](QSqlQuery query) {
-        auto statement = std::make_shared<KeptStatement>();
-        statement->query.emplace(std::move(query));
-        return CachedQuery(std::move(statement));
-    };
     if (!m_keepsStatements || m_name.isEmpty() || !isKeepable(sql))
-        return own(prepare(sql));
+        return ownStatement(prepare(sql));
+    return keptStatement(sql);
+}
+
+CachedQuery Database::keptStatement(const QString &sql)
+{
     StatementCache &cache = threadConnections().statements(m_name);
     if (std::shared_ptr<KeptStatement> kept = cache.lend(sql))
         return CachedQuery(std::move(kept));
@@ -658,7 +665,7 @@ CachedQuery Database::prepareCached(const QString &sql)
     if (!m_unprepared.contains(query.result()))
         if (std::shared_ptr<KeptStatement> kept = cache.keep(sql, query))
             return CachedQuery(std::move(kept));
-    return own(std::move(query));
+    return ownStatement(std::move(query));
 }
 
 int Database::cachedStatements() const { return m_name.isEmpty() ? 0 : threadConnections().statementCount(m_name); }
@@ -744,20 +751,22 @@ bool Database::transaction()
 {
     if (!open())
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (db.driverName() == QLatin1String("QSQLITE")) {
+    if (m_keepsStatements) {
         // Take the write lock at once: a save reads the day's highest number
         // and then inserts, and a plain BEGIN would let another program's
         // commit in between turn the insert into "database is locked"
         // instead of waiting for it.
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            fail(begin.lastError());
+        // Kept like the statements the work repeats: every save, swipe and
+        // batch of an import begins and ends so.
+        CachedQuery begin = keptStatement(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!exec(begin))
+            return false;
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.transaction()) {
+            fail(db.lastError());
             return false;
         }
-    } else if (!db.transaction()) {
-        fail(db.lastError());
-        return false;
     }
     m_inTransaction = true;
     return true;
@@ -765,10 +774,16 @@ bool Database::transaction()
 
 bool Database::commit()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.commit()) {
-        fail(db.lastError());
-        return false;
+    if (m_keepsStatements && isOpen()) {
+        CachedQuery commit = keptStatement(QStringLiteral("COMMIT"));
+        if (!exec(commit))
+            return false;
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.commit()) {
+            fail(db.lastError());
+            return false;
+        }
     }
     m_inTransaction = false;
     return true;
