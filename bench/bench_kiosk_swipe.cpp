@@ -204,7 +204,7 @@ public:
                     QStringLiteral("加班"), date + QStringLiteral("-19:30:00")}))
             return false;
         q.finish();
-        return m_db.commit();
+        return q.run(QStringLiteral("COMMIT"), {});
     }
 
     // Lookup with the photo extension, the day's clock-in, clock-in row,
@@ -248,7 +248,7 @@ public:
                     QStringLiteral("遲到"), date + QStringLiteral("-08:05:00")}))
             return false;
         q.finish();
-        return m_db.commit() && photo(code + extension);
+        return q.run(QStringLiteral("COMMIT"), {}) && photo(code + extension);
     }
 
 private:
