@@ -16,10 +16,11 @@
 // program has it) and once in memory (/dev/shm, where a flush costs nothing
 // on either side).
 //
-// In memory the import also runs on a database already holding 1,000,000
-// clock-ins, as many clock-outs and half as many overtime rows, and on an
-// empty file (what a start costs without any line): the cost a line takes,
-// the start taken off, must not grow with the stored rows.
+// In memory the import's own run (ImportRun, as Zandrel runs it, here in
+// this process: no start and no schedule in the figure) also imports the
+// file into the database without history and into one already holding
+// 1,000,000 clock-ins, as many clock-outs and half as many overtime rows,
+// taking turns: the cost of a line must not grow with the stored rows.
 //
 // Goals: the import within 3 times the C program, on the disk and in memory;
 // a line at 1,000,000 stored rows within 1.5 times a line at none. Prints the
@@ -49,6 +50,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Identity.h"
+#include "ImportRun.h"
 #include "RocDate.h"
 #include "Settings.h"
 #include "TestSupport.h"
@@ -560,13 +562,45 @@ double runZandrel(const ProgramFolder &folder, const QString &database, const QS
 
 // --- One place: on the disk, or in memory -------------------------------------------
 
+// The import's own run, in this process, on `database` with `fileBytes` in
+// a new import folder. Seconds, or -1 when it failed.
+double runImport(const QString &database, const QString &work, const QByteArray &fileBytes)
+{
+    const QString importFolder = work + QStringLiteral("/clock/");
+    QDir(importFolder).removeRecursively();
+    QFile file(importFolder + kFileName);
+    if (!QDir().mkpath(importFolder) || !file.open(QIODevice::WriteOnly) || file.write(fileBytes) != fileBytes.size())
+        return -1;
+    file.close();
+    ImportContext context;
+    context.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + database;
+    context.folder = importFolder;
+    context.settings = kSettings;
+    context.identity = {ComputerName() + QLatin1Char('\\') + WindowsUserName(), ComputerName()};
+    ImportRun run(context);
+    QString error;
+    run.onEntry = [&](ImportRun::EntryKind kind, const QString &entry) {
+        if (kind != ImportRun::EntryKind::Finished)
+            error = entry;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const ImportRun::Result result = run.run();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    Database::closeIdleConnections();
+    if (result != ImportRun::Result::Finished || !error.isEmpty()) {
+        std::fprintf(stderr, "the import's run failed: %s\n", qPrintable(error));
+        return -1;
+    }
+    return seconds;
+}
+
 struct Place {
     const char *name;
     QString base;
     std::vector<double> program, lean;
-    // The growth: the import on the database holding the history, and of an
-    // empty file on the database without it.
-    std::vector<double> history, empty;
+    // The growth: the import's own run without and with the history.
+    std::vector<double> none, stored;
 };
 
 // A fresh copy of `from` at `to`.
@@ -640,23 +674,21 @@ bool measure(Place &place, const Inputs &inputs, int rounds)
             firstRows = programRows;
         std::printf("  round %d: Zandrel %.2f s, C program %.2f s", round + 1, place.program.back(), place.lean.back());
         if (!inputs.withHistory.isEmpty()) {
-            // The same file on the database with the history: the same rows
-            // from the file's first day on.
-            place.history.push_back(copyDatabase(inputs.withHistory, programDb)
-                                        ? runZandrel(folder, programDb, work.path(), inputs.fileBytes)
-                                        : -1);
-            if (place.history.back() < 0)
-                return false;
-            if (attendanceRowsOf(programDb, dateToRoc(kFirstDay)) != firstRows) {
-                std::fprintf(stderr, "Zandrel wrote other rows on the database with the history\n");
-                return false;
+            // The same file without and with the history: the same rows from
+            // the file's first day on.
+            for (const bool history : {round % 2 == 0, round % 2 != 0}) {
+                std::vector<double> &figures = history ? place.stored : place.none;
+                figures.push_back(copyDatabase(history ? inputs.withHistory : inputs.clean, programDb)
+                                      ? runImport(programDb, work.path(), inputs.fileBytes)
+                                      : -1);
+                if (figures.back() < 0)
+                    return false;
+                if (attendanceRowsOf(programDb, dateToRoc(kFirstDay)) != firstRows) {
+                    std::fprintf(stderr, "the import's run wrote other rows than Zandrel\n");
+                    return false;
+                }
             }
-            place.empty.push_back(
-                copyDatabase(inputs.clean, programDb) ? runZandrel(folder, programDb, work.path(), QByteArray()) : -1);
-            if (place.empty.back() < 0)
-                return false;
-            std::printf(", Zandrel on the history %.2f s, of an empty file %.2f s", place.history.back(),
-                        place.empty.back());
+            std::printf(", the import's run %.2f s, on the history %.2f s", place.none.back(), place.stored.back());
         }
         std::printf("\n");
         std::fflush(stdout);
@@ -729,13 +761,12 @@ int main(int argc, char **argv)
                     place->name, program, inputs.lines / program, lean, inputs.lines / lean, ratio, Goal);
     }
     if (history > 0) {
-        const double start = median(memory.empty);
-        const double none = (median(memory.program) - start) / inputs.lines * 1e6;
-        const double stored = (median(memory.history) - start) / inputs.lines * 1e6;
+        const double none = median(memory.none) / inputs.lines * 1e6;
+        const double stored = median(memory.stored) / inputs.lines * 1e6;
         met = met && stored / none <= GrowthGoal;
-        std::printf("a line, the start (an empty file, %.2f s) taken off: %.1f us at none stored, %.1f us at %d stored "
-                    "clock rows a table: ratio %.2f (goal: at most %.1f)\n",
-                    start, none, stored, history, stored / none, GrowthGoal);
+        std::printf("a line of the import's own run: %.1f us at none stored, %.1f us at %d stored clock rows a table: "
+                    "ratio %.2f (goal: at most %.1f)\n",
+                    none, stored, history, stored / none, GrowthGoal);
     }
     std::printf("%s\n", goalVerdict(met));
     return met ? 0 : 1;
