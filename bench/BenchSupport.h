@@ -115,20 +115,25 @@ private:
     QString m_error;
 };
 
-// The day's next record number in `table`, read by a range on the key as the
-// numbering reads it and counted by the same pure rule; "" when the read
-// fails.
+// The day's next record number in `table`, read from the greatest number of
+// the day down to the first one the numbering's rule counts; "" when the read
+// fails or the day is full.
 inline QString bareNextNumber(BareStatements &q, const QString &table, const QString &column, const QString &date)
 {
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-    if (!q.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, table), {date, successor}))
+    if (!q.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? ORDER BY %1 DESC").arg(column, table),
+               {date, successor}))
         return QString();
-    QStringList existing;
-    while (q.next())
-        existing << q.value(0).toString().trimmed();
+    int highest = 0;
+    while (q.next()) {
+        if (const std::optional<int> counter = serialCounter(date, q.value(0).toString())) {
+            highest = *counter;
+            break;
+        }
+    }
     q.finish();
     QString number;
-    return nextSerialAfter(date, existing, &number) ? number : QString();
+    return serialAfter(date, highest, &number) ? number : QString();
 }
 
 // Every column a derived overtime row fills, in the order its insert names them.

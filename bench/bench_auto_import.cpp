@@ -1,38 +1,58 @@
-// Zandrel importing one time-clock file of 20,000 lines (100 employees over
-// 50 days, each day a check-in, a check-out, an overtime check-in and an
-// overtime check-out, deriving lateness, overtime, flexible and holiday
-// overtime rows with their audit rows) beside the bare work of the same
-// statements: prepared once on a plain connection kept open, every line of
-// the file in one transaction. The two take turns on fresh databases for a
-// few rounds, and after each round the rows both wrote are compared. Prints
-// the medians, their ratio and the goal; exits non-zero when the goal is
-// missed, a run fails or the rows differ.
+// Zandrel as a user runs it, importing one time-clock file of 20,000 lines
+// (100 employees over 50 days, each day a check-in, a check-out, an overtime
+// check-in and an overtime check-out, deriving lateness, overtime, flexible
+// and holiday overtime rows with their audit rows), beside the leanest
+// honest writing of the same rows: a program of the SQLite C interface that
+// reads the same file and runs the reads and writes every line needs, each
+// statement prepared once, all lines in one transaction.
 //
-// Goal: the import within 3 times the one transaction.
+// The program side is the built program itself (bin/Zandrel, copied into a
+// program folder of its own with a Feldrin.ini naming the database), started
+// offscreen with its daily import time set to the minute it starts in, timed
+// from its start until the file is in ok/. Both sides take turns on fresh
+// copies of one database, and after each turn the rows both wrote are
+// compared. This is done twice: once with the databases and the import
+// folder on the disk (under $TMPDIR; both sides with SQLite's flush as the
+// program has it) and once in memory (/dev/shm, where a flush costs nothing
+// on either side).
 //
-//   bench_auto_import [--rounds 5] [--lines 20000] [--per-line]
-// --per-line adds the same bare work committed a line at a time, as the
-// import once committed it (minutes on a disk that syncs slowly).
+// In memory the import's own run (ImportRun, as Zandrel runs it, here in
+// this process: no start and no schedule in the figure) also imports the
+// file into the database without history and into one already holding
+// 1,000,000 clock-ins, as many clock-outs and half as many overtime rows,
+// taking turns: the cost of a line must not grow with the stored rows.
+//
+// Goals: the import within 3 times the C program, on the disk and in memory;
+// a line at 1,000,000 stored rows within 1.5 times a line at none. Prints the
+// medians and ratios; exits non-zero when a goal is missed, a run fails or the
+// rows differ.
+//
+//   bench_auto_import [--rounds 5] [--lines 20000] [--history 1000000]
+// (--history 0 leaves the growth out)
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTime>
 #include <cstdio>
-#include <functional>
 #include <optional>
+
+#include <sqlite3.h>
 
 #include "AttendanceRules.h"
 #include "BenchSupport.h"
+#include "Clock.h"
 #include "Database.h"
+#include "Identity.h"
 #include "ImportRun.h"
 #include "RocDate.h"
-#include "SerialCounter.h"
+#include "Settings.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 #include "TextHelpers.h"
@@ -42,45 +62,360 @@ const int kEmployees = 100;
 const int kDays = 50;
 const QDate kFirstDay(2024, 4, 1);
 const QString kName = QStringLiteral("員工"); // as the time clock writes it
-const AuditIdentity kIdentity{QStringLiteral("BENCH\\user"), QStringLiteral("BENCH")};
+const QString kFileName = QStringLiteral("20240401.txt");
 const AttendanceSettings kSettings{{PaySettings::Method::NextMonthDay, 5}, true};
 constexpr double Goal = 3.0;
+constexpr double GrowthGoal = 1.5;
 
-struct Line {
-    QString date; // RocDate
-    QString time;
-    QString code;
-    QString status;
-
-    bool isClockIn() const { return status.endsWith(QLatin1String("In")); }
-};
-
-QString code(int e) { return QStringLiteral("B%1").arg(e, 3, 10, QLatin1Char('0')); }
-
-// Late from the 16th employee on; overtime from 30 minutes to six hours.
-QList<Line> makeLines(int count)
+QString code(int e)
 {
-    QList<Line> lines;
-    for (int d = 0; d < kDays; ++d) {
-        const QString date = dateToRoc(kFirstDay.addDays(d));
+    return QStringLiteral("B%1").arg(e, 3, 10, QLatin1Char('0'));
+}
+
+// The file's lines: late from the 16th employee on; overtime from 30
+// minutes to six hours.
+QStringList clockLines(int count)
+{
+    QStringList lines;
+    for (int d = 0; d < kDays && lines.size() < count; ++d) {
+        const QString day = kFirstDay.addDays(d).toString(QStringLiteral("yyyyMMdd"));
         for (int e = 0; e < kEmployees; ++e) {
             const QTime in(8, 15 + e % 30, 5);
             const QTime out = QTime(18, 30, 10).addSecs(60 * ((e * 7 + d) % 330));
-            lines << Line{date, in.toString("HH:mm:ss"), code(e), "Check-In"}
-                  << Line{date, "17:30:20", code(e), "Check-Out"} << Line{date, "18:00:05", code(e), "Overtime: In"}
-                  << Line{date, out.toString("HH:mm:ss"), code(e), "Overtime: Out"};
+            const auto line = [&](const QString &time, const char *status) {
+                return QStringLiteral("%1,%2,0000000001,%3,%4,%5")
+                    .arg(day, time, code(e), kName, QString::fromLatin1(status));
+            };
+            lines << line(in.toString(QStringLiteral("HH:mm:ss")), "Check-In") << line("17:30:20", "Check-Out")
+                  << line("18:00:05", "Overtime: In")
+                  << line(out.toString(QStringLiteral("HH:mm:ss")), "Overtime: Out");
         }
     }
     return lines.mid(0, count);
 }
 
-// The employees, and every Sunday a holiday.
+// --- The SQLite C interface ---------------------------------------------------
+
+// A statement prepared once and run again and again with new values.
+class CStatement
+{
+public:
+    CStatement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
+            m_statement = nullptr;
+    }
+    ~CStatement() { sqlite3_finalize(m_statement); }
+    CStatement(const CStatement &) = delete;
+    CStatement &operator=(const CStatement &) = delete;
+    bool isValid() const { return m_statement != nullptr; }
+
+    // Binds `values` and takes the first step: true when a row came.
+    bool first(const QVariantList &values)
+    {
+        sqlite3_reset(m_statement);
+        for (int i = 0; i < values.size(); ++i)
+            bind(i + 1, values.at(i));
+        return next();
+    }
+    bool next()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_failed = true;
+        return rc == SQLITE_ROW;
+    }
+    // Runs a statement that returns no rows.
+    bool run(const QVariantList &values)
+    {
+        first(values);
+        return !m_failed;
+    }
+    QString text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+    }
+    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
+    bool failed() const { return m_failed; }
+
+private:
+    void bind(int at, const QVariant &value)
+    {
+        if (value.isNull()) {
+            sqlite3_bind_null(m_statement, at);
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(m_statement, at, value.toLongLong());
+            return;
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            sqlite3_bind_text(m_statement, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    sqlite3_stmt *m_statement = nullptr;
+    bool m_failed = false;
+};
+
+// Runs `sql` (statements without values) on an open connection.
+bool execC(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The C program: the file read, decoded and parsed, then every line's reads
+// and writes in one transaction, each statement prepared once. The values
+// come from the same pure rules the import applies.
+class LeanImport
+{
+public:
+    explicit LeanImport(const QString &file)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || !execC(m_db, "PRAGMA journal_mode=WAL")) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return;
+        }
+        m_open = true;
+    }
+    ~LeanImport()
+    {
+        m_statements.clear();
+        sqlite3_close(m_db);
+    }
+    QString error() const { return m_error.isEmpty() && m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : m_error; }
+
+    // Seconds from reading the file to the commit; -1 on a failure.
+    double run(const QString &path)
+    {
+        if (!m_open)
+            return -1;
+        QElapsedTimer timer;
+        timer.start();
+        QFile input(path);
+        if (!input.open(QIODevice::ReadOnly)) {
+            m_error = input.errorString();
+            return -1;
+        }
+        QStringDecoder decode(TextFile::ansiCodecName());
+        const QString text = decode(input.readAll());
+        if (!prepareAll() || !execC(m_db, "BEGIN IMMEDIATE"))
+            return -1;
+        for (const QStringView line : QStringTokenizer(text, u"\r\n", Qt::SkipEmptyParts)) {
+            const QList<QStringView> f = line.split(u',');
+            if (f.size() < 6
+                || !importLine(dateToRoc(QDate::fromString(f.at(0).toString(), QStringLiteral("yyyyMMdd"))),
+                               f.at(1).toString(), f.at(3).toString(), f.at(4).toString(), f.at(5).toString())) {
+                execC(m_db, "ROLLBACK");
+                return -1;
+            }
+        }
+        if (!execC(m_db, "COMMIT"))
+            return -1;
+        return timer.nsecsElapsed() / 1e9;
+    }
+
+private:
+    enum Kind {
+        Employee,
+        InDay,
+        OutDay,
+        InStored,
+        OutStored,
+        InNumbers,
+        OutNumbers,
+        LateNumbers,
+        OvertimeNumbers,
+        InInsert,
+        OutInsert,
+        OnLeave,
+        LateDay,
+        LateInsert,
+        MatchingIn,
+        OutBetween,
+        Holiday,
+        OvertimeDay,
+        OvertimeInsert,
+        AuditInsert,
+        Kinds
+    };
+
+    bool prepareAll()
+    {
+        if (!m_statements.empty())
+            return true;
+        static const QByteArray overtimeInsert = overtimeInsertStatement().toUtf8();
+        const char *const sql[Kinds] = {
+            "SELECT 遲到起算時, 遲到起算分, 加班起算時, 加班起算分, 加班費2, 加班費2_1 FROM 人事資料 WHERE 員工代號 = "
+            "?",
+            "SELECT COUNT(*) FROM 上班資料 WHERE 員工代號 = ? AND 上班日期 = ?",
+            "SELECT COUNT(*) FROM 下班資料 WHERE 員工代號 = ? AND 下班日期 = ?",
+            "SELECT 1 FROM 上班資料 WHERE 員工代號 = ? AND 上班日期 = ? AND 上班時間 = ?",
+            "SELECT 1 FROM 下班資料 WHERE 員工代號 = ? AND 下班日期 = ? AND 下班時間 = ?",
+            // The day's numbers from the greatest down; the first of date and
+            // three digits is the one to follow.
+            "SELECT 流水單號 FROM 上班資料 WHERE 流水單號 >= ? AND 流水單號 < ? ORDER BY 流水單號 DESC",
+            "SELECT 流水單號 FROM 下班資料 WHERE 流水單號 >= ? AND 流水單號 < ? ORDER BY 流水單號 DESC",
+            "SELECT 遲到單號 FROM 遲到資料 WHERE 遲到單號 >= ? AND 遲到單號 < ? ORDER BY 遲到單號 DESC",
+            "SELECT 加班單號 FROM 加班資料 WHERE 加班單號 >= ? AND 加班單號 < ? ORDER BY 加班單號 DESC",
+            "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) VALUES (?, ?, ?, ?, NULL, "
+            "?, "
+            "'0')",
+            "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, ?, ?, NULL, ?)",
+            "SELECT 1 FROM 請假資料 WHERE 員工代號 = ? AND 請假日期 = ? LIMIT 1",
+            "SELECT 1 FROM 遲到資料 WHERE 員工代號 = ? AND 遲到日期 = ? LIMIT 1",
+            "INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) VALUES (?, ?, ?, "
+            "?, "
+            "?, ?, '')",
+            "SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期, 上班時間) <= (?, ?) "
+            "ORDER BY 上班日期 DESC, 上班時間 DESC LIMIT 1",
+            "SELECT 1 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期, 下班時間) > (?, ?) AND (下班日期, 下班時間) <= "
+            "(?, "
+            "?) AND 流水單號 <> ? LIMIT 1",
+            "SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?",
+            "SELECT 1 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? LIMIT 1",
+            overtimeInsert.constData(),
+            "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)",
+        };
+        for (const char *text : sql) {
+            m_statements.push_back(std::make_unique<CStatement>(m_db, text));
+            if (!m_statements.back()->isValid())
+                return false;
+        }
+        return true;
+    }
+
+    CStatement &q(Kind kind) { return *m_statements[kind]; }
+
+    // The day's next number of a table, or "" when the read failed.
+    QString nextNumber(Kind kind, const QString &date)
+    {
+        CStatement &numbers = q(kind);
+        QString number;
+        bool found = numbers.first({date, QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'))});
+        for (; found; found = numbers.next()) {
+            const QString value = numbers.text(0).trimmed();
+            if (value.size() == 10 && allDigits(value.mid(7)))
+                break;
+        }
+        if (numbers.failed())
+            return QString();
+        const int highest = found ? numbers.text(0).trimmed().mid(7).toInt() : 0;
+        return highest < 999 ? numberOf(date, highest + 1) : QString();
+    }
+
+    bool importLine(const QString &date, const QString &time, const QString &code, const QString &name,
+                    const QString &status)
+    {
+        if (!q(Employee).first({code}))
+            return !q(Employee).failed(); // not imported: no such employee
+        const std::optional<HourMinute> lateFrom = StartFromColumns(q(Employee).text(0), q(Employee).text(1));
+        const std::optional<HourMinute> overtimeFrom = StartFromColumns(q(Employee).text(2), q(Employee).text(3));
+        const QString rate2 = q(Employee).text(4).trimmed(), unit2 = q(Employee).text(5).trimmed();
+
+        const bool in = status.endsWith(QLatin1String("In"));
+        if (!q(in ? InDay : OutDay).first({code, date}))
+            return false;
+        const int dayRows = q(in ? InDay : OutDay).integer(0);
+        if (dayRows > 0 && q(in ? InStored : OutStored).first({code, date, time}))
+            return true; // stored already
+        if (q(in ? InStored : OutStored).failed())
+            return false;
+        const QString number = nextNumber(in ? InNumbers : OutNumbers, date);
+        if (number.isEmpty() || !q(in ? InInsert : OutInsert).run({number, date, time, code, SwipeState(dayRows + 1)}))
+            return false;
+        if (status == QLatin1String("Check-In") && dayRows == 0)
+            return lateness(date, time, code, name, lateFrom);
+        if (status == QLatin1String("Overtime: Out"))
+            return overtime(date, time, code, name, number, overtimeFrom, rate2, unit2);
+        return true;
+    }
+
+    bool lateness(const QString &date, const QString &time, const QString &code, const QString &name,
+                  const std::optional<HourMinute> &start)
+    {
+        if (!start)
+            return true;
+        const int minutes = LatenessRule(*start, *parseClockTime(time));
+        if (minutes <= 0 || q(OnLeave).first({code, date}) || q(LateDay).first({code, date}))
+            return !q(OnLeave).failed() && !q(LateDay).failed();
+        const QString number = nextNumber(LateNumbers, date);
+        return !number.isEmpty()
+               && q(LateInsert)
+                      .run({number, code, name, date, PayDateRule(date, kSettings.pay), QString::number(minutes)});
+    }
+
+    bool overtime(const QString &date, const QString &time, const QString &code, const QString &name,
+                  const QString &clockOutNumber, const std::optional<HourMinute> &start, const QString &rate2,
+                  const QString &unit2)
+    {
+        if (!q(MatchingIn).first({code, date, time}))
+            return !q(MatchingIn).failed();
+        const ClockMoment clockIn{q(MatchingIn).text(0), q(MatchingIn).text(1)};
+        if (q(OutBetween).first({code, clockIn.date, clockIn.time, date, time, clockOutNumber}))
+            return true; // closed by a clock-out between
+        OvertimeInput input;
+        input.clockIn = clockIn;
+        input.clockOut = {date, time};
+        input.overtimeStart = start;
+        input.rate2 = ExactDecimal::leadingNumberOf(rate2);
+        input.unit2 = RateUnit::fromText(unit2);
+        input.pay = kSettings.pay;
+        if (q(Holiday).first({clockIn.date}))
+            input.holidayWeekday = q(Holiday).text(0).trimmed();
+        const OvertimeOptions options = OvertimeOptions::forImport(kSettings.flexOvertime);
+        OvertimePlan plan;
+        if (!OvertimeSplit(input, options, &plan)) {
+            m_error = QStringLiteral("overtime split failed");
+            return false;
+        }
+        if (plan.isEmpty())
+            return true;
+        if (q(OvertimeDay).first({code, plan.overtimeDate})) {
+            m_error = QStringLiteral("the lines make a second overtime row a day, which this program does not write");
+            return false;
+        }
+        return newOvertimeRow(code, name, plan, false, !plan.holiday || options.zeroSlot1OnNewHolidayRow,
+                              !plan.holiday || options.auditHolidayRow ? options.regularAuditUser : QString())
+               && (!plan.flexible || newOvertimeRow(code, name, plan, true, false, autoAuditUser()));
+    }
+
+    bool newOvertimeRow(const QString &code, const QString &name, const OvertimePlan &plan, bool flexible,
+                        bool zeroSlot1, const QString &auditUser)
+    {
+        const QString number = nextNumber(OvertimeNumbers, plan.overtimeDate);
+        if (number.isEmpty()
+            || !q(OvertimeInsert).run(overtimeRowValues(number, code, name, plan, flexible, zeroSlot1)))
+            return false;
+        return auditUser.isEmpty()
+               || q(AuditInsert)
+                      .run({number, m_station, m_computer, auditUser, QStringLiteral("加班"), auditTimestamp()});
+    }
+
+    sqlite3 *m_db = nullptr;
+    bool m_open = false;
+    QString m_error;
+    std::vector<std::unique_ptr<CStatement>> m_statements;
+    // As the program names its station in the audit rows.
+    const QString m_computer = ComputerName();
+    const QString m_station = ComputerName() + QLatin1Char('\\') + WindowsUserName();
+};
+
+// --- The databases ----------------------------------------------------------------
+
+// The employees, every Sunday a holiday, the pay and overtime settings the
+// import applies, and the import's settings row.
 bool seed(TempDatabase &db)
 {
     for (int e = 0; e < kEmployees; ++e)
-        if (!db.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 遲到起算時, 遲到起算分, 加班起算時, "
-                                    "加班起算分, 加班費2, 加班費2_1) VALUES (?, ?, '08', '30', '18', '00', '250', '時')"),
-                     {code(e), QStringLiteral("員工%1").arg(e)}))
+        if (!db.exec(
+                QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 遲到起算時, 遲到起算分, 加班起算時, "
+                               "加班起算分, 加班費2, 加班費2_1) VALUES (?, ?, '08', '30', '18', '00', '250', '時')"),
+                {code(e), QStringLiteral("員工%1").arg(e)}))
             return false;
     for (int d = 0; d < kDays; ++d) {
         const QDate day = kFirstDay.addDays(d);
@@ -88,25 +423,160 @@ bool seed(TempDatabase &db)
             && !db.exec(QStringLiteral("INSERT INTO 假日資料 (休假日期, 休假星期) VALUES (?, '日')"), {dateToRoc(day)}))
             return false;
     }
-    return true;
+    return db.exec(
+               QStringLiteral("INSERT INTO 發薪日期設定 (發薪方式, 發薪日期, 員工薪資表預設) VALUES ('1', '05', '0')"))
+           && db.exec(
+               QStringLiteral("INSERT INTO 人事差勤預設 (加班超時新增彈性加班, 薪資發放含彈性加班) VALUES ('1', '0')"))
+           && db.exec(QStringLiteral("INSERT INTO 系統設定 (設定1, 設定2, 設定3, 設定4, 設定5, 設定6) "
+                                     "VALUES ('0', '0', '', '0', '', '0')"));
 }
 
-double importSeconds(TempDatabase &db, const QList<Line> &lines)
+// `rows` clock-ins and as many clock-outs of the employees, 100 a day on the
+// days before the file's, and an overtime row for every second one.
+bool addHistory(const QString &file, int rows)
 {
-    QTemporaryDir folder;
-    QStringList text;
-    for (const Line &l : lines) {
-        const QDate day = rocToDate(l.date);
-        text << QStringLiteral("%1,%2,0000000001,%3,%4,%5")
-                    .arg(day.toString("yyyyMMdd"), l.time, l.code, kName, l.status);
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+              && execC(db, "BEGIN");
+    {
+        CStatement in(db, "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假) VALUES (?, ?, "
+                          "'08:00:00', ?, '首刷', '0')");
+        CStatement out(db, "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, "
+                           "'19:00:00', ?, '首刷')");
+        CStatement overtime(db, "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, "
+                                "開始分, 結束時, 結束分, 加班工時, 加班時間, 彈性加班) VALUES (?, ?, '員工', ?, ?, "
+                                "'加班費1', '18', '00', '19', '00', '1', '60', '0')");
+        const int days = (rows + kEmployees - 1) / kEmployees;
+        for (int i = 0; ok && i < rows; ++i) {
+            const QString date = dateToRoc(kFirstDay.addDays(i / kEmployees - days));
+            const int e = i % kEmployees;
+            const QString number = numberOf(date, e + 1);
+            ok = in.run({number, date, code(e)}) && out.run({number, date, code(e)})
+                 && (e % 2 != 0 || overtime.run({number, code(e), date, date}));
+        }
     }
-    if (!TextFile::writeLines(folder.filePath("20240401.txt"), text))
+    ok = ok && execC(db, "COMMIT") && execC(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    if (!ok)
+        std::fprintf(stderr, "cannot add the history: %s\n", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return ok;
+}
+
+// --- Zandrel as a user runs it ------------------------------------------------------
+
+// A program folder of its own: the built Zandrel and a Feldrin.ini naming
+// the database; its lock in a runtime folder of its own, so a Zandrel the
+// user runs keeps its own.
+struct ProgramFolder {
+    explicit ProgramFolder(const QString &base) : dir(base + QStringLiteral("/zandrel-XXXXXX")) { }
+    bool make(const QString &built)
+    {
+        program = dir.filePath(QStringLiteral("Zandrel"));
+        return dir.isValid() && runtime.isValid() && QFile::copy(built, program)
+               && QFile(program).setPermissions(QFile::permissions(built));
+    }
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    QString program;
+};
+
+bool writeInstallation(const ProgramFolder &folder, const QString &database)
+{
+    QFile ini(folder.dir.filePath(QStringLiteral("Feldrin.ini")));
+    return ini.open(QIODevice::WriteOnly)
+           && ini.write(QStringLiteral("[Database]\nEngine=sqlite\nFile=%1\n").arg(database).toUtf8()) > 0;
+}
+
+bool setImportSettings(const QString &file, const QString &importFolder, const QString &dailyTime)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        CStatement update(db, "UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'");
+        ok = update.run({importFolder, dailyTime});
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+// Zandrel started on `database` with `fileBytes` waiting in a new import
+// folder, timed until the file is in ok/; it is ended once the file is logged.
+// Seconds, or -1 when it failed.
+double runZandrel(const ProgramFolder &folder, const QString &database, const QString &work,
+                  const QByteArray &fileBytes)
+{
+    const QString importFolder = work + QStringLiteral("/clock/");
+    QDir(importFolder).removeRecursively();
+    QFile file(importFolder + kFileName);
+    if (!QDir().mkpath(importFolder) || !file.open(QIODevice::WriteOnly) || file.write(fileBytes) != fileBytes.size()
+        || !file.flush() || !writeInstallation(folder, database)) {
+        std::fprintf(stderr, "cannot prepare the import folder\n");
         return -1;
+    }
+    file.close();
+    // The run starts at the first tick of the schedule, a second after the
+    // start: it must fall in the minute the daily time names.
+    if (QTime::currentTime().second() >= 50)
+        QThread::msleep((61 - QTime::currentTime().second()) * 1000);
+    if (!setImportSettings(database, importFolder, QTime::currentTime().toString(QStringLiteral("HHmm")))) {
+        std::fprintf(stderr, "cannot set the import time\n");
+        return -1;
+    }
+
+    QProcess zandrel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.runtime.path());
+    zandrel.setProcessEnvironment(environment);
+    zandrel.setProcessChannelMode(QProcess::MergedChannels);
+    const QString done = importFolder + QStringLiteral("ok/") + kFileName;
+    QElapsedTimer timer;
+    timer.start();
+    zandrel.start(folder.program, {});
+    while (!QFileInfo::exists(done) && zandrel.state() != QProcess::NotRunning && timer.elapsed() < 300000)
+        QThread::usleep(200);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    // Ended once the file is gone from the folder and logged.
+    const QString log = importFolder + QStringLiteral("log/") + Clock::today().toString(QStringLiteral("yyyyMMdd"))
+                        + QStringLiteral(".txt");
+    const auto logged = [&] {
+        QString text;
+        return TextFile::read(log, &text) && text.contains(kFileName + QStringLiteral("-匯入完畢"));
+    };
+    QElapsedTimer settle;
+    settle.start();
+    while (zandrel.state() != QProcess::NotRunning && !logged() && settle.elapsed() < 10000)
+        QThread::msleep(1);
+    const bool finished = QFileInfo::exists(done) && !QFileInfo::exists(importFolder + kFileName) && logged();
+    zandrel.terminate();
+    if (!zandrel.waitForFinished(5000)) {
+        zandrel.kill();
+        zandrel.waitForFinished(5000);
+    }
+    if (!finished) {
+        std::fprintf(stderr, "Zandrel did not import the file; it said:\n%s\n", zandrel.readAll().constData());
+        return -1;
+    }
+    return seconds;
+}
+
+// --- One place: on the disk, or in memory -------------------------------------------
+
+// The import's own run, in this process, on `database` with `fileBytes` in
+// a new import folder. Seconds, or -1 when it failed.
+double runImport(const QString &database, const QString &work, const QByteArray &fileBytes)
+{
+    const QString importFolder = work + QStringLiteral("/clock/");
+    QDir(importFolder).removeRecursively();
+    QFile file(importFolder + kFileName);
+    if (!QDir().mkpath(importFolder) || !file.open(QIODevice::WriteOnly) || file.write(fileBytes) != fileBytes.size())
+        return -1;
+    file.close();
     ImportContext context;
-    context.connectionString = db.connectionString();
-    context.folder = folder.path() + QLatin1Char('/');
+    context.connectionString = QStringLiteral("Provider=SQLite;Data Source=") + database;
+    context.folder = importFolder;
     context.settings = kSettings;
-    context.identity = kIdentity;
+    context.identity = {ComputerName() + QLatin1Char('\\') + WindowsUserName(), ComputerName()};
     ImportRun run(context);
     QString error;
     run.onEntry = [&](ImportRun::EntryKind kind, const QString &entry) {
@@ -119,250 +589,113 @@ double importSeconds(TempDatabase &db, const QList<Line> &lines)
     const double seconds = timer.nsecsElapsed() / 1e9;
     Database::closeIdleConnections();
     if (result != ImportRun::Result::Finished || !error.isEmpty()) {
-        std::fprintf(stderr, "import failed: %s\n", qPrintable(error));
+        std::fprintf(stderr, "the import's run failed: %s\n", qPrintable(error));
         return -1;
     }
     return seconds;
 }
 
-// What the import does for each line, statement for statement, with every
-// statement prepared once; the values come from the same pure rules.
-class BareImport
-{
-public:
-    explicit BareImport(const QString &file) : m_db(openBareConnection(file, QStringLiteral("bare-import"))) { }
-    ~BareImport()
-    {
-        m_query.release();
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("bare-import"));
-    }
-    bool isOpen() const { return m_db.isOpen(); }
-    QString error() const { return m_error; }
-
-    bool begin() { return run("BEGIN IMMEDIATE", {}) && done(); }
-    bool commit() { return run("COMMIT", {}) && done(); }
-
-    bool line(const Line &l)
-    {
-        if (!run("SELECT \"員工代號\", \"遲到起算時\", \"遲到起算分\", \"加班起算時\", \"加班起算分\", \"加班費2\", "
-                 "\"加班費2_1\" FROM 人事資料 WHERE 員工代號 = ?",
-                 {l.code}))
-            return false;
-        if (!m_query.next())
-            return done(); // not imported: no such employee
-        const auto column = [&](int i) { return m_query.value(i).toString().trimmed(); };
-        const std::optional<HourMinute> lateFrom = StartFromColumns(column(1), column(2));
-        const std::optional<HourMinute> overtimeFrom = StartFromColumns(column(3), column(4));
-        const QString rate2 = column(5), unit2 = column(6);
-        done();
-
-        const bool in = l.isClockIn();
-        const QString table = in ? QStringLiteral("上班資料") : QStringLiteral("下班資料");
-        const QString dateColumn = in ? QStringLiteral("上班日期") : QStringLiteral("下班日期");
-        const QString timeColumn = in ? QStringLiteral("上班時間") : QStringLiteral("下班時間");
-        if (!run(QStringLiteral("SELECT 流水單號 FROM %1 WHERE %2 = ? AND 員工代號 = ? ORDER BY 流水單號")
-                     .arg(table, dateColumn),
-                 {l.date, l.code}))
-            return false;
-        int dayRows = 0;
-        while (m_query.next())
-            ++dayRows;
-        done();
-        if (dayRows > 0) {
-            if (!run(QStringLiteral("SELECT 流水單號 FROM %1 WHERE 員工代號 = ? AND %2 = ? AND %3 = ?")
-                         .arg(table, dateColumn, timeColumn),
-                     {l.code, l.date, l.time}))
-                return false;
-            const bool stored = m_query.next();
-            done();
-            if (stored)
-                return true;
-        }
-        const QString number = nextNumber(table, QStringLiteral("流水單號"), l.date);
-        const QString insert =
-            in ? QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, "
-                                "狀態, 請假) VALUES (?, ?, ?, ?, ?, ?, ?)")
-               : QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, "
-                                "狀態) VALUES (?, ?, ?, ?, ?, ?)");
-        QVariantList values{number, l.date, l.time, l.code, nullText(), SwipeState(dayRows + 1)};
-        if (in)
-            values << QStringLiteral("0");
-        if (number.isEmpty() || !run(insert, values) || !done())
-            return false;
-
-        if (l.status == QLatin1String("Check-In") && dayRows == 0)
-            return lateness(l, lateFrom);
-        if (l.status == QLatin1String("Overtime: Out"))
-            return overtime(l, number, overtimeFrom, rate2, unit2);
-        return true;
-    }
-
-private:
-    bool lateness(const Line &l, const std::optional<HourMinute> &start)
-    {
-        if (!start)
-            return true;
-        const int minutes = LatenessRule(*start, *parseClockTime(l.time));
-        if (minutes <= 0)
-            return true;
-        if (!run("SELECT COUNT(*) FROM 請假資料 WHERE 請假日期 = ? AND 員工代號 = ?", {l.date, l.code})
-            || !m_query.next())
-            return false;
-        const bool onLeave = m_query.value(0).toInt() > 0;
-        done();
-        if (onLeave)
-            return true;
-        if (!run("SELECT 遲到單號 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號",
-                 {l.date, l.code}))
-            return false;
-        const bool kept = m_query.next();
-        done();
-        if (kept)
-            return true;
-        const QString number = nextNumber(QStringLiteral("遲到資料"), QStringLiteral("遲到單號"), l.date);
-        return !number.isEmpty()
-               && run("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                      {number, l.code, kName, l.date, PayDateRule(l.date, kSettings.pay), QString::number(minutes),
-                       QStringLiteral("")})
-               && done();
-    }
-
-    bool overtime(const Line &l, const QString &clockOutNumber, const std::optional<HourMinute> &start,
-                  const QString &rate2, const QString &unit2)
-    {
-        if (!run("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR (上班日期 = ? AND "
-                 "上班時間 <= ?)) ORDER BY 上班日期 DESC, 上班時間 DESC",
-                 {l.code, l.date, l.date, l.time}))
-            return false;
-        if (!m_query.next())
-            return done();
-        const ClockMoment clockIn{m_query.value(0).toString(), m_query.value(1).toString()};
-        done();
-        if (!run("SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND 下班時間 > "
-                 "?)) "
-                 "AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?",
-                 {l.code, clockIn.date, clockIn.date, clockIn.time, l.date, l.date, l.time, clockOutNumber}))
-            return false;
-        const bool closed = m_query.next();
-        done();
-        if (closed)
-            return true;
-        OvertimeInput input;
-        input.clockIn = clockIn;
-        input.clockOut = {l.date, l.time};
-        input.overtimeStart = start;
-        input.rate2 = ExactDecimal::leadingNumberOf(rate2);
-        input.unit2 = RateUnit::fromText(unit2);
-        input.pay = kSettings.pay;
-        if (!run("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?", {clockIn.date}))
-            return false;
-        if (m_query.next())
-            input.holidayWeekday = m_query.value(0).toString().trimmed();
-        done();
-        const OvertimeOptions options = OvertimeOptions::forImport(kSettings.flexOvertime);
-        OvertimePlan plan;
-        if (!OvertimeSplit(input, options, &plan)) {
-            m_error = QStringLiteral("overtime split failed");
-            return false;
-        }
-        if (plan.isEmpty())
-            return true;
-
-        if (!run("SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號",
-                 {l.code, plan.overtimeDate}))
-            return false;
-        const bool existing = m_query.next();
-        done();
-        if (existing) {
-            m_error = QStringLiteral("the lines make a second overtime row a day, which this floor does not write");
-            return false;
-        }
-        return newOvertimeRow(l, plan, false, !plan.holiday || options.zeroSlot1OnNewHolidayRow,
-                              !plan.holiday || options.auditHolidayRow ? options.regularAuditUser : QString())
-               && (!plan.flexible || newOvertimeRow(l, plan, true, false, autoAuditUser()));
-    }
-
-    // A new overtime row and, when `auditUser` is given, its audit row.
-    bool newOvertimeRow(const Line &l, const OvertimePlan &plan, bool flexible, bool zeroSlot1,
-                        const QString &auditUser)
-    {
-        const QString number = nextNumber(QStringLiteral("加班資料"), QStringLiteral("加班單號"), plan.overtimeDate);
-        if (number.isEmpty()
-            || !run(overtimeInsertStatement(), overtimeRowValues(number, l.code, kName, plan, flexible, zeroSlot1))
-            || !done())
-            return false;
-        return auditUser.isEmpty()
-               || (run("INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)",
-                       {number, kIdentity.stationUser, kIdentity.computerName, auditUser, QStringLiteral("加班"),
-                        auditTimestamp()})
-                   && done());
-    }
-
-    QString nextNumber(const QString &table, const QString &column, const QString &date)
-    {
-        const QString number = bareNextNumber(m_query, table, column, date);
-        if (number.isEmpty())
-            m_error = m_query.error();
-        return number;
-    }
-
-    bool run(const QString &sql, const QVariantList &values)
-    {
-        if (m_query.run(sql, values))
-            return true;
-        m_error = m_query.error();
-        return false;
-    }
-    bool run(const char *sql, const QVariantList &values) { return run(QString::fromUtf8(sql), values); }
-    // The statement's rows are read: it lets go of them.
-    bool done()
-    {
-        m_query.finish();
-        return true;
-    }
-
-    QSqlDatabase m_db;
-    BareStatements m_query{m_db};
-    QString m_error;
+struct Place {
+    const char *name;
+    QString base;
+    std::vector<double> program, lean;
+    // The growth: the import's own run without and with the history.
+    std::vector<double> none, stored;
 };
 
-// The bare work of every line, in one transaction or one a line.
-double bareSeconds(TempDatabase &temp, const QList<Line> &lines, bool oneTransaction)
+// A fresh copy of `from` at `to`.
+bool copyDatabase(const QString &from, const QString &to)
 {
-    BareImport bare(temp.file());
-    if (!bare.isOpen())
-        return -1;
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = !oneTransaction || bare.begin();
-    for (const Line &l : lines) {
-        if (!ok)
-            break;
-        ok = (oneTransaction || bare.begin()) && bare.line(l) && (oneTransaction || bare.commit());
-    }
-    ok = ok && (!oneTransaction || bare.commit());
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    if (!ok) {
-        std::fprintf(stderr, "bare SQL failed: %s\n", qPrintable(bare.error()));
-        return -1;
-    }
-    return seconds;
+    QFile::remove(to);
+    QFile::remove(to + QStringLiteral("-wal"));
+    QFile::remove(to + QStringLiteral("-shm"));
+    return QFile::copy(from, to);
 }
 
-// One measurement on a fresh database; its rows go to `rows`.
-double measure(const std::function<double(TempDatabase &)> &work, QStringList *rows)
+struct Inputs {
+    QString zandrel;     // the built program
+    QString clean;       // the seeded database
+    QString withHistory; // it with the history, "" when none is measured
+    QByteArray fileBytes;
+    int lines = 0;
+};
+
+bool measure(Place &place, const Inputs &inputs, int rounds)
 {
-    TempDatabase temp;
-    if (!temp.isValid() || !seed(temp)) {
-        std::fprintf(stderr, "cannot build the database: %s\n", qPrintable(temp.error()));
-        return -1;
+    QTemporaryDir work(place.base + QStringLiteral("/bench_auto_import-XXXXXX"));
+    ProgramFolder folder(place.base);
+    if (!work.isValid() || !folder.make(inputs.zandrel)) {
+        std::fprintf(stderr, "cannot make the folders under %s\n", qPrintable(place.base));
+        return false;
     }
-    const double seconds = work(temp);
-    *rows = attendanceRowsOf(temp.file());
-    return seconds;
+    const QString programDb = work.filePath(QStringLiteral("program.db"));
+    const QString leanDb = work.filePath(QStringLiteral("lean.db"));
+    const QString leanFile = work.filePath(kFileName);
+    QFile leanInput(leanFile);
+    if (!leanInput.open(QIODevice::WriteOnly) || leanInput.write(inputs.fileBytes) != inputs.fileBytes.size())
+        return false;
+    leanInput.close();
+
+    std::printf("%s (%s):\n", place.name, qPrintable(work.path()));
+    QStringList firstRows;
+    for (int round = 0; round < rounds; ++round) {
+        const auto runProgram = [&] {
+            place.program.push_back(copyDatabase(inputs.clean, programDb)
+                                        ? runZandrel(folder, programDb, work.path(), inputs.fileBytes)
+                                        : -1);
+        };
+        const auto runLean = [&] {
+            double seconds = -1;
+            if (copyDatabase(inputs.clean, leanDb)) {
+                LeanImport lean(leanDb);
+                seconds = lean.run(leanFile);
+                if (seconds < 0)
+                    std::fprintf(stderr, "the C program failed: %s\n", qPrintable(lean.error()));
+            }
+            place.lean.push_back(seconds);
+        };
+        if (round % 2 == 0) {
+            runProgram();
+            runLean();
+        } else {
+            runLean();
+            runProgram();
+        }
+        if (place.program.back() < 0 || place.lean.back() < 0)
+            return false;
+        const QStringList programRows = attendanceRowsOf(programDb);
+        const QStringList leanRows = attendanceRowsOf(leanDb);
+        if (programRows != leanRows) {
+            std::fprintf(stderr, "the C program wrote other rows than Zandrel; first difference at %s\n",
+                         qPrintable(firstDifference(programRows, leanRows)));
+            return false;
+        }
+        if (round == 0)
+            firstRows = programRows;
+        std::printf("  round %d: Zandrel %.2f s, C program %.2f s", round + 1, place.program.back(), place.lean.back());
+        if (!inputs.withHistory.isEmpty()) {
+            // The same file without and with the history: the same rows from
+            // the file's first day on.
+            for (const bool history : {round % 2 == 0, round % 2 != 0}) {
+                std::vector<double> &figures = history ? place.stored : place.none;
+                figures.push_back(copyDatabase(history ? inputs.withHistory : inputs.clean, programDb)
+                                      ? runImport(programDb, work.path(), inputs.fileBytes)
+                                      : -1);
+                if (figures.back() < 0)
+                    return false;
+                if (attendanceRowsOf(programDb, dateToRoc(kFirstDay)) != firstRows) {
+                    std::fprintf(stderr, "the import's run wrote other rows than Zandrel\n");
+                    return false;
+                }
+            }
+            std::printf(", the import's run %.2f s, on the history %.2f s", place.none.back(), place.stored.back());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("  rows written alike in every round: %lld (clock, lateness, overtime and audit rows)\n",
+                qlonglong(firstRows.size()));
+    return true;
 }
 } // namespace
 
@@ -371,58 +704,70 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rounds = std::max(1, argument(args, QStringLiteral("--rounds"), 5));
-    const bool perLine = args.contains(QStringLiteral("--per-line"));
-    const QList<Line> lines = makeLines(argument(args, QStringLiteral("--lines"), kEmployees * kDays * 4));
-
-    std::printf("Zandrel importing a %lld-line file beside the bare SQL of its lines in one transaction%s,\n"
-                "%d rounds taking turns on fresh databases (in %s):\n",
-                qlonglong(lines.size()), perLine ? " and one a line" : "", rounds, qPrintable(QDir::tempPath()));
-    std::vector<double> imports, ones, perLines;
-    QStringList importRows;
-    for (int round = 0; round < rounds; ++round) {
-        const auto runImport = [&] {
-            imports.push_back(measure([&](TempDatabase &db) { return importSeconds(db, lines); }, &importRows));
-        };
-        QStringList bareRows, perLineRows;
-        const auto runOne = [&] {
-            ones.push_back(measure([&](TempDatabase &db) { return bareSeconds(db, lines, true); }, &bareRows));
-        };
-        if (round % 2 == 0) {
-            runImport();
-            runOne();
-        } else {
-            runOne();
-            runImport();
-        }
-        if (perLine)
-            perLines.push_back(measure([&](TempDatabase &db) { return bareSeconds(db, lines, false); }, &perLineRows));
-        if (imports.back() < 0 || ones.back() < 0 || (perLine && perLines.back() < 0))
-            return 1;
-        for (const QStringList *rows : {&bareRows, &perLineRows}) {
-            if (rows == &perLineRows && !perLine)
-                continue;
-            if (*rows != importRows) {
-                std::fprintf(stderr, "the bare SQL wrote other rows than the import; first difference at %s\n",
-                             qPrintable(firstDifference(importRows, *rows)));
-                return 1;
-            }
-        }
-        std::printf("  round %d: import %.2f s, one transaction %.2f s", round + 1, imports.back(), ones.back());
-        if (perLine)
-            std::printf(", one a line %.2f s", perLines.back());
-        std::printf("\n");
-        std::fflush(stdout);
+    const int history = std::max(0, argument(args, QStringLiteral("--history"), 1000000));
+    Inputs inputs;
+    const QStringList lines = clockLines(argument(args, QStringLiteral("--lines"), kEmployees * kDays * 4));
+    inputs.lines = int(lines.size());
+    inputs.zandrel = QDir(app.applicationDirPath()).filePath(QStringLiteral("../bin/Zandrel"));
+    if (!QFileInfo(inputs.zandrel).isExecutable()) {
+        std::fprintf(stderr, "no built Zandrel at %s\n", qPrintable(inputs.zandrel));
+        return 1;
     }
-    const double import = median(imports), one = median(ones);
-    std::printf("rows written alike by both in every round: %lld (clock, lateness, overtime and audit rows)\n",
-                qlonglong(importRows.size()));
-    std::printf("medians: import %.2f s (%.0f lines/s), bare SQL in one transaction %.2f s (%.0f lines/s)\n", import,
-                lines.size() / import, one, lines.size() / one);
-    if (perLine)
-        std::printf("         bare SQL one transaction a line %.2f s (%.1f x one transaction)\n", median(perLines),
-                    median(perLines) / one);
-    const double ratio = import / one;
-    std::printf("ratio import / one transaction %.2f (goal: at most %.0f): %s\n", ratio, Goal,
-                goalVerdict(ratio <= Goal));
-    return ratio <= Goal ? 0 : 1;
+    for (const QString &line : lines)
+        inputs.fileBytes += TextFile::encodeAnsi(line) + "\r\n";
+
+    TempDatabase temp;
+    if (!temp.isValid() || !seed(temp)) {
+        std::fprintf(stderr, "cannot build the database: %s\n", qPrintable(temp.error()));
+        return 1;
+    }
+    {
+        Database db(temp.connectionString());
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    Database::closeIdleConnections();
+    inputs.clean = temp.file();
+
+    Place disk{"on the disk, SQLite's flush as the program has it on both sides", QDir::tempPath(), {}, {}, {}, {}};
+    Place memory{"in memory, where a flush costs nothing on either side", QStringLiteral("/dev/shm"), {}, {}, {}, {}};
+    if (!QFileInfo(memory.base).isDir()) {
+        std::fprintf(stderr, "no /dev/shm for the run in memory\n");
+        return 1;
+    }
+    std::printf("Zandrel importing a %d-line file, from its start to the file in ok/, beside a C program writing the "
+                "same rows in one transaction; %d rounds taking turns on fresh copies of one database\n",
+                inputs.lines, rounds);
+    if (!measure(disk, inputs, rounds))
+        return 1;
+    QTemporaryDir historyDir(memory.base + QStringLiteral("/bench_auto_import-history-XXXXXX"));
+    if (history > 0) {
+        inputs.withHistory = historyDir.filePath(QStringLiteral("history.db"));
+        std::printf("adding %d clock-ins, as many clock-outs and half as many overtime rows ...\n", history);
+        std::fflush(stdout);
+        if (!historyDir.isValid() || !copyDatabase(inputs.clean, inputs.withHistory)
+            || !addHistory(inputs.withHistory, history))
+            return 1;
+    }
+    if (!measure(memory, inputs, rounds))
+        return 1;
+
+    bool met = true;
+    for (const Place *place : {&disk, &memory}) {
+        const double program = median(place->program), lean = median(place->lean);
+        const double ratio = program / lean;
+        met = met && ratio <= Goal;
+        std::printf("%s: medians Zandrel %.2f s (%.0f lines/s), C program %.2f s (%.0f lines/s): ratio %.2f (goal: at "
+                    "most %.0f)\n",
+                    place->name, program, inputs.lines / program, lean, inputs.lines / lean, ratio, Goal);
+    }
+    if (history > 0) {
+        const double none = median(memory.none) / inputs.lines * 1e6;
+        const double stored = median(memory.stored) / inputs.lines * 1e6;
+        met = met && stored / none <= GrowthGoal;
+        std::printf("a line of the import's own run: %.1f us at none stored, %.1f us at %d stored clock rows a table: "
+                    "ratio %.2f (goal: at most %.1f)\n",
+                    none, stored, history, stored / none, GrowthGoal);
+    }
+    std::printf("%s\n", goalVerdict(met));
+    return met ? 0 : 1;
 }

@@ -3,15 +3,16 @@
 // start, the middle and the end of the browse order: the data step alone (a
 // connection, the seeks, closed) and the whole window step (the step and the
 // display of the record), beside two floors on a plain connection kept
-// open, each step preparing what it runs: the data step's own statements
-// (the current record's key, then the seeks) and a bare keyset seek (one
-// statement from the key the walk last read). All four take turns, step by
+// open, their statements written apart from the program's and kept
+// prepared: the step from the current record's number (one statement
+// seeking from the record's key, read where it stands), and a bare keyset
+// seek (one statement from the key the walk last read, kept in memory). All four take turns, step by
 // step; each walks from the same record and must meet the same records.
 // Prints the medians, their ratios and the goals; exits non-zero when a
 // goal is missed or a walk differs.
 //
-// Goals: the data step within 1.5 times its own statements and within 3 times
-// the keyset seek; every step within 20 ms.
+// Goals: the data step within 1.5 times the step from the number and within
+// 3 times the keyset seek; every step within 20 ms.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ constexpr int Employees = 200;
 constexpr int MissingEmployees = 5; // their clock-outs are skipped
 constexpr int Steps = 200;
 constexpr double LimitMs = 20.0;
-constexpr double StatementsGoal = 1.5;
+constexpr double FromNumberGoal = 1.5;
 constexpr double SeekGoal = 3.0;
 const QString Browsable = QStringLiteral("EXISTS (SELECT 1 FROM 人事資料 p WHERE p.員工代號 = o.員工代號)");
 
@@ -86,36 +87,34 @@ struct Key {
     QVariant date, time, number;
 };
 
-// The bare walks on one open connection; a step prepares what it runs, as a
-// bare program answering one "next" would.
+// The bare walks on one open connection, each statement prepared once.
 class BareBrowse
 {
 public:
     explicit BareBrowse(const QSqlDatabase &db) : m_query(db) { }
 
-    // The data step's statements: the record's key, then the seeks in turn.
-    // The next number, "" past the last record.
+    // The step as one statement from the current record's number: the
+    // next record at the same date and time, else later that day, else on a
+    // later day, each a seek on the date's index from the record's own key,
+    // the first found ending the statement. The next number, "" past the
+    // last record.
     QString step(const QString &current)
     {
-        Key key;
-        if (!keyOf(current, &key))
+        const QString arm = QStringLiteral(
+            "SELECT * FROM (SELECT o.流水單號 FROM 下班資料 k JOIN 下班資料 o ON %1 WHERE k.流水單號 = ? AND %2 "
+            "ORDER BY %3 LIMIT 1)");
+        static const QString sql =
+            QStringLiteral("SELECT 流水單號 FROM (%1 UNION ALL %2 UNION ALL %3) LIMIT 1")
+                .arg(arm.arg(QStringLiteral("o.下班日期 = k.下班日期 AND o.下班時間 = k.下班時間 AND o.流水單號 > "
+                                            "k.流水單號"),
+                             Browsable, QStringLiteral("o.流水單號")),
+                     arm.arg(QStringLiteral("o.下班日期 = k.下班日期 AND o.下班時間 > k.下班時間"), Browsable,
+                             QStringLiteral("o.下班時間, o.流水單號")),
+                     arm.arg(QStringLiteral("o.下班日期 > k.下班日期"), Browsable,
+                             QStringLiteral("o.下班日期, o.下班時間, o.流水單號")));
+        if (!m_query.run(sql, {current, current, current}))
             return QStringLiteral("?");
-        const QString first = QStringLiteral("SELECT o.流水單號 FROM 下班資料 o WHERE ");
-        for (const auto &[sql, values] :
-             {std::pair{first + "o.下班日期 = ? AND o.下班時間 = ? AND o.流水單號 > ? AND " + Browsable
-                            + " ORDER BY o.流水單號",
-                        QVariantList{key.date, key.time, key.number}},
-              std::pair{first + "o.下班日期 = ? AND o.下班時間 > ? AND " + Browsable
-                            + " ORDER BY o.下班時間, o.流水單號",
-                        QVariantList{key.date, key.time}},
-              std::pair{first + "o.下班日期 > ? AND " + Browsable + " ORDER BY o.下班日期, o.下班時間, o.流水單號",
-                        QVariantList{key.date}}}) {
-            if (!m_query.run(sql, values))
-                return QStringLiteral("?");
-            if (m_query.next())
-                return m_query.value(0).toString().trimmed();
-        }
-        return QString();
+        return m_query.next() ? m_query.value(0).toString().trimmed() : QString();
     }
 
     // One keyset seek from the key last read; false past the last record.
@@ -153,15 +152,15 @@ double msSince(const QElapsedTimer &timer)
 }
 
 struct Walks {
-    std::vector<double> data, window, statements, seek;
-    QStringList dataPath, windowPath, statementsPath, seekPath;
+    std::vector<double> data, window, fromNumber, seek;
+    QStringList dataPath, windowPath, fromNumberPath, seekPath;
 };
 
 // `Steps` steps of each kind from `start`, taking turns; false when one failed.
 bool walk(frmVelmora &form, BareBrowse &bare, const QString &start, Walks *walks)
 {
     form.OpenRecordForEdit(start);
-    QString data = start, statements = start;
+    QString data = start, fromNumber = start;
     Key key;
     if (!bare.keyOf(start, &key))
         return false;
@@ -185,9 +184,9 @@ bool walk(frmVelmora &form, BareBrowse &bare, const QString &start, Walks *walks
         walks->windowPath << form.CurrentSerial();
 
         timer.restart();
-        statements = bare.step(statements);
-        walks->statements.push_back(msSince(timer));
-        walks->statementsPath << statements;
+        fromNumber = bare.step(fromNumber);
+        walks->fromNumber.push_back(msSince(timer));
+        walks->fromNumberPath << fromNumber;
 
         timer.restart();
         const bool found = bare.seek(&key);
@@ -234,25 +233,25 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "stepping from the %s failed\n", place.where);
                 return 1;
             }
-            if (walks.windowPath != walks.dataPath || walks.statementsPath != walks.dataPath
+            if (walks.windowPath != walks.dataPath || walks.fromNumberPath != walks.dataPath
                 || walks.seekPath != walks.dataPath) {
                 std::fprintf(stderr, "the walks from the %s met different records\n", place.where);
                 return 1;
             }
             const double dataMs = median(walks.data), windowMs = median(walks.window);
-            const double statementsMs = median(walks.statements), seekMs = median(walks.seek);
-            std::printf("  %-6s  data step %.3f ms, window step (with display) %.3f ms; bare: its statements %.3f ms, "
-                        "keyset seek %.3f ms; data step / its statements %.2f, / keyset seek %.2f\n",
-                        place.where, dataMs, windowMs, statementsMs, seekMs, dataMs / statementsMs, dataMs / seekMs);
-            ok = ok && dataMs / statementsMs <= StatementsGoal && dataMs / seekMs <= SeekGoal && dataMs < LimitMs
+            const double fromNumberMs = median(walks.fromNumber), seekMs = median(walks.seek);
+            std::printf("  %-6s  data step %.3f ms, window step (with display) %.3f ms; bare: from the number %.3f ms, "
+                        "keyset seek %.3f ms; data step / from the number %.2f, / keyset seek %.2f\n",
+                        place.where, dataMs, windowMs, fromNumberMs, seekMs, dataMs / fromNumberMs, dataMs / seekMs);
+            ok = ok && dataMs / fromNumberMs <= FromNumberGoal && dataMs / seekMs <= SeekGoal && dataMs < LimitMs
                  && windowMs < LimitMs;
         }
     }
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bare-browse"));
-    std::printf("goals: data step at most %.1f x its statements and %.1f x the keyset seek, every step within %.0f ms: "
-                "%s\n",
-                StatementsGoal, SeekGoal, LimitMs, goalVerdict(ok));
+    std::printf("goals: data step at most %.1f x the step from the number and %.1f x the keyset seek, every step within "
+                "%.0f ms: %s\n",
+                FromNumberGoal, SeekGoal, LimitMs, goalVerdict(ok));
     return ok ? 0 : 1;
 }

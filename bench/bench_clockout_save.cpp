@@ -1,21 +1,29 @@
 // Cost of the clerk's clock-out save (F8 pressed in the window in add mode:
 // the checks, the transaction with the clock-out row, its overtime and audit
-// rows, the message and the form made ready for the next record)
+// rows, the message and the form made ready and drawn for the next record)
 // beside the bare SQL of the same statements in one transaction on a
-// connection kept open, on identical copies of a database holding 1,000,
-// 100,000 and 1,000,000 clock-outs (with as many clock-ins and half as many
-// overtime rows). The bare statements take their values from the same pure
-// rules, and both copies must end with the same rows. Save by save the
-// sizes take turns, and at each size the window and the bare SQL; the
-// medians and their ratio are printed at each size, then how the save's
-// cost grows with the table.
+// connection kept open, each statement kept prepared, on identical copies of
+// a database holding 1,000, 100,000 and 1,000,000 clock-outs (with as many
+// clock-ins and half as many overtime rows). The bare statements take their
+// values from the same pure rules, and both copies must end with the same
+// rows. Save by save the sizes take turns, and at each size the window and
+// the bare SQL; the medians and their ratio are printed at each size, then
+// how the save's cost grows with the table. All of it runs twice: with the
+// databases on the disk (under $TMPDIR, SQLite's flush as the program has it
+// on both sides) and in memory (/dev/shm, where a flush costs nothing on
+// either side).
 //
-// Goals: the save at 1,000,000 rows within 1.5 times the save at 1,000, and
-// the save within 3 times the bare transaction. Exits non-zero on a miss.
+// Goals, on the disk and in memory: the save at 1,000,000 rows within 1.5
+// times the save at 1,000, and the save within 3 times the bare transaction.
+// Exits non-zero on a miss.
+//
+//   bench_clockout_save [ROWS ...]   (other sizes, for a quicker look)
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -165,7 +173,7 @@ public:
                     date + QStringLiteral("-20:31:00")}))
             return false;
         q.finish();
-        return m_db.commit();
+        return q.run(QStringLiteral("COMMIT"), {});
     }
 
 private:
@@ -191,13 +199,21 @@ bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
     return form.lbl員工姓名->text() == QStringLiteral("員工%1").arg(code.mid(1).toInt());
 }
 
-// One size: the program's database and the bare copy, and the figures.
+// One size: the program's database and the bare copy in each place, and the
+// figures of the place being measured.
 struct Size {
     int rows = 0;
     TempDatabase temp;
-    QString bareFile;
+    QString file, bareFile; // the place's copies
     std::unique_ptr<BareSave> bare;
     std::vector<double> windowTimes, bareTimes;
+    QString connectionString() const { return QStringLiteral("Provider=SQLite;Data Source=") + file; }
+};
+
+// Where the copies are: on the disk or in memory.
+struct Place {
+    const char *name;
+    QString folder;
 };
 
 bool build(Size *size)
@@ -211,18 +227,26 @@ bool build(Size *size)
         db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     Database::closeIdleConnections();
-    size->bareFile = size->temp.folder() + QStringLiteral("/bare.db");
-    if (!QFile::copy(size->temp.file(), size->bareFile)) {
-        std::fprintf(stderr, "cannot copy the database\n");
-        return false;
-    }
     return true;
 }
 
-// Save `k` on the window, then the same by hand, at one size.
+// Fresh copies of the built database in `folder`, for the program and the bare SQL.
+bool copyTo(Size *size, const QString &folder, int index)
+{
+    size->file = QStringLiteral("%1/size%2.db").arg(folder).arg(index);
+    size->bareFile = QStringLiteral("%1/size%2-bare.db").arg(folder).arg(index);
+    for (const QString &file : {size->file, size->bareFile})
+        if (!QFile::copy(size->temp.file(), file)) {
+            std::fprintf(stderr, "cannot copy the database to %s\n", qPrintable(file));
+            return false;
+        }
+    return true;
+}
+
+// Save `k` on the window until it is drawn, then the same by hand, at one size.
 bool saveOnce(frmVelmora &form, Size &size, int k)
 {
-    ConnectionString = size.temp.connectionString();
+    ConnectionString = size.connectionString();
     const QString code = employeeOf(k % Employees);
     const QString date = saveDate(size.rows, k);
     if (!prepareWindow(form, code, date)) {
@@ -233,6 +257,8 @@ bool saveOnce(frmVelmora &form, Size &size, int k)
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    // What the save left to draw is drawn before the clock stops.
+    QCoreApplication::processEvents();
     size.windowTimes.push_back(timer.nsecsElapsed() / 1e6);
     if (MessageBox::shown().size() != 1 || MessageBox::last().text != QStringLiteral("資料儲存完畢!")) {
         std::fprintf(stderr, "window save failed: %s\n",
@@ -249,16 +275,17 @@ bool saveOnce(frmVelmora &form, Size &size, int k)
 }
 
 // Every size takes its turn in each round, so a machine busier at one time
-// than another weighs on all sizes alike, and on the growth too.
+// than another weighs on all sizes alike, and on the growth too. The copies
+// must be in the place already.
 bool measure(std::vector<std::unique_ptr<Size>> &sizes)
 {
-    for (auto &size : sizes)
-        if (!build(size.get()))
-            return false;
-    for (std::size_t i = 0; i < sizes.size(); ++i)
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        sizes[i]->windowTimes.clear();
+        sizes[i]->bareTimes.clear();
         sizes[i]->bare = std::make_unique<BareSave>(sizes[i]->bareFile, QStringLiteral("bare%1").arg(i));
+    }
     {
-        ConnectionString = sizes.front()->temp.connectionString();
+        ConnectionString = sizes.front()->connectionString();
         frmVelmora form;
         form.show();
         if (!QTest::qWaitForWindowActive(&form) || !QTest::qWaitFor([&form] { return !form.FirstActivation; })) {
@@ -275,7 +302,7 @@ bool measure(std::vector<std::unique_ptr<Size>> &sizes)
     for (auto &size : sizes) {
         size->bare.reset();
         const QString firstSaveDay = saveDate(size->rows, 0);
-        const QStringList mine = attendanceRowsOf(size->temp.file(), firstSaveDay);
+        const QStringList mine = attendanceRowsOf(size->file, firstSaveDay);
         const QStringList theirs = attendanceRowsOf(size->bareFile, firstSaveDay);
         if (mine != theirs) {
             std::fprintf(stderr, "the bare SQL wrote other rows than the save at %d rows; first difference at %s\n",
@@ -284,6 +311,27 @@ bool measure(std::vector<std::unique_ptr<Size>> &sizes)
         }
     }
     return true;
+}
+
+// The figures of one place; false when a goal is missed.
+bool report(const Place &place, const std::vector<std::unique_ptr<Size>> &sizes)
+{
+    std::printf("%s:\n", place.name);
+    double worst = 0;
+    for (const auto &size : sizes) {
+        const double window = median(size->windowTimes);
+        const double bare = median(size->bareTimes);
+        std::printf("  %9d rows  window save %.3f ms, bare transaction %.3f ms, ratio %.2f\n", size->rows, window, bare,
+                    window / bare);
+        worst = std::max(worst, window / bare);
+    }
+    const double growth = median(sizes.back()->windowTimes) / median(sizes.front()->windowTimes);
+    const bool met = growth <= 1.5 && worst <= 3;
+    std::printf("  save at %d rows / at %d rows: %.2f (goal: at most 1.5); worst save / bare: %.2f (goal: at most 3): "
+                "%s\n",
+                sizes.back()->rows, sizes.front()->rows, growth, worst, goalVerdict(met));
+    std::fflush(stdout);
+    return met;
 }
 } // namespace
 
@@ -298,8 +346,8 @@ int main(int argc, char **argv)
     StationUser = QStringLiteral("PC01\\clerk");
     SetAttendanceSettings(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("1"));
 
-    std::printf("clerk's clock-out save (F8 in the window) against the bare SQL of its statements, medians of %d "
-                "saves at each size, the sizes and the two taking turns:\n",
+    std::printf("clerk's clock-out save (F8 in the window, until it is drawn) against the bare SQL of its statements, "
+                "medians of %d saves at each size, the sizes and the two taking turns:\n",
                 Saves);
     // Other sizes may be named on the command line, for a quicker look.
     std::vector<int> rows{1000, 100000, 1000000};
@@ -312,21 +360,24 @@ int main(int argc, char **argv)
     for (const int n : rows) {
         sizes.push_back(std::make_unique<Size>());
         sizes.back()->rows = n;
+        if (!build(sizes.back().get()))
+            return 1;
     }
-    if (!measure(sizes))
-        return 1;
-    double worst = 0;
-    for (const auto &size : sizes) {
-        const double window = median(size->windowTimes);
-        const double bare = median(size->bareTimes);
-        std::printf("  %9d rows  window save %.3f ms, bare transaction %.3f ms, ratio %.2f\n", size->rows, window, bare,
-                    window / bare);
-        worst = std::max(worst, window / bare);
+    const Place places[] = {{"on the disk, SQLite's flush as the program has it on both sides", QDir::tempPath()},
+                            {"in memory, where a flush costs nothing on either side", QStringLiteral("/dev/shm")}};
+    bool met = true;
+    for (const Place &place : places) {
+        QTemporaryDir folder(place.folder + QStringLiteral("/bench_clockout_save-XXXXXX"));
+        if (!folder.isValid()) {
+            std::fprintf(stderr, "cannot make a folder under %s\n", qPrintable(place.folder));
+            return 1;
+        }
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            if (!copyTo(sizes[i].get(), folder.path(), int(i)))
+                return 1;
+        if (!measure(sizes))
+            return 1;
+        met = report(place, sizes) && met;
     }
-    const double growth = median(sizes.back()->windowTimes) / median(sizes.front()->windowTimes);
-    const bool met = growth <= 1.5 && worst <= 3;
-    std::printf("save at %d rows / at %d rows: %.2f (goal: at most 1.5); worst save / bare: %.2f (goal: at most 3): "
-                "%s\n",
-                rows.back(), rows.front(), growth, worst, goalVerdict(met));
     return met ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 // Cost of one database operation as the programs do it (a Database, one
 // bound select, its end), with the connection taken from the pool and with a
-// fresh connection opened and closed, against the bare select on a
-// connection kept open. The three are interleaved in one run and must read
-// the same value; medians and ratios to the bare select are printed.
+// fresh connection opened and closed, against the bare select: a statement
+// prepared once on a connection kept open, given the value, run and read.
+// The three are interleaved in one run and must read the same value; medians
+// and ratios to the bare select are printed. The select writes nothing, so
+// the disk's flush plays no part.
 //
 // Goal: the pooled operation within 2 times the bare select (the fresh
 // connection is shown for what the pool saves). Exits non-zero on a miss.
@@ -41,7 +43,7 @@ double timed(const std::function<bool()> &work, bool *ok)
     QElapsedTimer timer;
     timer.start();
     *ok = work() && *ok;
-    return timer.nsecsElapsed() / 1e6;
+    return timer.nsecsElapsed() / 1e3;
 }
 } // namespace
 
@@ -68,13 +70,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the demo employee is missing\n");
         return 1;
     }
+    QSqlQuery kept(bare);
+    kept.setForwardOnly(true);
+    if (!kept.prepare(Select)) {
+        std::fprintf(stderr, "cannot prepare the bare select\n");
+        return 1;
+    }
     const int runs = 2000;
-    std::vector<double> bareMs, pooledMs, freshMs;
+    std::vector<double> bareUs, pooledUs, freshUs;
     bool ok = true;
     for (int i = 0; i < runs; ++i) {
         // A fresh connection: opened, used and closed, as when nothing is idle.
         Database::closeIdleConnections();
-        freshMs.push_back(timed(
+        freshUs.push_back(timed(
             [&] {
                 const bool done = operation(cs);
                 Database::closeIdleConnections();
@@ -82,26 +90,26 @@ int main(int argc, char **argv)
             },
             &ok));
         ok = operation(cs) && ok; // the previous operation's connection, now idle
-        bareMs.push_back(timed(
+        bareUs.push_back(timed(
             [&] {
-                QSqlQuery query(bare);
-                query.setForwardOnly(true);
-                query.prepare(Select);
-                query.addBindValue(Code);
-                return query.exec() && query.next() && query.value(0).toString().trimmed() == g_read;
+                kept.bindValue(0, Code);
+                const bool read = kept.exec() && kept.next() && kept.value(0).toString().trimmed() == g_read;
+                kept.finish();
+                return read;
             },
             &ok));
-        pooledMs.push_back(timed([&] { return operation(cs); }, &ok));
+        pooledUs.push_back(timed([&] { return operation(cs); }, &ok));
     }
+    kept = QSqlQuery();
     if (!ok) {
         std::fprintf(stderr, "an operation failed or read another value\n");
         return 1;
     }
-    const double b = median(bareMs), p = median(pooledMs), f = median(freshMs);
+    const double b = median(bareUs), p = median(pooledUs), f = median(freshUs);
     std::printf("one database operation (bound select), medians over %d interleaved runs:\n", runs);
-    std::printf("  bare select on an open connection    %.3f ms\n", b);
-    std::printf("  pooled connection                    %.3f ms  (%.2f x bare; goal: at most %.0f): %s\n", p, p / b,
+    std::printf("  bare select kept prepared            %6.1f us\n", b);
+    std::printf("  pooled connection                    %6.1f us  (%.2f x bare; goal: at most %.0f): %s\n", p, p / b,
                 Goal, goalVerdict(p / b <= Goal));
-    std::printf("  fresh connection, opened and closed  %.3f ms  (%.1f x bare; what the pool saves)\n", f, f / b);
+    std::printf("  fresh connection, opened and closed  %6.1f us  (%.1f x bare; what the pool saves)\n", f, f / b);
     return p / b <= Goal ? 0 : 1;
 }

@@ -1,13 +1,14 @@
 // A 1,000 x 10 sheet filled through ArrayToGrid and read back through
 // GridToArray, beside the cheapest correct Qt way to move the same texts: a
-// table model of rows of texts, loaded in bulk between one model reset, shown
-// in a QTableView of the same size, and read back cell by cell through the
-// model. The two take turns; each read-back is checked against the texts the
-// cells show. Prints the medians, their ratios and the goals; exits non-zero
-// when a goal is missed or a read-back differs.
+// table model of rows of texts, loaded in bulk between one model reset and
+// shown in a QTableView of the same size, whose read-back is a copy of its
+// own row storage (the rows copied, each row's texts shared, as the sheet's
+// own storage shares them). The two take turns; each read-back is checked
+// against the texts the cells show. Prints the medians, their ratios and the
+// goals; exits non-zero when a goal is missed or a read-back differs.
 //
-// Goals: the fill within 2 times the bulk load, the read-back within the
-// cell-by-cell read.
+// Goals: the fill within 2 times the bulk load, the read-back within 2 times
+// the copy of the rows.
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,7 +24,9 @@ constexpr int Rows = 1000;
 constexpr int Columns = 10;
 constexpr int Runs = 50;
 constexpr double FillGoal = 2.0;
-constexpr double ReadGoal = 1.0;
+constexpr double ReadGoal = 2.0;
+// Read-backs timed together, so that one figure is well above the clock's grain.
+constexpr int ReadsPerFigure = 100;
 
 double msSince(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
 
@@ -60,6 +63,14 @@ public:
         beginResetModel();
         m_rows.clear();
         endResetModel();
+    }
+    // A copy of the rows as stored: the list of rows made anew, each row's
+    // texts shared.
+    SheetArray rows() const
+    {
+        SheetArray copy = m_rows;
+        copy.detach();
+        return copy;
     }
 
 private:
@@ -115,19 +126,23 @@ int main(int argc, char **argv)
         timer.start();
         ArrayToGrid(&grid, records);
         gridFill.push_back(msSince(timer));
-        timer.restart();
         SheetArray back;
-        GridToArray(&grid, back);
-        gridRead.push_back(msSince(timer));
+        timer.restart();
+        for (int i = 0; i < ReadsPerFigure; ++i)
+            GridToArray(&grid, back);
+        gridRead.push_back(msSince(timer) / ReadsPerFigure);
 
         timer.restart();
         model.load(records);
         bareFill.push_back(msSince(timer));
+        SheetArray bareBack;
         timer.restart();
-        const SheetArray bareBack = shownTexts(model, Rows);
-        bareRead.push_back(msSince(timer));
+        for (int i = 0; i < ReadsPerFigure; ++i)
+            bareBack = model.rows();
+        bareRead.push_back(msSince(timer) / ReadsPerFigure);
 
-        if (back != shownTexts(*grid.view()->model(), Rows) || back != bareBack) {
+        if (back != shownTexts(*grid.view()->model(), Rows) || bareBack != shownTexts(model, Rows)
+            || back != bareBack) {
             std::fprintf(stderr, "a read-back differs from the texts the cells show\n");
             return 1;
         }
@@ -139,8 +154,7 @@ int main(int argc, char **argv)
     std::printf(
         "  ArrayToGrid %.3f ms, bulk load between one model reset %.3f ms: ratio %.2f (goal: at most %.0f): %s\n", gf,
         bf, gf / bf, FillGoal, goalVerdict(fillMet));
-    std::printf("  GridToArray %.3f ms, cell-by-cell read through the model %.3f ms: ratio %.2f (goal: at most %.0f): "
-                "%s\n",
-                gr, br, gr / br, ReadGoal, goalVerdict(readMet));
+    std::printf("  GridToArray %.1f us, a copy of the model's rows %.1f us: ratio %.2f (goal: at most %.0f): %s\n",
+                gr * 1000, br * 1000, gr / br, ReadGoal, goalVerdict(readMet));
     return fillMet && readMet ? 0 : 1;
 }

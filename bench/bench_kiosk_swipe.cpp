@@ -1,20 +1,35 @@
-// Cost of one kiosk swipe's database work as the kiosk does it (the employee
-// lookup on its own connection, then the swipe's transaction), beside the
-// same statements run bare on one open connection in one transaction, on an
-// identical copy of a database holding a year of history. A clock-out swipe
-// writes the day's clock-out row and, from the matching clock-in and the
-// holiday test, a new overtime row with its audit row; a clock-in swipe
-// checks the day for a clock-in, writes it and, late and not on leave, a
-// lateness row with its audit row. The bare statements take their values
-// from the same pure rules, and both copies must end with the same rows.
-// Prints both medians, their ratio and the goal; exits non-zero when a goal
-// is missed, a swipe fails or the rows differ.
+// Cost of one kiosk swipe as the kiosk makes it (the card entered in the
+// kiosk's own window, offscreen: the employee looked up, the swipe's
+// transaction, and what the kiosk does after the commit: the clock-in kiosk
+// reads the employee's photo extension again, decodes the photo and writes
+// its copy for the photo viewer), beside the bare work of the same result on
+// one open connection, each statement kept prepared: the lookup (with the
+// photo extension, for the clock-in kiosk), the swipe's statements in one
+// transaction, and for the clock-in kiosk the photo read once, decoded once
+// and its copy written (through a temporary name, as every file the suite
+// rewrites). The database holds a year of history; a clock-out swipe writes
+// the day's clock-out row and, from the matching clock-in and the holiday
+// test, a new overtime row with its audit row; a clock-in swipe checks the
+// day for a clock-in, writes it and, late and not on leave, a lateness row
+// with its audit row. The bare statements take their values from the same
+// pure rules, and both copies must end with the same rows. Each station runs
+// twice: with the databases on the disk (under $TMPDIR, SQLite's flush as the
+// program has it on both sides) and in memory (/dev/shm, where a flush costs
+// nothing on either side). Prints the medians, their ratio and the goal;
+// exits non-zero when a goal is missed, a swipe fails or the rows differ.
 //
-// Goal: a swipe within 1.5 times its bare SQL.
+// Goal: a swipe within 1.5 times its bare work, on the disk and in memory.
 //
 //   bench_kiosk_swipe [--station out|in] [--history-days N]
 //   (both stations when not given; 365 days of history, about 73,000 clock-ins)
-#include <QCoreApplication>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
@@ -28,11 +43,17 @@
 
 #include "BenchSupport.h"
 #include "Database.h"
+#include "EmployeePhoto.h"
 #include "EmployeeRecord.h"
-#include "KioskSwipePath.h"
+#include "Globals.h"
+#include "Identity.h"
+#include "MessageBox.h"
+#include "Settings.h"
 #include "RocDate.h"
 #include "TextHelpers.h"
 #include "TestSupport.h"
+#include "frmPalvix.h"
+#include "frmToverin.h"
 
 namespace {
 const int Employees = 200;
@@ -40,7 +61,6 @@ const int Employees = 200;
 int HistoryDays = 365;
 const QDate FirstSwipeDay(2026, 3, 2);
 const int SwipeDays = 5;
-const AuditIdentity Identity{QStringLiteral("BENCH\\kiosk"), QStringLiteral("BENCH")};
 const PaySettings Pay{PaySettings::Method::NextMonthDay, 5};
 constexpr double Goal = 1.5;
 
@@ -63,9 +83,11 @@ bool seed(const QString &connection, Station station)
     if (!db.transaction())
         return false;
     for (int e = 0; e < Employees; ++e)
-        if (!db.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 遲到起算時, 遲到起算分, 加班起算時, "
-                                    "加班起算分, 加班費2, 加班費2_1) VALUES (?, ?, ?, '08', '00', '18', '00', '150', '時')"),
-                     {employeeOf(e), QStringLiteral("員工%1").arg(e), cardOf(e)}))
+        if (!db.exec(
+                QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 遲到起算時, 遲到起算分, 加班起算時, "
+                               "加班起算分, 加班費2, 加班費2_1, 圖附檔名) VALUES (?, ?, ?, '08', '00', '18', '00', "
+                               "'150', '時', '.jpg')"),
+                {employeeOf(e), QStringLiteral("員工%1").arg(e), cardOf(e)}))
             return false;
     QSqlQuery in = db.prepare(
         QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, '08:00:00', ?)"));
@@ -101,11 +123,22 @@ bool seed(const QString &connection, Station station)
     return db.commit();
 }
 
-// The same statements by hand on one open connection.
+// The same work by hand on one open connection.
 class BareSwipe
 {
 public:
-    explicit BareSwipe(const QString &file) : m_db(openBareConnection(file)) { }
+    // `photos`: the folder of the employees' photos; `copy`: where the
+    // clock-in's photo copy goes.
+    BareSwipe(const QString &file, const QString &photos, const QString &copy)
+        : m_db(openBareConnection(file)), m_photos(photos), m_copy(copy)
+    { }
+    ~BareSwipe()
+    {
+        m_statements.release();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    }
 
     // Lookup, clock-out row, matching clock-in, holiday, overtime rows,
     // numbers, inserts.
@@ -167,20 +200,22 @@ public:
             return false;
         if (!q.run(QStringLiteral(
                        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
-                   {overtimeNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
+                   {overtimeNumber, m_identity.stationUser, m_identity.computerName, QStringLiteral("(刷卡自動產生)"),
                     QStringLiteral("加班"), date + QStringLiteral("-19:30:00")}))
             return false;
         q.finish();
-        return m_db.commit();
+        return q.run(QStringLiteral("COMMIT"), {});
     }
 
-    // Lookup, the day's clock-in, clock-in row, leave, the day's lateness
-    // row, numbers, inserts.
+    // Lookup with the photo extension, the day's clock-in, clock-in row,
+    // leave, the day's lateness row, numbers, inserts; then the photo.
     bool swipeIn(int e, const QString &date, const QString &time)
     {
         BareStatements &q = m_statements;
         AttendanceEmployee employee;
-        if (!lookUp(q, e, GreetingEmployeeColumns, &employee) || !q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
+        QString extension;
+        if (!lookUp(q, e, GreetingEmployeeColumns, &employee, &extension)
+            || !q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
         const QString code = employee.code, name = employee.name;
         if (!q.run(QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {date, code})
@@ -209,19 +244,40 @@ public:
             return false;
         if (!q.run(QStringLiteral(
                        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
-                   {latenessNumber, Identity.stationUser, Identity.computerName, QStringLiteral("(刷卡自動產生)"),
+                   {latenessNumber, m_identity.stationUser, m_identity.computerName, QStringLiteral("(刷卡自動產生)"),
                     QStringLiteral("遲到"), date + QStringLiteral("-08:05:00")}))
             return false;
         q.finish();
-        return m_db.commit();
+        return q.run(QStringLiteral("COMMIT"), {}) && photo(code + extension);
     }
 
 private:
-    bool lookUp(BareStatements &q, int e, const QStringList &columns, AttendanceEmployee *employee)
+    // The photo read once, decoded once, and its copy written under a
+    // temporary name and renamed into place.
+    bool photo(const QString &name)
     {
-        if (!q.run(QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?) "
+        QFile file(m_photos + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = file.readAll();
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        if (reader.read().isNull())
+            return false;
+        QFile copy(m_copy + QStringLiteral(".new"));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            return false;
+        copy.close();
+        return std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(m_copy).constData()) == 0;
+    }
+
+    bool lookUp(BareStatements &q, int e, const QStringList &columns, AttendanceEmployee *employee,
+                QString *extension = nullptr)
+    {
+        if (!q.run(QStringLiteral("SELECT %1%2 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?) "
                                   "AND (離職日期 = '' OR 離職日期 IS NULL)")
-                       .arg(employeeSelectList(columns)),
+                       .arg(employeeSelectList(columns), extension ? QStringLiteral(", 圖附檔名") : QString()),
                    {cardOf(e), cardOf(e), cardOf(e)})
             || !q.next())
             return false;
@@ -229,20 +285,39 @@ private:
         for (int i = 0; i < columns.size(); ++i)
             values << q.value(i).toString();
         *employee = AttendanceEmployee::fromRow(values, columns);
+        if (extension)
+            *extension = q.value(int(columns.size())).toString().trimmed();
         q.finish();
         return true;
     }
 
     QSqlDatabase m_db;
     BareStatements m_statements{m_db};
+    const AuditIdentity m_identity{StationUser, ComputerName()};
+    QString m_photos, m_copy;
+};
+
+// Where the databases are: on the disk or in memory.
+struct Place {
+    const char *name;
+    QString folder;
 };
 
 // The station's swipes on a fresh database, then on a copy by hand, taking
-// turns; prints the medians and their ratio. False when a swipe failed.
-bool measure(Station station)
+// turns; prints the medians and their ratio. False when a swipe failed or the
+// goal is missed.
+bool measure(Station station, const Place &place)
 {
+    // TempDatabase makes its folder under the temporary folder.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(place.folder));
     TempDatabase temp;
-    if (!temp.isValid() || !seed(temp.connectionString(), station)) {
+    QTemporaryDir programFolder;
+    if (tmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    if (!temp.isValid() || !programFolder.isValid() || !seed(temp.connectionString(), station)) {
         std::fprintf(stderr, "cannot build the database: %s\n", qPrintable(temp.error()));
         return false;
     }
@@ -250,16 +325,35 @@ bool measure(Station station)
         Database db(temp.connectionString());
         db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
+    Database::closeIdleConnections();
     const QString bareFile = temp.folder() + QStringLiteral("/bare.db");
     if (!QFile::copy(temp.file(), bareFile)) {
         std::fprintf(stderr, "cannot copy the database\n");
         return false;
     }
+    // Every employee's photo in the program folder's jpg folder.
+    ProgramFolderOverride = programFolder.path();
+    const QString photos = programFolder.filePath(QStringLiteral("jpg"));
+    QDir().mkpath(photos);
+    for (int e = 0; e < Employees; ++e)
+        if (!QFile::copy(sourcePath(QStringLiteral("database/photos/1020004.jpg")),
+                         photos + QLatin1Char('/') + employeeOf(e) + QStringLiteral(".jpg"))) {
+            std::fprintf(stderr, "cannot copy the photos\n");
+            return false;
+        }
+    const QString kioskCopy = TempPhotoFile();
 
     std::vector<double> kiosk, bare;
     {
-        BareSwipe bareSwipe(bareFile);
-        const QString connection = temp.connectionString();
+        ConnectionString = temp.connectionString();
+        std::unique_ptr<KioskWindow> window;
+        if (station == Station::ClockOut)
+            window = std::make_unique<frmToverin>();
+        else
+            window = std::make_unique<frmPalvix>();
+        // The date and time of each swipe are set here, not by the clock.
+        window->Timer1->stop();
+        BareSwipe bareSwipe(bareFile, photos, QFileInfo(kioskCopy).path() + QStringLiteral("/bare-copy.tmp"));
         // The same swipes in the same order on both copies, taking turns;
         // every one makes its derived row (overtime, or lateness of 1 to 59 minutes).
         for (int day = 0; day < SwipeDays; ++day) {
@@ -268,23 +362,20 @@ bool measure(Station station)
                 const QString minute = QStringLiteral("%1").arg(1 + e % 59, 2, 10, QLatin1Char('0'));
                 const QString time = (station == Station::ClockOut ? QStringLiteral("19:") : QStringLiteral("08:"))
                                      + minute + QStringLiteral(":00");
+                window->dateBox()->setText(date);
+                window->timeBox()->setText(time);
+                window->txt卡號->setText(cardOf(e));
+                MessageBox::clear();
                 QElapsedTimer timer;
                 timer.start();
-                bool ok = false;
-                if (station == Station::ClockOut) {
-                    ClockOutSwipeResult result;
-                    ok = kioskSwipe(connection, cardOf(e), {date, time}, Identity, &result)
-                         && result.overtime.regularCreated;
-                } else {
-                    ClockInSwipeResult result;
-                    ok = kioskSwipe(connection, cardOf(e), {date, time}, Identity, &result)
-                         && result.lateness.what == LatenessOutcome::Created;
-                }
-                if (!ok) {
-                    std::fprintf(stderr, "kiosk swipe failed\n");
+                window->CardEntered();
+                kiosk.push_back(timer.nsecsElapsed() / 1e6);
+                const bool shown = station == Station::ClockOut || static_cast<frmPalvix &>(*window).HasPhoto;
+                if (!MessageBox::shown().isEmpty() || window->lbl刷卡成功->isHidden() || !shown) {
+                    std::fprintf(stderr, "kiosk swipe failed%s%s\n", MessageBox::shown().isEmpty() ? "" : ": ",
+                                 MessageBox::shown().isEmpty() ? "" : qPrintable(MessageBox::last().text));
                     return false;
                 }
-                kiosk.push_back(timer.nsecsElapsed() / 1e6);
                 timer.restart();
                 if (!(station == Station::ClockOut ? bareSwipe.swipeOut(e, date, time)
                                                    : bareSwipe.swipeIn(e, date, time))) {
@@ -295,7 +386,6 @@ bool measure(Station station)
             }
         }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
     Database::closeIdleConnections();
     {
         const QStringList mine = attendanceRowsOf(temp.file()), theirs = attendanceRowsOf(bareFile);
@@ -307,29 +397,41 @@ bool measure(Station station)
     }
     const double k = median(kiosk);
     const double b = median(bare);
-    std::printf("%s over %d swipes, %d days of history (%d clock-ins before), the rows of both alike:\n"
-                "  kiosk median %.3f ms, bare SQL in one transaction median %.3f ms, ratio %.2f (goal: at most %.1f): "
-                "%s\n",
-                station == Station::ClockOut ? "one clock-out swipe (lookup, clock-out row, overtime row and audit row)"
-                                             : "one clock-in swipe (lookup, clock-in row, lateness row and audit row)",
-                int(kiosk.size()), HistoryDays, HistoryDays * Employees, k, b, k / b, Goal, goalVerdict(k / b <= Goal));
+    std::printf("%s, %s:\n  %d swipes, %d days of history (%d clock-ins before), the rows of both alike: kiosk "
+                "median %.3f ms, bare work median %.3f ms, ratio %.2f (goal: at most %.1f): %s\n",
+                station == Station::ClockOut
+                    ? "one clock-out swipe (lookup, clock-out row, overtime row and audit row)"
+                    : "one clock-in swipe (lookup, clock-in row, lateness row and audit row, the photo)",
+                place.name, int(kiosk.size()), HistoryDays, HistoryDays * Employees, k, b, k / b, Goal,
+                goalVerdict(k / b <= Goal));
+    std::fflush(stdout);
     return k / b <= Goal;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setScripted(true);
+    StationUser = QStringLiteral("BENCH\\kiosk");
+    SetAttendanceSettings(QStringLiteral("1"), QStringLiteral("05"), QStringLiteral("1"));
     const QStringList args = app.arguments();
-    const int at = int(args.indexOf(QStringLiteral("--station")));
-    const QString station = at >= 0 ? args.value(at + 1) : QString();
-    const int days = int(args.indexOf(QStringLiteral("--history-days")));
-    if (days >= 0)
-        HistoryDays = args.value(days + 1).toInt();
+    const QString station = textArgument(args, QStringLiteral("--station"));
+    HistoryDays = argument(args, QStringLiteral("--history-days"), HistoryDays);
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isDir()) {
+        std::fprintf(stderr, "no /dev/shm for the run in memory\n");
+        return 1;
+    }
+    const Place places[] = {{"on the disk, SQLite's flush as the program has it on both sides", QDir::tempPath()},
+                            {"in memory, where a flush costs nothing on either side", QStringLiteral("/dev/shm")}};
     bool ok = true;
-    if (station.isEmpty() || station == QLatin1String("out"))
-        ok = measure(Station::ClockOut) && ok;
-    if (station.isEmpty() || station == QLatin1String("in"))
-        ok = measure(Station::ClockIn) && ok;
+    for (const Place &place : places) {
+        if (station.isEmpty() || station == QLatin1String("out"))
+            ok = measure(Station::ClockOut, place) && ok;
+        if (station.isEmpty() || station == QLatin1String("in"))
+            ok = measure(Station::ClockIn, place) && ok;
+    }
     return ok ? 0 : 1;
 }

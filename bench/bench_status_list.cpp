@@ -2,11 +2,12 @@
 // and 100,000 clock-in rows (112 days, a tenth away each day), with that day's
 // overtime, lateness and leave rows. For each list the whole ShowData of the
 // window (its statements, look-ups, counts and the grid) is set beside the
-// bare work of its two statements, the list and the head counts, on a plain
-// connection kept open and read through; the two take turns, and the rows
-// and the count the bare work reads are checked against the window's. Prints
-// the medians, their ratio and the goals; exits non-zero when a goal is
-// missed or a list fails.
+// bare reading of the same rows and head counts: statements written apart
+// from the program's, the leanest for those rows, on a plain connection kept
+// open and read through. The two take turns, and the rows and the count the
+// bare reading ends with are checked against the window's grid and count.
+// Prints the medians, their ratio and the goals; exits non-zero when a goal
+// is missed or a list fails.
 //
 // Goals: each ShowData within 1.5 times the bare statements and within 50 ms.
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "Globals.h"
 #include "MessageBox.h"
 #include "RocDate.h"
+#include "SheetGrid.h"
 #include "StatusQuery.h"
 #include "StatusQueryWindow.h"
 #include "TestSupport.h"
@@ -96,27 +98,85 @@ bool fill(TempDatabase &temp)
     return db.commit();
 }
 
-// The list's and the head counts' statements on a plain connection kept
-// open, prepared for each list as a bare program showing it would, and read
-// through.
+// The list's rows and the head counts read bare, on a plain connection kept
+// open, by statements written here apart from the program's: the leanest
+// this schema allows for the same rows (the day's first leave row and day
+// record found by one seek each on their employee's index, the personnel
+// rows joined once), each prepared once for its list and read through. The
+// rows take the same look-ups and removals as the window's (the same pure
+// rule), so both end with the rows the grid shows.
 class BareList
 {
 public:
     BareList(const QSqlDatabase &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day)
-        : m_query(db)
+        : m_query(db), m_choice(choice), m_dayRecordStatus(options.dayRecordStatus)
     {
-        const StatusListStatement statement = statusListStatement(options, choice, day, QString());
-        m_listSql = statement.sql;
-        m_listValues = statement.values;
-        m_countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS "
-                                    "NULL)), (SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), (SELECT "
-                                    "COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?), (SELECT COUNT(*) "
-                                    "FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS NULL) AND NOT EXISTS "
-                                    "(SELECT 1 FROM %1 c WHERE c.員工代號 = p.員工代號 AND c.%2 = ?) AND NOT EXISTS "
-                                    "(SELECT 1 FROM 請假資料 v WHERE v.員工代號 = p.員工代號 AND v.請假日期 = ?))")
-                         .arg(options.clock->order.table, options.clock->order.dateColumn);
+        const bool clockOut = options.clock == &ClockTable::clockOut();
+        // The day record: overtime for the clock-out program, lateness for the clock-in one.
+        const QString record = clockOut ? QStringLiteral("加班資料") : QStringLiteral("遲到資料");
+        const QString recordDate = clockOut ? QStringLiteral("加班日期") : QStringLiteral("遲到日期");
+        const QString recordNumber = clockOut ? QStringLiteral("加班單號") : QStringLiteral("遲到單號");
+        const QString clock = clockOut ? QStringLiteral("下班資料") : QStringLiteral("上班資料");
+        const QString clockDate = clockOut ? QStringLiteral("下班日期") : QStringLiteral("上班日期");
+        const QString clockTime = clockOut ? QStringLiteral("下班時間") : QStringLiteral("上班時間");
+        const QString lookUps =
+            QStringLiteral(", r.%1, r.備註, v.rowid, v.請假類別, v.請假原因 FROM %2 "
+                           "LEFT JOIN %3 r ON r.rowid = (SELECT rowid FROM %3 WHERE 員工代號 = p.員工代號 AND %4 = ? AND "
+                           "%1 IS NOT NULL ORDER BY %1 LIMIT 1) "
+                           "LEFT JOIN 請假資料 v ON v.rowid = (SELECT rowid FROM 請假資料 WHERE 員工代號 = p.員工代號 "
+                           "AND 請假日期 = ? ORDER BY 請假單號 LIMIT 1) ");
+        const QString current = QStringLiteral("(p.離職日期 = '' OR p.離職日期 IS NULL)");
+        switch (choice) {
+        case StatusChoice::Leave:
+            m_listSql = QStringLiteral("SELECT '', l.員工代號, p.員工姓名, p.部門, l.請假日期, '', p.性別, p.聯絡電話, "
+                                       "p.行動電話, p.發送, l.請假類別, l.請假原因, CASE WHEN p.外勞 = '1' THEN 'V' "
+                                       "ELSE '' END")
+                        + lookUps.arg(recordNumber, QStringLiteral("請假資料 l JOIN 人事資料 p ON p.員工代號 = l.員工代號"),
+                                      record, recordDate)
+                        + QStringLiteral("WHERE l.請假日期 = ? AND %1 ORDER BY l.員工代號, l.請假日期, l.請假單號")
+                              .arg(current);
+            break;
+        case StatusChoice::Late:
+            m_listSql = QStringLiteral("SELECT '', t.員工代號, p.員工姓名, p.部門, t.遲到日期, '', p.性別, p.聯絡電話, "
+                                       "p.行動電話, p.發送, '遲到', t.備註, CASE WHEN p.外勞 = '1' THEN 'V' ELSE '' END")
+                        + lookUps.arg(recordNumber, QStringLiteral("遲到資料 t JOIN 人事資料 p ON p.員工代號 = t.員工代號"),
+                                      record, recordDate)
+                        + QStringLiteral("WHERE t.遲到日期 = ? AND %1 ORDER BY t.員工代號, t.遲到日期, t.遲到單號")
+                              .arg(current);
+            break;
+        case StatusChoice::Clocked:
+        case StatusChoice::NotClocked:
+        case StatusChoice::Everyone: {
+            const QString from = QStringLiteral("人事資料 p LEFT JOIN %1 c ON c.員工代號 = p.員工代號 AND c.%2 = ?")
+                                     .arg(clock, clockDate);
+            m_listSql = QStringLiteral("SELECT '', p.員工代號, p.員工姓名, p.部門, c.%1, c.%2, p.性別, p.聯絡電話, "
+                                       "p.行動電話, CASE WHEN p.發送 = '1' THEN 'V' ELSE '' END, c.狀態, c.備註, "
+                                       "p.外勞")
+                            .arg(clockDate, clockTime)
+                        + lookUps.arg(recordNumber, from, record, recordDate) + QStringLiteral("WHERE ") + current;
+            if (choice == StatusChoice::Clocked)
+                m_listSql += QStringLiteral(" AND c.流水單號 IS NOT NULL");
+            else if (choice == StatusChoice::NotClocked)
+                m_listSql += QStringLiteral(" AND c.流水單號 IS NULL");
+            m_listSql += QStringLiteral(" ORDER BY p.員工代號, c.%1, c.%2, c.流水單號").arg(clockDate, clockTime);
+            m_listValues << day;
+            break;
+        }
+        }
+        m_listValues << day << day;
+        if (choice == StatusChoice::Leave || choice == StatusChoice::Late)
+            m_listValues << day;
+        // The missing: current employees with neither a clock row nor a leave
+        // row of the day, each once.
+        m_countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 WHERE 離職日期 = '' OR 離職日期 IS NULL), "
+                                    "(SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), "
+                                    "(SELECT COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?), "
+                                    "(SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS NULL) "
+                                    "AND NOT EXISTS (SELECT 1 FROM %1 WHERE 員工代號 = p.員工代號 AND %2 = ?) "
+                                    "AND NOT EXISTS (SELECT 1 FROM 請假資料 WHERE 員工代號 = p.員工代號 AND 請假日期 = ?))")
+                         .arg(clock, clockDate);
         m_countValues = {day, day, day, day};
-        if (options.hasLateList()) {
+        if (!clockOut) {
             m_countSql += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");
             m_countValues << day;
         }
@@ -129,13 +189,20 @@ public:
         timer.start();
         if (!m_query.run(m_listSql, m_listValues))
             return -1;
-        rows->clear();
+        QVector<StatusListRow> listed;
         while (m_query.next()) {
-            QStringList cells;
+            StatusListRow row;
+            row.cells.reserve(StatusColumn::Count);
             for (int c = 0; c < StatusColumn::Count; ++c)
-                cells << m_query.value(c).toString().trimmed();
-            rows->append(cells);
+                row.cells << m_query.value(c).toString().trimmed();
+            row.hasDayRecord = !m_query.value(StatusColumn::Count).isNull();
+            row.dayRecordRemark = m_query.value(StatusColumn::Count + 1).toString().trimmed();
+            row.onLeave = !m_query.value(StatusColumn::Count + 2).isNull();
+            row.leaveType = m_query.value(StatusColumn::Count + 3).toString().trimmed();
+            row.leaveReason = m_query.value(StatusColumn::Count + 4).toString().trimmed();
+            listed.append(row);
         }
+        *rows = resolveStatusRows(listed, m_choice, m_dayRecordStatus);
         if (!m_query.run(m_countSql, m_countValues) || !m_query.next())
             return -1;
         counts->staff = m_query.value(0).toInt();
@@ -149,21 +216,18 @@ public:
 
 private:
     BareStatements m_query;
+    StatusChoice m_choice;
+    QString m_dayRecordStatus;
     QString m_listSql, m_countSql;
     QVariantList m_listValues, m_countValues;
 };
 
-// The list's rows as the window's own read gives them.
-QVector<QStringList> windowListRows(const StatusQueryOptions &options, StatusChoice choice, const QString &day)
+// The rows the window's grid shows.
+QVector<QStringList> gridRows(const StatusQueryWindow &window)
 {
-    Database db(ConnectionString);
-    QVector<StatusListRow> listed;
-    if (!readStatusList(db, options, choice, day, QString(), &listed))
-        return {{db.errorText()}};
-    QVector<QStringList> rows;
-    for (const StatusListRow &row : listed)
-        rows << row.cells;
-    return rows;
+    if (window.FilledRowCount == 0)
+        return {};
+    return window.fml明細->readRange(SheetRange{1, 1, window.FilledRowCount, StatusColumn::Count});
 }
 
 double showData(StatusQueryWindow &window)
@@ -225,7 +289,7 @@ int main(int argc, char **argv)
                 return 1;
             }
             MessageBox::clear();
-            if (rows != windowListRows(options, choice, day)
+            if (rows != gridRows(*window)
                 || QString::number(counts.forChoice(choice)) != window->lbl統計人數->text()) {
                 std::fprintf(stderr, "the bare statements read other rows or counts than the %s list\n",
                              qPrintable(text));

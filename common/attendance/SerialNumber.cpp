@@ -40,24 +40,31 @@ RuleStatus DailySerialNumber(Database &db, SerialTable table, const QString &dat
 
     const NumberedColumn target = numberedColumn(table);
     const QString column = QString::fromUtf8(target.column);
-    // Every number of the day is read: the greatest in text order may be one a
-    // clerk typed, and fixed-width text columns may pad values with blanks.
-    // The key range from the date up to the date's successor (1130315 up to
-    // 1130316, 1130319 up to 1130320) holds every number that starts with the
-    // date, and uses the key's index on every engine; a bound LIKE pattern
-    // makes SQLite scan the whole index.
+    // The day's numbers are read from the greatest down: the first made of
+    // the date and three digits is the highest counter, so one seek on the
+    // key's index usually ends the read, however many numbers the day has.
+    // A number a clerk typed that sorts above it (letters, more digits,
+    // blanks after it) is passed over on the way. The key range from the
+    // date up to the date's successor (1130315 up to 1130316, 1130319 up to
+    // 1130320) holds every number that starts with the date, and uses the
+    // key's index on every engine; a bound LIKE pattern makes SQLite scan the
+    // whole index.
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-    CachedQuery query = db.prepareCached(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(column, QString::fromUtf8(target.table)));
+    CachedQuery query = db.prepareCached(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? ORDER BY %1 DESC")
+                                             .arg(column, QString::fromUtf8(target.table)));
     if (!db.exec(query, {date, successor}))
         return RuleStatus::fromDatabase(db);
-    QStringList existing;
-    while (query->next())
-        existing << Database::text(query->value(0));
+    int highest = 0;
+    while (query->next()) {
+        if (const std::optional<int> counter = serialCounter(date, Database::text(query->value(0)))) {
+            highest = *counter;
+            break;
+        }
+    }
 
-    if (!nextSerialAfter(date, existing, number)) {
+    if (!serialAfter(date, highest, number)) {
         RuleStatus status;
         status.kind = RuleStatus::SerialExhausted;
         status.message = serialExhaustedMessage();

@@ -483,10 +483,15 @@ void WindowShell::SetMode(Mode mode)
     StatusBar1->setPanelText(1, query ? QStringLiteral("查詢筆數") : QString());
     for (int i = 2; i <= 4; ++i)
         StatusBar1->setPanelText(i, QString());
-    StatusBar1->panel(1)->setFrameStyle(query ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
-    StatusBar1->panel(2)->setFrameStyle(query ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    StatusBar1->panel(3)->setFrameStyle(QFrame::NoFrame);
-    StatusBar1->panel(4)->setFrameStyle(QFrame::NoFrame);
+    // A frame set to what it has is drawn again all the same: only a change is made.
+    const auto frame = [this](int panel, int style) {
+        if (StatusBar1->panel(panel)->frameStyle() != style)
+            StatusBar1->panel(panel)->setFrameStyle(style);
+    };
+    frame(1, query ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
+    frame(2, query ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    frame(3, QFrame::NoFrame);
+    frame(4, QFrame::NoFrame);
 
     pic基本資料->setVisible(mode == Mode::Add || mode == Mode::Edit);
     pic查詢明細表->setVisible(query);

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -271,11 +270,12 @@ struct IdleConnection {
 };
 
 // Device and inode of an SQLite file: a file replaced under the same name
-// (a restored copy) must not be served by a connection to the old one.
-bool fileIdentity(const QString &path, quint64 *id)
+// (a restored copy) must not be served by a connection to the old one. False
+// when `path` is no regular file (after links).
+bool regularFileIdentity(const QString &path, quint64 *id)
 {
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     id[0] = quint64(info.st_dev);
     id[1] = quint64(info.st_ino);
@@ -471,6 +471,35 @@ QString poolKey(const ConnectionTarget &target)
 {
     return target.driver + QLatin1Char('\n') + target.databaseName + QLatin1Char('\n') + target.connectOptions;
 }
+
+// The translation of a connection string and its pool key. A program opens
+// the one connection string of its session again and again: the last one
+// translated on the thread is kept until it or a setting it depends on changes.
+struct Translation {
+    ConnectionTarget target;
+    QString poolKey;
+};
+
+const Translation &translated(const QString &connectionString)
+{
+    thread_local struct {
+        QString connectionString;
+        QString odbcDriver;
+        int busyTimeoutMs = -1;
+        int connectTimeoutMs = -1;
+        Translation translation;
+    } last;
+    if (last.busyTimeoutMs != g_busyTimeoutMs || last.connectTimeoutMs != g_connectTimeoutMs
+        || last.odbcDriver != g_odbcDriver || last.connectionString != connectionString) {
+        last.translation.target = translateConnectionString(connectionString, g_odbcDriver);
+        last.translation.poolKey = poolKey(last.translation.target);
+        last.connectionString = connectionString;
+        last.odbcDriver = g_odbcDriver;
+        last.busyTimeoutMs = g_busyTimeoutMs;
+        last.connectTimeoutMs = g_connectTimeoutMs;
+    }
+    return last.translation;
+}
 } // namespace
 
 Database::Database(const QString &connectionString)
@@ -515,7 +544,8 @@ bool Database::open()
         m_inTransaction = false;
     }
     m_failed = false;
-    const ConnectionTarget target = translateConnectionString(m_connectionString, g_odbcDriver);
+    const Translation translation = translated(m_connectionString);
+    const ConnectionTarget &target = translation.target;
     if (!target.valid) {
         m_error = QSqlError(QStringLiteral("無法連接資料庫"),
                             target.error.isEmpty() ? QStringLiteral("無法辨識的連線字串") : target.error,
@@ -527,13 +557,13 @@ bool Database::open()
     // program would then fail on missing tables; the file is made by the
     // installation, never by a program.
     m_fileId[0] = m_fileId[1] = 0;
-    if (sqlite && (!QFileInfo(target.databaseName).isFile() || !fileIdentity(target.databaseName, m_fileId))) {
+    if (sqlite && !regularFileIdentity(target.databaseName, m_fileId)) {
         m_error = QSqlError(QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
                             QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
                             QSqlError::ConnectionError);
         return false;
     }
-    m_poolKey = poolKey(target);
+    m_poolKey = translation.poolKey;
     m_keepsStatements = sqlite;
     if (const std::optional<QString> idle = threadConnections().take(m_poolKey, m_fileId)) {
         m_name = *idle;
@@ -612,15 +642,22 @@ bool Database::exec(QSqlQuery &query, const QVariantList &values)
     return true;
 }
 
+CachedQuery Database::ownStatement(QSqlQuery query)
+{
+    auto statement = std::make_shared<KeptStatement>();
+    statement->query.emplace(std::move(query));
+    return CachedQuery(std::move(statement));
+}
+
 CachedQuery Database::prepareCached(const QString &sql)
 {
-    const auto own = [](QSqlQuery query) {
-        auto statement = std::make_shared<KeptStatement>();
-        statement->query.emplace(std::move(query));
-        return CachedQuery(std::move(statement));
-    };
     if (!m_keepsStatements || m_name.isEmpty() || !isKeepable(sql))
-        return own(prepare(sql));
+        return ownStatement(prepare(sql));
+    return keptStatement(sql);
+}
+
+CachedQuery Database::keptStatement(const QString &sql)
+{
     StatementCache &cache = threadConnections().statements(m_name);
     if (std::shared_ptr<KeptStatement> kept = cache.lend(sql))
         return CachedQuery(std::move(kept));
@@ -628,7 +665,7 @@ CachedQuery Database::prepareCached(const QString &sql)
     if (!m_unprepared.contains(query.result()))
         if (std::shared_ptr<KeptStatement> kept = cache.keep(sql, query))
             return CachedQuery(std::move(kept));
-    return own(std::move(query));
+    return ownStatement(std::move(query));
 }
 
 int Database::cachedStatements() const { return m_name.isEmpty() ? 0 : threadConnections().statementCount(m_name); }
@@ -714,20 +751,22 @@ bool Database::transaction()
 {
     if (!open())
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (db.driverName() == QLatin1String("QSQLITE")) {
+    if (m_keepsStatements) {
         // Take the write lock at once: a save reads the day's highest number
         // and then inserts, and a plain BEGIN would let another program's
         // commit in between turn the insert into "database is locked"
         // instead of waiting for it.
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            fail(begin.lastError());
+        // Kept like the statements the work repeats: every save, swipe and
+        // batch of an import begins and ends so.
+        CachedQuery begin = keptStatement(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!exec(begin))
+            return false;
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.transaction()) {
+            fail(db.lastError());
             return false;
         }
-    } else if (!db.transaction()) {
-        fail(db.lastError());
-        return false;
     }
     m_inTransaction = true;
     return true;
@@ -735,10 +774,16 @@ bool Database::transaction()
 
 bool Database::commit()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.commit()) {
-        fail(db.lastError());
-        return false;
+    if (m_keepsStatements && isOpen()) {
+        CachedQuery commit = keptStatement(QStringLiteral("COMMIT"));
+        if (!exec(commit))
+            return false;
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.commit()) {
+            fail(db.lastError());
+            return false;
+        }
     }
     m_inTransaction = false;
     return true;

@@ -164,6 +164,10 @@ public:
 
 private:
     void fail(const QSqlError &error);
+    // `sql` as this SQLite connection keeps it prepared.
+    CachedQuery keptStatement(const QString &sql);
+    // A statement of its own, kept by nobody.
+    static CachedQuery ownStatement(QSqlQuery query);
 
     QString m_connectionString;
     QString m_name;     // the connection held, "" before open

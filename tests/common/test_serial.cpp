@@ -73,6 +73,14 @@ private slots:
         QTest::newRow("letters after the date") << "1130315" << QStringList{"1130315ABC", "1130315:01"}
                                                 << "1130315001";
         QTest::newRow("trailing blanks") << "1130315" << QStringList{"1130315008  "} << "1130315009";
+        // Read from the greatest down: typed numbers that sort above the
+        // highest counter are passed over, not taken for it.
+        QTest::newRow("typed numbers above the highest")
+            << "1130315"
+            << QStringList{"1130315004", "1130315006", "113031500A", "11303150069", "1130315006 X", "1130315:01"}
+            << "1130315007";
+        QTest::newRow("highest with blanks after it, typed above it")
+            << "1130315" << QStringList{"1130315003", "1130315012  ", "1130315012X"} << "1130315013";
         QTest::newRow("999 of the day") << "1130315" << QStringList{"1130315999"} << "";
     }
 

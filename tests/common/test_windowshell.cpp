@@ -425,6 +425,8 @@ void TestWindowShell::modes()
     QFETCH(QString, panel1);
     BareWindow window;
     window.show();
+    // From the query mode, whose count panels are framed.
+    window.SetMode(WindowShell::Mode::Query);
     for (int i = 1; i <= 4; ++i)
         window.StatusBar1->setPanelText(i, QStringLiteral("x"));
     window.SetMode(WindowShell::Mode(mode));
@@ -434,6 +436,11 @@ void TestWindowShell::modes()
     QCOMPARE(window.StatusBar1->panelText(1), panel1);
     for (int i = 2; i <= 4; ++i)
         QCOMPARE(window.StatusBar1->panelText(i), QString());
+    const bool query = mode == int(WindowShell::Mode::Query);
+    QCOMPARE(window.StatusBar1->panel(1)->frameStyle(), query ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
+    QCOMPARE(window.StatusBar1->panel(2)->frameStyle(), query ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    for (int i = 3; i <= 4; ++i)
+        QCOMPARE(window.StatusBar1->panel(i)->frameStyle(), int(QFrame::NoFrame));
     QCOMPARE(WindowShell::modeText(WindowShell::Mode(mode)), window.Toolbar1->button(button)->text().trimmed());
 }
 
