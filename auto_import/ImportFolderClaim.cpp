@@ -1,5 +1,6 @@
 #include "ImportFolderClaim.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -12,11 +13,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Clock.h"
 #include "FolderFiles.h"
 #include "SystemText.h"
 
 namespace {
+// How far tests have moved the touch clock on.
+std::chrono::milliseconds g_touchClockAhead{0};
+
+std::chrono::steady_clock::time_point touchClockNow()
+{
+    return std::chrono::steady_clock::now() + g_touchClockAhead;
+}
+
 // Whether the file open as `fd` is still the one named `path`. An open file
 // keeps its inode number from being given to another file.
 bool stillAt(int fd, const QByteArray &path)
@@ -268,7 +276,7 @@ ImportFolderClaim::Step ImportFolderClaim::create()
         return failed(QStringLiteral("無法建立 %1（無法寫入）").arg(m_path));
     }
     m_fd = fd;
-    m_touched = Clock::now();
+    m_touched = touchClockNow();
     return Step::Claimed;
 }
 
@@ -318,11 +326,18 @@ QString ImportFolderClaim::errorText() const
 
 void ImportFolderClaim::keepFresh()
 {
-    const QDateTime now = Clock::now();
-    if (m_fd < 0 || qAbs(m_touched.msecsTo(now)) < std::chrono::milliseconds(TouchInterval).count())
+    if (m_fd < 0)
+        return;
+    const std::chrono::steady_clock::time_point now = touchClockNow();
+    if (now - m_touched < TouchInterval)
         return;
     m_touched = now;
     // On its own host the claim is judged by its holder's process; another
     // host can only go by the file's age.
     ::futimens(m_fd, nullptr);
+}
+
+void ImportFolderClaim::advanceTouchClock(std::chrono::milliseconds by)
+{
+    g_touchClockAhead += by;
 }

@@ -13,7 +13,6 @@
 // there is removed, and a folder, a pipe or another kind of file there is
 // reported and blames no importer.
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <chrono>
 
@@ -42,9 +41,12 @@ public:
     QString holder() const;
     // After Failed: the path and what is wrong.
     QString errorText() const;
-    // Touches the claim once TouchInterval has passed on the injectable
-    // clock since the claim or the last touch.
+    // Touches the claim once TouchInterval has passed since the claim or the
+    // last touch. Cheap enough for every line: it reads a monotonic clock,
+    // not the local time.
     void keepFresh();
+    // Tests: the clock keepFresh reads, moved on by `by` for every claim.
+    static void advanceTouchClock(std::chrono::milliseconds by);
 
     // What a claim file names.
     struct Holder {
@@ -77,5 +79,5 @@ private:
     int m_fd = -1; // the claim's file while it is held, with its lock
     QString m_holder;
     QString m_error;
-    QDateTime m_touched;
+    std::chrono::steady_clock::time_point m_touched;
 };

@@ -232,27 +232,8 @@ ImportRun::Result ImportRun::run()
 
 ImportRun::Result ImportRun::runClaimed()
 {
-    const QDate runDate = Clock::today();
-    const QString folder = m_context.folder;
-    for (const QLatin1String sub : {OkFolderName, ErrorFolderName, LogFolderName}) {
-        const QString path = folder + sub;
-        const QFileInfo info(path);
-        if (info.isSymLink()) {
-            fail(linkedEntry(path, QStringLiteral("不寫入")));
-            return Result::Failed;
-        }
-        if (!info.isDir() && !QDir().mkdir(path)) {
-            fail(QStringLiteral("無法建立資料夾 %1").arg(path));
-            return Result::Failed;
-        }
-    }
-    // Left by a run killed while it copied a finished file there.
-    removeTemporaryCopies(folder + OkFolderName);
-    m_logDate = runDate;
-    m_logPath = folder + importLogFileName(runDate);
-    if (!appendLog(QByteArray()))
+    if (!prepareFolder())
         return Result::Failed;
-
     Database db(m_context.connectionString);
     if (!db.open()) {
         fail(db.errorText());
@@ -262,7 +243,7 @@ ImportRun::Result ImportRun::runClaimed()
     if (m_failed)
         return Result::Failed;
 
-    for (const QString &fileName : listImportFiles(folder)) {
+    for (const QString &fileName : listImportFiles(m_context.folder)) {
         switch (importFile(db, fileName)) {
         case FileResult::Failed:
             return Result::Failed;
@@ -278,73 +259,44 @@ ImportRun::Result ImportRun::runClaimed()
     return Result::Finished;
 }
 
-ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileName)
+bool ImportRun::prepareFolder()
 {
-    const QString path = m_context.folder + fileName;
-    QString error;
-    QByteArray bytes;
-    switch (readFolderFile(path, &bytes, &error)) {
-    case FolderFileResult::Done:
-        break;
-    case FolderFileResult::Link:
-        entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), linkedEntry(fileName, QStringLiteral("未匯入"))));
-        return FileResult::Left;
-    case FolderFileResult::Missing:
-    case FolderFileResult::NotRegular:
-    case FolderFileResult::Failed:
-        fail(error);
-        return FileResult::Failed;
-    }
-    const QStringList lines = splitLines(TextFile::decode(bytes));
-
-    // A malformed line anywhere keeps the whole file out, before any line
-    // of it is written; the next files still run.
-    const FileCheck check = checkTimeClockFile(lines, m_context.filter);
-    if (!check.ok()) {
-        entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), check.describe(fileName)));
-        return FileResult::Left;
-    }
-
-    const QString progressPath = m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName);
-    int first = 1;
-    QByteArray progress;
-    const FolderFileResult progressRead = readFolderFile(progressPath, &progress, &error);
-    if (progressRead != FolderFileResult::Missing && !folderFileDone(progressRead, progressPath, error))
-        return FileResult::Failed;
-    if (progressRead == FolderFileResult::Done) {
-        if (const std::optional<ProgressMark> mark = lastProgressMark(progress)) {
-            if (!markMatches(*mark, lines)) {
-                entry(EntryKind::Error,
-                      errorEntry(
-                          FormatLocalTimestamp(1),
-                          QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入").arg(fileName).arg(mark->line)));
-                return FileResult::Left;
-            }
-            bool committed = false;
-            if (mark->kind != ProgressMark::End) {
-                // The filter may have changed since: the marked line is read whole.
-                const TimeClockLine marked =
-                    parseTimeClockLine(lines.at(mark->line - 1), RecordKindFilter::EveryLine).line;
-                const RuleStatus status = markedRowCommitted(db, *mark, marked, &committed);
-                if (!status) {
-                    fail(fileProblem(fileName, status.message));
-                    return FileResult::Failed;
-                }
-            }
-            first = resumeLine(*mark, committed);
+    const QDate runDate = Clock::today();
+    const QString folder = m_context.folder;
+    for (const QLatin1String sub : {OkFolderName, ErrorFolderName, LogFolderName}) {
+        const QString path = folder + sub;
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            fail(linkedEntry(path, QStringLiteral("不寫入")));
+            return false;
+        }
+        if (!info.isDir() && !QDir().mkdir(path)) {
+            fail(QStringLiteral("無法建立資料夾 %1").arg(path));
+            return false;
         }
     }
+    // Left by a run killed while it copied a finished file there.
+    removeTemporaryCopies(folder + OkFolderName);
+    m_logDate = runDate;
+    m_logPath = folder + importLogFileName(runDate);
+    return appendLog(QByteArray());
+}
 
-    QFile journal;
-    const auto writeMark = [&](const ProgressMark &mark) {
-        const QByteArray entryBytes = formatProgressMark(mark);
-        if (journal.write(entryBytes) == entryBytes.size() && journal.flush())
-            return true;
-        fail(QStringLiteral("%1：%2").arg(progressPath, journal.errorString()));
-        return false;
-    };
-    if (!folderFileDone(openFolderFileForAppend(progressPath, &journal, &error), progressPath, error))
-        return FileResult::Failed;
+// One file's import, step by step, with the batch of lines in progress as
+// its state.
+class ImportRun::FileImport
+{
+public:
+    FileImport(ImportRun &run, Database &db, const QString &fileName);
+
+    // Each step ends the file's import unless it returns Done.
+    FileResult read();
+    FileResult resume();
+    FileResult importLines();
+    FileResult finish();
+
+private:
+    enum class BatchStep { Done, Rewound, Failed };
 
     // The lines since the last commit, in one transaction: committed
     // together, or rewound together when one of them fails.
@@ -355,147 +307,303 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
         std::optional<ProgressMark> mark; // its last row written
         int lines = 0;
         QElapsedTimer age;
-    };
-    Unimported unimported;
-    Batch batch;
-    int next = first - 1; // index of the next line
-    QByteArray chain = chainOver(lines, next);
-    // Lines up to this one are imported one transaction each.
-    int aloneThrough = 0;
 
-    const auto rewind = [&](int throughLine) {
-        db.rollback();
-        next = batch.first - 1;
-        chain = batch.chain;
-        unimported = batch.unimported;
-        aloneThrough = throughLine;
-        batch = Batch();
-    };
-    enum class Commit { Done, Rewound, Failed };
-    const auto commitBatch = [&](int lastLine) {
-        // Marked before the commit: after a kill in between, the next run
-        // finds out from the row itself whether the batch went in.
-        if (batch.mark && !writeMark(*batch.mark)) {
-            db.rollback();
-            return Commit::Failed;
-        }
-        if (!db.commit()) {
-            if (batch.lines > 1) {
-                rewind(lastLine);
-                return Commit::Rewound;
-            }
-            fail(fileProblem(fileName, batch.first, db.errorText()));
-            db.rollback();
-            return Commit::Failed;
-        }
-        batch = Batch();
-        return Commit::Done;
+        bool isOpen() const { return first != 0; }
     };
 
-    for (;;) {
-        if (next == lines.size()) {
-            // Lines after the last one imported (blank, filtered, unknown)
-            // end the file with a batch still open.
-            if (batch.first == 0)
-                break;
-            if (commitBatch(int(lines.size())) == Commit::Failed)
-                return FileResult::Failed;
-            continue;
-        }
-        const int index = next++;
-        const QByteArray chainBefore = chain;
-        chain = chainHash(chain, lines.at(index));
-        const int lineNumber = index + 1;
-        const ParsedLine parsed = parseTimeClockLine(lines.at(index), m_context.filter);
-        if (parsed.kind != ParsedLine::Import)
-            continue;
-        const TimeClockLine &line = parsed.line;
-        if (line.status == LineStatus::Unknown) {
-            unimported.unknownStatus(line.statusText);
-            continue;
-        }
+    FileResult resumeAfter(const ProgressMark &mark);
+    std::optional<FileResult> importNextLine();
+    bool openBatch(int lineNumber, const QByteArray &chainBefore);
+    BatchStep writeLine(const TimeClockLine &line, int lineNumber);
+    void noteImported(const ImportedLine &imported, const TimeClockLine &line, int lineNumber);
+    bool batchDue(int lineNumber) const;
+    BatchStep commitBatch(int lastLine);
+    void rewind(int throughLine);
+    std::optional<FileResult> stopIfAsked(int lineNumber);
+    bool writeMark(const ProgressMark &mark);
+    void listUnimported();
+    FileResult moveToOk();
+    FileResult left(const QString &problem);
+    void failAt(int lineNumber, const QString &description);
 
-        if (batch.first == 0) {
-            if (!db.transaction()) {
-                fail(fileProblem(fileName, lineNumber, db.errorText()));
-                return FileResult::Failed;
-            }
-            batch.first = lineNumber;
-            batch.chain = chainBefore;
-            batch.unimported = unimported;
-            batch.age.start();
-        }
-        ++batch.lines;
-        ImportedLine imported;
-        const RuleStatus status = ImportTimeClockLine(db, line, m_context, &imported);
-        if (!status) {
-            if (batch.lines > 1) {
-                // Every line before it is stored; the line then fails alone,
-                // as the first of a batch of its own.
-                rewind(lineNumber - 1);
-                continue;
-            }
-            db.rollback();
-            fail(fileProblem(fileName, lineNumber, status.message));
-            return FileResult::Failed;
-        }
-        switch (imported.outcome) {
-        case ImportedLine::UnknownEmployee:
-            unimported.unknownCode(line.employeeCode);
-            break;
-        case ImportedLine::AlreadyStored:
-            // No row, so no mark: a resumed run finds the punch stored again.
-            unimported.alreadyStored();
-            break;
-        case ImportedLine::Written:
-            batch.mark =
-                ProgressMark{lineNumber, chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
-                             imported.number, batch.first < lineNumber ? batch.first : 0};
-            break;
-        }
-        if (lineNumber <= aloneThrough || batch.lines >= batchLines || batch.age.elapsed() >= batchTime.count()
-            || lineNumber == lines.size()) {
-            switch (commitBatch(lineNumber)) {
-            case Commit::Done:
-                break;
-            case Commit::Rewound:
-                continue;
-            case Commit::Failed:
-                return FileResult::Failed;
-            }
-        }
-        if (!keepGoing()) {
-            // Asked to stop: what the batch holds is committed first.
-            if (batch.first == 0)
-                return FileResult::Stopped;
-            switch (commitBatch(lineNumber)) {
-            case Commit::Done:
-                return FileResult::Stopped;
-            case Commit::Rewound:
-                continue;
-            case Commit::Failed:
-                return FileResult::Failed;
-            }
-        }
-    }
-    if (!writeMark({int(lines.size()), chain, ProgressMark::End, QString()}))
+    ImportRun &m_run;
+    Database &m_db;
+    const QString m_fileName;
+    const QString m_path;
+    const QString m_progressPath;
+    QByteArray m_bytes;
+    QStringList m_lines;
+    QFile m_journal; // the progress file, marked before each commit
+    Unimported m_unimported;
+    Batch m_batch;
+    int m_next = 0; // index of the next line
+    QByteArray m_chain;
+    int m_aloneThrough = 0; // lines up to this one are imported one transaction each
+};
+
+ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QString &fileName)
+    : m_run(run),
+      m_db(db),
+      m_fileName(fileName),
+      m_path(run.m_context.folder + fileName),
+      m_progressPath(run.m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName))
+{ }
+
+// The file whole, checked: a malformed line anywhere keeps the whole file
+// out, before any line of it is written; the next files still run.
+ImportRun::FileResult ImportRun::FileImport::read()
+{
+    QString error;
+    switch (readFolderFile(m_path, &m_bytes, &error)) {
+    case FolderFileResult::Done:
+        break;
+    case FolderFileResult::Link:
+        return left(linkedEntry(m_fileName, QStringLiteral("未匯入")));
+    case FolderFileResult::Missing:
+    case FolderFileResult::NotRegular:
+    case FolderFileResult::Failed:
+        m_run.fail(error);
         return FileResult::Failed;
-    journal.close();
-
-    if (!unimported.isEmpty())
-        entry(EntryKind::Unimported,
-              QLatin1Char('[') + FormatLocalTimestamp(1) + QStringLiteral("] ") + unimported.describe(fileName));
-    return finishFile(fileName, bytes);
+    }
+    m_lines = splitLines(TextFile::decode(m_bytes));
+    const FileCheck check = checkTimeClockFile(m_lines, m_run.m_context.filter);
+    return check.ok() ? FileResult::Done : left(check.describe(m_fileName));
 }
 
-ImportRun::FileResult ImportRun::finishFile(const QString &fileName, const QByteArray &bytes)
+// Begins after the lines an earlier run marked done in the progress file.
+ImportRun::FileResult ImportRun::FileImport::resume()
 {
-    const QString path = m_context.folder + fileName;
+    QByteArray progress;
+    QString error;
+    const FolderFileResult progressRead = readFolderFile(m_progressPath, &progress, &error);
+    if (progressRead != FolderFileResult::Missing && !m_run.folderFileDone(progressRead, m_progressPath, error))
+        return FileResult::Failed;
+    if (progressRead != FolderFileResult::Done)
+        return FileResult::Done;
+    const std::optional<ProgressMark> mark = lastProgressMark(progress);
+    return mark ? resumeAfter(*mark) : FileResult::Done;
+}
+
+// From the line after `mark`, unless the file changed since it was marked.
+ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mark)
+{
+    if (!markMatches(mark, m_lines))
+        return left(QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入").arg(m_fileName).arg(mark.line));
+    bool committed = false;
+    if (mark.kind != ProgressMark::End) {
+        // The filter may have changed since: the marked line is read whole.
+        const TimeClockLine marked = parseTimeClockLine(m_lines.at(mark.line - 1), RecordKindFilter::EveryLine).line;
+        const RuleStatus status = markedRowCommitted(m_db, mark, marked, &committed);
+        if (!status) {
+            m_run.fail(fileProblem(m_fileName, status.message));
+            return FileResult::Failed;
+        }
+    }
+    m_next = resumeLine(mark, committed) - 1;
+    return FileResult::Done;
+}
+
+// The lines from where the import resumes, in batches, each marked in the
+// progress file before its commit.
+ImportRun::FileResult ImportRun::FileImport::importLines()
+{
+    QString error;
+    if (!m_run.folderFileDone(openFolderFileForAppend(m_progressPath, &m_journal, &error), m_progressPath, error))
+        return FileResult::Failed;
+    m_chain = chainOver(m_lines, m_next);
+    for (;;) {
+        while (m_next < m_lines.size())
+            if (const std::optional<FileResult> ended = importNextLine())
+                return *ended;
+        // Lines after the last one imported (blank, filtered, unknown) end
+        // the file with a batch still open; a batch rewound then goes again.
+        if (!m_batch.isOpen())
+            return FileResult::Done;
+        if (commitBatch(int(m_lines.size())) == BatchStep::Failed)
+            return FileResult::Failed;
+    }
+}
+
+// The next line, into the open batch (opened for it if none is), which is
+// committed when it is due. Nothing while the file goes on.
+std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
+{
+    const int index = m_next++;
+    const QByteArray chainBefore = m_chain;
+    m_chain = chainHash(m_chain, m_lines.at(index));
+    const int lineNumber = index + 1;
+    const ParsedLine parsed = parseTimeClockLine(m_lines.at(index), m_run.m_context.filter);
+    if (parsed.kind != ParsedLine::Import)
+        return {};
+    if (parsed.line.status == LineStatus::Unknown) {
+        m_unimported.unknownStatus(parsed.line.statusText);
+        return {};
+    }
+    if (!m_batch.isOpen() && !openBatch(lineNumber, chainBefore))
+        return FileResult::Failed;
+    BatchStep step = writeLine(parsed.line, lineNumber);
+    if (step == BatchStep::Done && batchDue(lineNumber))
+        step = commitBatch(lineNumber);
+    switch (step) {
+    case BatchStep::Done:
+        break;
+    case BatchStep::Rewound:
+        return {};
+    case BatchStep::Failed:
+        return FileResult::Failed;
+    }
+    return stopIfAsked(lineNumber);
+}
+
+bool ImportRun::FileImport::openBatch(int lineNumber, const QByteArray &chainBefore)
+{
+    if (!m_db.transaction()) {
+        failAt(lineNumber, m_db.errorText());
+        return false;
+    }
+    m_batch.first = lineNumber;
+    m_batch.chain = chainBefore;
+    m_batch.unimported = m_unimported;
+    m_batch.age.start();
+    return true;
+}
+
+ImportRun::FileImport::BatchStep ImportRun::FileImport::writeLine(const TimeClockLine &line, int lineNumber)
+{
+    ++m_batch.lines;
+    ImportedLine imported;
+    const RuleStatus status = ImportTimeClockLine(m_db, line, m_run.m_context, &imported);
+    if (!status) {
+        if (m_batch.lines > 1) {
+            // Every line before it is stored; the line then fails alone,
+            // as the first of a batch of its own.
+            rewind(lineNumber - 1);
+            return BatchStep::Rewound;
+        }
+        m_db.rollback();
+        failAt(lineNumber, status.message);
+        return BatchStep::Failed;
+    }
+    noteImported(imported, line, lineNumber);
+    return BatchStep::Done;
+}
+
+void ImportRun::FileImport::noteImported(const ImportedLine &imported, const TimeClockLine &line, int lineNumber)
+{
+    switch (imported.outcome) {
+    case ImportedLine::UnknownEmployee:
+        m_unimported.unknownCode(line.employeeCode);
+        break;
+    case ImportedLine::AlreadyStored:
+        // No row, so no mark: a resumed run finds the punch stored again.
+        m_unimported.alreadyStored();
+        break;
+    case ImportedLine::Written:
+        m_batch.mark =
+            ProgressMark{lineNumber, m_chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
+                         imported.number, m_batch.first < lineNumber ? m_batch.first : 0};
+        break;
+    }
+}
+
+// When full or old, at the file's last line, and after each line of a
+// rewound batch up to the line that failed in it.
+bool ImportRun::FileImport::batchDue(int lineNumber) const
+{
+    return lineNumber <= m_aloneThrough || m_batch.lines >= m_run.batchLines
+           || m_batch.age.elapsed() >= m_run.batchTime.count() || lineNumber == m_lines.size();
+}
+
+// A batch whose commit fails is rewound, its lines through `lastLine` to be
+// imported one transaction each.
+ImportRun::FileImport::BatchStep ImportRun::FileImport::commitBatch(int lastLine)
+{
+    // Marked before the commit: after a kill in between, the next run
+    // finds out from the row itself whether the batch went in.
+    if (m_batch.mark && !writeMark(*m_batch.mark)) {
+        m_db.rollback();
+        return BatchStep::Failed;
+    }
+    if (!m_db.commit()) {
+        if (m_batch.lines > 1) {
+            rewind(lastLine);
+            return BatchStep::Rewound;
+        }
+        failAt(m_batch.first, m_db.errorText());
+        m_db.rollback();
+        return BatchStep::Failed;
+    }
+    m_batch = Batch();
+    return BatchStep::Done;
+}
+
+// Back to the batch's first line, with the chain and the list as they stood
+// there.
+void ImportRun::FileImport::rewind(int throughLine)
+{
+    m_db.rollback();
+    m_next = m_batch.first - 1;
+    m_chain = m_batch.chain;
+    m_unimported = m_batch.unimported;
+    m_aloneThrough = throughLine;
+    m_batch = Batch();
+}
+
+// Asked to stop: what the batch holds is committed first.
+std::optional<ImportRun::FileResult> ImportRun::FileImport::stopIfAsked(int lineNumber)
+{
+    if (m_run.keepGoing())
+        return {};
+    if (!m_batch.isOpen())
+        return FileResult::Stopped;
+    switch (commitBatch(lineNumber)) {
+    case BatchStep::Done:
+        break;
+    case BatchStep::Rewound:
+        return {};
+    case BatchStep::Failed:
+        return FileResult::Failed;
+    }
+    return FileResult::Stopped;
+}
+
+bool ImportRun::FileImport::writeMark(const ProgressMark &mark)
+{
+    const QByteArray entryBytes = formatProgressMark(mark);
+    if (m_journal.write(entryBytes) == entryBytes.size() && m_journal.flush())
+        return true;
+    m_run.fail(QStringLiteral("%1：%2").arg(m_progressPath, m_journal.errorString()));
+    return false;
+}
+
+// Every line done: the end marked, what was not imported listed, the file
+// moved to ok/ and logged once.
+ImportRun::FileResult ImportRun::FileImport::finish()
+{
+    if (!writeMark({int(m_lines.size()), m_chain, ProgressMark::End, QString()}))
+        return FileResult::Failed;
+    m_journal.close();
+    listUnimported();
+    const FileResult moved = moveToOk();
+    if (moved != FileResult::Done)
+        return moved;
+    return m_run.logFinish(m_fileName, QByteArray()) ? FileResult::Done : FileResult::Failed;
+}
+
+void ImportRun::FileImport::listUnimported()
+{
+    if (!m_unimported.isEmpty())
+        m_run.entry(EntryKind::Unimported, QLatin1Char('[') + FormatLocalTimestamp(1) + QStringLiteral("] ")
+                                               + m_unimported.describe(m_fileName));
+}
+
+ImportRun::FileResult ImportRun::FileImport::moveToOk()
+{
     QString error;
     // A time clock still writing to the file: what it added is imported by
     // the next run, after the lines marked done.
     QByteArray now;
-    switch (readFolderFile(path, &now, &error)) {
+    switch (readFolderFile(m_path, &now, &error)) {
     case FolderFileResult::Done:
         break;
     case FolderFileResult::Link:
@@ -503,23 +611,48 @@ ImportRun::FileResult ImportRun::finishFile(const QString &fileName, const QByte
     case FolderFileResult::Missing:
     case FolderFileResult::NotRegular:
     case FolderFileResult::Failed:
-        fail(error);
+        m_run.fail(error);
         return FileResult::Failed;
     }
-    if (now != bytes)
+    if (now != m_bytes)
         return FileResult::Left;
 
-    const QString okPath = m_context.folder + OkFolderName + QLatin1Char('/') + fileName;
-    if (!TextFile::writeBytes(okPath, bytes, &error)) {
-        fail(error);
+    const QString okPath = m_run.m_context.folder + OkFolderName + QLatin1Char('/') + m_fileName;
+    if (!TextFile::writeBytes(okPath, m_bytes, &error)) {
+        m_run.fail(error);
         return FileResult::Failed;
     }
-    QFile input(path);
+    QFile input(m_path);
     if (!input.remove()) {
-        fail(QStringLiteral("%1：%2").arg(path, input.errorString()));
+        m_run.fail(QStringLiteral("%1：%2").arg(m_path, input.errorString()));
         return FileResult::Failed;
     }
-    return logFinish(fileName, QByteArray()) ? FileResult::Done : FileResult::Failed;
+    return FileResult::Done;
+}
+
+// Left where it is, with its problem listed; the next files still run.
+ImportRun::FileResult ImportRun::FileImport::left(const QString &problem)
+{
+    m_run.entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), problem));
+    return FileResult::Left;
+}
+
+void ImportRun::FileImport::failAt(int lineNumber, const QString &description)
+{
+    m_run.fail(fileProblem(m_fileName, lineNumber, description));
+}
+
+ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileName)
+{
+    FileImport file(*this, db, fileName);
+    FileResult result = file.read();
+    if (result == FileResult::Done)
+        result = file.resume();
+    if (result == FileResult::Done)
+        result = file.importLines();
+    if (result == FileResult::Done)
+        result = file.finish();
+    return result;
 }
 
 bool ImportRun::logFinish(const QString &fileName, const QByteArray &progress)

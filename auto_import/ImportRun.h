@@ -61,9 +61,14 @@ public:
 
 private:
     enum class FileResult { Done, Left, Failed, Stopped };
+    class FileImport;
     Result runClaimed();
+    // The sub-folders, made where missing and never through a link, and the
+    // day's log, which must take a line before any file is imported.
+    bool prepareFolder();
+    // One file: read and checked, resumed where an earlier run stopped,
+    // imported in batches, then moved to ok/ and logged.
     FileResult importFile(Database &db, const QString &fileName);
-    FileResult finishFile(const QString &fileName, const QByteArray &bytes);
     // Logs a finished file once: its log mark goes into its progress file
     // before the line goes into the log, and the progress file goes after,
     // so that a run ended in between finds out from the log whether the

@@ -1477,7 +1477,7 @@ private slots:
                              if (lock.open(QIODevice::ReadWrite))
                                  lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                                                   QFileDevice::FileModificationTime);
-                             Clock::advance(std::chrono::milliseconds(ImportFolderClaim::TouchInterval).count());
+                             ImportFolderClaim::advanceTouchClock(ImportFolderClaim::TouchInterval);
                          } else if (calls == 3) {
                              touched = QFileInfo(lockPath).lastModified();
                          }
