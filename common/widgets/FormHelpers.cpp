@@ -201,12 +201,21 @@ bool isFieldLocked(const QWidget *control)
     return control && control->property(LockedProperty).toBool();
 }
 
-void InitFormControls(QWidget *form, PendingEvents pending)
+namespace {
+// The controls whose tag is not "-1".
+QList<Control> changeableControlsOf(QWidget *form)
+{
+    QList<Control> controls = controlsOf(form);
+    controls.removeIf([](const Control &c) { return keeps(c.widget); });
+    return controls;
+}
+
+void clearControls(const QList<Control> &controls)
 {
     // Toolbars are never nudged: WindowsVersion is 0 here.
-    for (const Control &c : controlsOf(form)) {
+    for (const Control &c : controls) {
         QWidget *w = c.widget;
-        if (!w || keeps(w))
+        if (!w)
             continue;
         switch (c.kind) {
         case Kind::TextBox:
@@ -224,8 +233,33 @@ void InitFormControls(QWidget *form, PendingEvents pending)
             break;
         }
     }
+}
+
+void unlockControls(const QList<Control> &controls)
+{
+    for (const Control &c : controls) {
+        if (c.widget)
+            setLocked(c.widget, false);
+    }
+}
+} // namespace
+
+void InitFormControls(QWidget *form, PendingEvents pending)
+{
+    clearControls(changeableControlsOf(form));
     // Pending messages run once the pass is over: one repaint of the form,
     // not one for every control.
+    if (pending == PendingEvents::Run)
+        pumpEvents();
+}
+
+void ClearAndUnlockInputs(QWidget *form, PendingEvents pending)
+{
+    // One walk of the form for both passes; every box is emptied before
+    // any is unlocked, as the two passes one after the other do.
+    const QList<Control> controls = changeableControlsOf(form);
+    clearControls(controls);
+    unlockControls(controls);
     if (pending == PendingEvents::Run)
         pumpEvents();
 }
@@ -241,10 +275,7 @@ void LockAllInputs(QWidget *form)
 
 void UnlockInputs(QWidget *form, PendingEvents pending)
 {
-    for (const Control &c : controlsOf(form)) {
-        if (c.widget && !keeps(c.widget))
-            setLocked(c.widget, false);
-    }
+    unlockControls(changeableControlsOf(form));
     if (pending == PendingEvents::Run)
         pumpEvents();
 }
