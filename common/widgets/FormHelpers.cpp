@@ -153,15 +153,24 @@ void setBackColor(QWidget *w, const QColor &colour)
     w->setPalette(palette);
 }
 
-// The form's controls in creation order, taken once: a handler that runs
-// while events are pumped may delete some of them.
-QList<QPointer<QWidget>> controlsOf(QWidget *form)
+// The form's text and combo boxes in creation order, taken once: a handler
+// that runs while events are pumped may delete some of them. Only the boxes
+// are guarded: most of a form's widgets are no box.
+struct Control {
+    QPointer<QWidget> widget;
+    Kind kind;
+};
+
+QList<Control> controlsOf(QWidget *form)
 {
-    QList<QPointer<QWidget>> controls;
+    QList<Control> controls;
     if (!form)
         return controls;
-    for (QWidget *w : form->findChildren<QWidget *>())
-        controls.append(w);
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        const Kind kind = kindOf(w);
+        if (kind != Kind::None)
+            controls.append({w, kind});
+    }
     return controls;
 }
 } // namespace
@@ -192,52 +201,81 @@ bool isFieldLocked(const QWidget *control)
     return control && control->property(LockedProperty).toBool();
 }
 
-void InitFormControls(QWidget *form, PendingEvents pending)
+namespace {
+// The controls whose tag is not "-1".
+QList<Control> changeableControlsOf(QWidget *form)
+{
+    QList<Control> controls = controlsOf(form);
+    controls.removeIf([](const Control &c) { return keeps(c.widget); });
+    return controls;
+}
+
+void clearControls(const QList<Control> &controls)
 {
     // Toolbars are never nudged: WindowsVersion is 0 here.
-    for (const QPointer<QWidget> &w : controlsOf(form)) {
-        // The kind first: most of a form's widgets are no box, and the tag is
-        // a property looked up by name.
-        const Kind kind = w ? kindOf(w) : Kind::None;
-        if (kind != Kind::None && !keeps(w)) {
-            switch (kind) {
-            case Kind::TextBox:
-                if (auto *edit = qobject_cast<QLineEdit *>(w))
-                    edit->clear();
-                else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-                    plain->clear();
-                else if (auto *text = qobject_cast<QTextEdit *>(w))
-                    text->clear();
-                break;
-            case Kind::ComboBox:
-                static_cast<QComboBox *>(w.data())->clear();
-                break;
-            case Kind::None:
-                break;
-            }
+    for (const Control &c : controls) {
+        QWidget *w = c.widget;
+        if (!w)
+            continue;
+        switch (c.kind) {
+        case Kind::TextBox:
+            if (auto *edit = qobject_cast<QLineEdit *>(w))
+                edit->clear();
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                plain->clear();
+            else if (auto *text = qobject_cast<QTextEdit *>(w))
+                text->clear();
+            break;
+        case Kind::ComboBox:
+            static_cast<QComboBox *>(w)->clear();
+            break;
+        case Kind::None:
+            break;
         }
     }
+}
+
+void unlockControls(const QList<Control> &controls)
+{
+    for (const Control &c : controls) {
+        if (c.widget)
+            setLocked(c.widget, false);
+    }
+}
+} // namespace
+
+void InitFormControls(QWidget *form, PendingEvents pending)
+{
+    clearControls(changeableControlsOf(form));
     // Pending messages run once the pass is over: one repaint of the form,
     // not one for every control.
     if (pending == PendingEvents::Run)
         pumpEvents();
 }
 
+void ClearAndUnlockInputs(QWidget *form, PendingEvents pending)
+{
+    // One walk of the form for both passes; every box is emptied before
+    // any is unlocked, as the two passes one after the other do.
+    const QList<Control> controls = changeableControlsOf(form);
+    clearControls(controls);
+    unlockControls(controls);
+    if (pending == PendingEvents::Run)
+        pumpEvents();
+}
+
 void LockAllInputs(QWidget *form)
 {
-    for (const QPointer<QWidget> &w : controlsOf(form)) {
-        if (w && kindOf(w) != Kind::None)
-            setLocked(w, true);
+    for (const Control &c : controlsOf(form)) {
+        if (c.widget)
+            setLocked(c.widget, true);
     }
     pumpEvents();
 }
 
 void UnlockInputs(QWidget *form, PendingEvents pending)
 {
-    for (const QPointer<QWidget> &w : controlsOf(form)) {
-        if (w && kindOf(w) != Kind::None && !keeps(w))
-            setLocked(w, false);
-    }
+    unlockControls(changeableControlsOf(form));
     if (pending == PendingEvents::Run)
         pumpEvents();
 }

@@ -39,6 +39,8 @@ void InitFormControls(QWidget *form, PendingEvents pending = PendingEvents::Run)
 void LockAllInputs(QWidget *form);
 // Unlocks every text box and combo box of `form` whose tag is not "-1".
 void UnlockInputs(QWidget *form, PendingEvents pending = PendingEvents::Run);
+// InitFormControls, then UnlockInputs, in one walk of the form.
+void ClearAndUnlockInputs(QWidget *form, PendingEvents pending = PendingEvents::Run);
 // Unlocked and in the tab order.
 void EnableField(QWidget *control);
 // Locked, out of the tab order, light yellow.

@@ -114,8 +114,7 @@ void KeyedRecordWindow::AddRecord()
     // Pending events run once, below, when the new record is ready: the
     // boxes emptied, unlocked and some locked again are drawn once, not
     // after each pass.
-    InitFormControls(this, PendingEvents::LeaveToCaller);
-    UnlockInputs(this, PendingEvents::LeaveToCaller);
+    ClearAndUnlockInputs(this, PendingEvents::LeaveToCaller);
     PrepareNewRecord();
     setButtonEnabled(QStringLiteral("save"), true);
     setEnabled(true);

@@ -102,6 +102,26 @@ private slots:
         QVERIFY(isFieldLocked(f.keptCombo));
     }
 
+    // Both passes in one walk: every box emptied before any is unlocked, so a
+    // box locked by what an emptied box sets off is unlocked all the same.
+    void clearAndUnlockInputs()
+    {
+        Form f;
+        LockAllInputs(&f.window);
+        connect(f.memo, &QPlainTextEdit::textChanged, f.text, [&f] { LockField(f.text); });
+        ClearAndUnlockInputs(&f.window);
+        for (QWidget *w : std::initializer_list<QWidget *>{f.text, f.combo, f.editableCombo, f.memo})
+            QVERIFY2(!isFieldLocked(w), qPrintable(w->metaObject()->className()));
+        QCOMPARE(f.text->text(), QString());
+        QCOMPARE(f.combo->count(), 0);
+        QCOMPARE(f.editableCombo->currentText(), QString());
+        QCOMPARE(f.memo->toPlainText(), QString());
+        QVERIFY(isFieldLocked(f.keptText));
+        QCOMPARE(f.keptText->text(), QStringLiteral("1121225"));
+        QVERIFY(isFieldLocked(f.keptCombo));
+        QCOMPARE(f.keptCombo->count(), 2);
+    }
+
     void lockedBoxesRefuseTheUser()
     {
         Form f;
