@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "Clock.h"
 #include "DataRoutine.h"
@@ -44,6 +46,10 @@ QIcon importIcon()
     painter.drawLine(QPointF(16, 16), QPointF(23, 19));
     return QIcon(pixmap);
 }
+
+// How often a run lets the window's events run: often enough that a person
+// sees no delay.
+constexpr std::chrono::milliseconds EventInterval{30};
 
 QString todayText()
 {
@@ -233,6 +239,12 @@ void frmZandrel::scmd啟動_Click()
         m_scheduleOn = true;
         Timer1->start();
         showButtons(false, true);
+        // A run already due is not kept waiting for the first tick; queued,
+        // so that it runs outside the click or activation that started it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_scheduleOn && Timer1->isActive())
+                Timer1_Timer();
+        });
     } else {
         m_scheduleOn = false;
         showButtons(true, false);
