@@ -331,10 +331,16 @@ void frmZandrel::RunImport()
             if (kind == ImportRun::EntryKind::Finished)
                 lstLOG->setCurrentRow(lstLOG->count() - 1);
         };
-        // The buttons and menus answer during a run, after every line; a
-        // stop or an exit takes effect once the lines so far are committed.
-        run.betweenLines = [this] {
-            QCoreApplication::processEvents();
+        // The buttons and menus answer during a run: events run at its
+        // start and then every few milliseconds, as running them after every
+        // line would cost more than the lines. A stop or an exit takes effect
+        // once the lines so far are committed.
+        QElapsedTimer sinceEvents;
+        run.betweenLines = [this, &sinceEvents] {
+            if (!sinceEvents.isValid() || sinceEvents.elapsed() >= EventInterval.count()) {
+                QCoreApplication::processEvents();
+                sinceEvents.start();
+            }
             return !m_stopRequested && !m_exitRequested;
         };
         run.run();
