@@ -324,7 +324,7 @@ void frmZandrel::RunImport()
         context.folder = importFolderPath(m_settings.folder);
         context.filter = m_settings.filter;
         context.settings = LoadedAttendanceSettings();
-        context.identity = {StationUser, ComputerName()};
+        context.identity = {.stationUser = StationUser, .computerName = ComputerName()};
         ImportRun run(context);
         run.onEntry = [this](ImportRun::EntryKind kind, const QString &text) {
             lstLOG->addItem(text);
