@@ -64,8 +64,9 @@ std::optional<LogMark> parseLogMark(const QByteArray &entry)
     const qsizetype dateEnd = text.indexOf(' ', 4);
     if (dateEnd < 0)
         return std::nullopt;
-    LogMark mark{QDate::fromString(QString::fromLatin1(text.mid(4, dateEnd - 4)), QStringLiteral("yyyyMMdd")),
-                 QString::fromUtf8(text.mid(dateEnd + 1))};
+    LogMark mark{.logDate =
+                     QDate::fromString(QString::fromLatin1(text.mid(4, dateEnd - 4)), QStringLiteral("yyyyMMdd")),
+                 .timestamp = QString::fromUtf8(text.mid(dateEnd + 1))};
     if (!mark.logDate.isValid() || mark.timestamp.isEmpty())
         return std::nullopt;
     return mark;

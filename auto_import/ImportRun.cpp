@@ -141,7 +141,7 @@ RuleStatus ImportTimeClockLine(Database &db, const TimeClockLine &line, const Im
     }
     punch.employeeCode = line.employeeCode;
     punch.employeeName = line.employeeName;
-    punch.moment = {line.date, line.time};
+    punch.moment = {.date = line.date, .time = line.time};
     return WriteImportedPunch(db, punch, context.settings, context.identity, imported);
 }
 
@@ -499,9 +499,11 @@ void ImportRun::FileImport::noteImported(const ImportedLine &imported, const Tim
         m_unimported.alreadyStored();
         break;
     case ImportedLine::Written:
-        m_batch.mark =
-            ProgressMark{lineNumber, m_chain, isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
-                         imported.number, m_batch.first < lineNumber ? m_batch.first : 0};
+        m_batch.mark = ProgressMark{.line = lineNumber,
+                                    .chain = m_chain,
+                                    .kind = isClockIn(line.status) ? ProgressMark::ClockIn : ProgressMark::ClockOut,
+                                    .number = imported.number,
+                                    .batchFirst = m_batch.first < lineNumber ? m_batch.first : 0};
         break;
     }
 }
@@ -580,7 +582,7 @@ bool ImportRun::FileImport::writeMark(const ProgressMark &mark)
 // moved to ok/ and logged once.
 ImportRun::FileResult ImportRun::FileImport::finish()
 {
-    if (!writeMark({int(m_lines.size()), m_chain, ProgressMark::End, QString()}))
+    if (!writeMark({.line = int(m_lines.size()), .chain = m_chain, .kind = ProgressMark::End, .number = QString()}))
         return FileResult::Failed;
     m_journal.close();
     listUnimported();
@@ -667,8 +669,9 @@ bool ImportRun::logFinish(const QString &fileName, const QByteArray &progress)
     }
     const QString timestamp = FormatLocalTimestamp(1);
     QString error;
-    if (!folderFileDone(appendToFolderFile(progressPath, formatLogMark({m_logDate, timestamp}), &error), progressPath,
-                        error))
+    if (!folderFileDone(
+            appendToFolderFile(progressPath, formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), &error),
+            progressPath, error))
         return false;
     const QString finished = finishedEntry(timestamp, fileName);
     if (!writeLog(finished))

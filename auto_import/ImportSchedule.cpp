@@ -7,7 +7,10 @@
 ImportSettings ImportSettings::fromColumns(const QString &folder, const QString &filter, const QString &dailyTime,
                                            const QString &hourly)
 {
-    return {folder, recordKindFilterOf(filter), dailyTime, hourly == QLatin1String("1")};
+    return {.folder = folder,
+            .filter = recordKindFilterOf(filter),
+            .dailyTime = dailyTime,
+            .hourly = hourly == QLatin1String("1")};
 }
 
 QString importFolderPath(const QString &setting)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "Clock.h"
 #include "DataRoutine.h"
@@ -44,6 +46,10 @@ QIcon importIcon()
     painter.drawLine(QPointF(16, 16), QPointF(23, 19));
     return QIcon(pixmap);
 }
+
+// How often a run lets the window's events run: often enough that a person
+// sees no delay.
+constexpr std::chrono::milliseconds EventInterval{30};
 
 QString todayText()
 {
@@ -233,6 +239,12 @@ void frmZandrel::scmd啟動_Click()
         m_scheduleOn = true;
         Timer1->start();
         showButtons(false, true);
+        // A run already due is not kept waiting for the first tick; queued,
+        // so that it runs outside the click or activation that started it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_scheduleOn && Timer1->isActive())
+                Timer1_Timer();
+        });
     } else {
         m_scheduleOn = false;
         showButtons(true, false);
@@ -312,17 +324,23 @@ void frmZandrel::RunImport()
         context.folder = importFolderPath(m_settings.folder);
         context.filter = m_settings.filter;
         context.settings = LoadedAttendanceSettings();
-        context.identity = {StationUser, ComputerName()};
+        context.identity = {.stationUser = StationUser, .computerName = ComputerName()};
         ImportRun run(context);
         run.onEntry = [this](ImportRun::EntryKind kind, const QString &text) {
             lstLOG->addItem(text);
             if (kind == ImportRun::EntryKind::Finished)
                 lstLOG->setCurrentRow(lstLOG->count() - 1);
         };
-        // The buttons and menus answer during a run, after every line; a
-        // stop or an exit takes effect once the lines so far are committed.
-        run.betweenLines = [this] {
-            QCoreApplication::processEvents();
+        // The buttons and menus answer during a run: events run at its
+        // start and then every few milliseconds, as running them after every
+        // line would cost more than the lines. A stop or an exit takes effect
+        // once the lines so far are committed.
+        QElapsedTimer sinceEvents;
+        run.betweenLines = [this, &sinceEvents] {
+            if (!sinceEvents.isValid() || sinceEvents.elapsed() >= EventInterval.count()) {
+                QCoreApplication::processEvents();
+                sinceEvents.start();
+            }
             return !m_stopRequested && !m_exitRequested;
         };
         run.run();

@@ -117,10 +117,28 @@ RuleStatus findOvertimeRows(Database &db, const QString &employeeCode, const QSt
 
 // --- Audit rows -------------------------------------------------------------
 
+namespace {
+QString auditTimestampOf(const QDateTime &at)
+{
+    return dateToRoc(at.date()) + QLatin1Char('-') + at.time().toString(QStringLiteral("HH:mm:ss"));
+}
+} // namespace
+
 QString auditTimestamp()
 {
-    const QDateTime now = Clock::now();
-    return dateToRoc(now.date()) + QLatin1Char('-') + now.time().toString(QStringLiteral("HH:mm:ss"));
+    if (Clock::isFixed())
+        return auditTimestampOf(Clock::now());
+    // Reading the local time looks the zone up again every time, and the
+    // import writes audit rows by the thousand a second: the stamp shows
+    // whole seconds, so it is made once a second.
+    thread_local qint64 second = -1;
+    thread_local QString stamp;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        stamp = auditTimestampOf(QDateTime::fromSecsSinceEpoch(now));
+        second = now;
+    }
+    return stamp;
 }
 
 AuditRow makeAuditRow(const QString &po, const AuditIdentity &identity, const QString &user, const QString &kind)

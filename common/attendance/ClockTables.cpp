@@ -36,6 +36,16 @@ const BrowseOrder &ClockOut::browseOrder() { return ClockTable::clockOut().order
 QVariant noTextValue() { return QVariant(QMetaType::fromType<QString>()); }
 
 namespace {
+// A statement of either clock table, built once for each: the import runs
+// them for every line.
+template <typename Build>
+const QString &tableStatement(const ClockTable &table, Build build)
+{
+    static const QString clockIn = build(ClockTable::clockIn().order);
+    static const QString clockOut = build(ClockTable::clockOut().order);
+    return table.serial == SerialTable::ClockIn ? clockIn : clockOut;
+}
+
 // The row's columns and values in one order, 請假 only where it is given.
 ColumnValues rowColumns(const ClockTable &table, const ClockRow &row)
 {
@@ -99,9 +109,10 @@ RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &em
     numbers->clear();
     if (!db.open())
         return RuleStatus::fromDatabase(db);
-    const BrowseOrder &t = table.order;
-    CachedQuery query = db.prepareCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
-                                             .arg(t.serialColumn, t.table, t.dateColumn, t.employeeColumn));
+    CachedQuery query = db.prepareCached(tableStatement(table, [](const BrowseOrder &t) {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+            .arg(t.serialColumn, t.table, t.dateColumn, t.employeeColumn);
+    }));
     if (!db.exec(query, {date.trimmed(), employeeCode.trimmed()}))
         return RuleStatus::fromDatabase(db);
     while (query->next())
@@ -116,10 +127,10 @@ RuleStatus PunchStored(Database &db, const ClockTable &table, const QString &emp
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     // Table and columns come from the program's own descriptions, never from input.
-    const BrowseOrder &t = table.order;
-    CachedQuery query =
-        db.prepareCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
-                             .arg(t.serialColumn, t.table, t.employeeColumn, t.dateColumn, t.timeColumn));
+    CachedQuery query = db.prepareCached(tableStatement(table, [](const BrowseOrder &t) {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+            .arg(t.serialColumn, t.table, t.employeeColumn, t.dateColumn, t.timeColumn);
+    }));
     if (!db.exec(query, {employeeCode.trimmed(), punch.date.trimmed(), punch.time.trimmed()}))
         return RuleStatus::fromDatabase(db);
     *stored = query->next();

@@ -19,8 +19,9 @@ RuleStatus lookUpEmployee(Database &db, const QString &code, std::optional<Atten
                                      QStringLiteral("加班費2_1")};
     if (!db.open())
         return RuleStatus::fromDatabase(db);
-    CachedQuery query =
-        db.prepareCached(QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(columns)));
+    static const QString select =
+        QStringLiteral("SELECT %1 FROM 人事資料 WHERE 員工代號 = ?").arg(employeeSelectList(columns));
+    CachedQuery query = db.prepareCached(select);
     if (!db.exec(query, {code}))
         return RuleStatus::fromDatabase(db);
     if (!query->next())

@@ -30,6 +30,20 @@ NumberedColumn numberedColumn(SerialTable table)
     }
     return {"加班資料", "加班單號"};
 }
+
+// Built once for each table: the import asks for a number on every line.
+const QString &dayNumbersStatement(SerialTable table)
+{
+    static const auto build = [](SerialTable of) {
+        const NumberedColumn target = numberedColumn(of);
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? ORDER BY %1 DESC")
+            .arg(QString::fromUtf8(target.column), QString::fromUtf8(target.table));
+    };
+    // In the order of SerialTable.
+    static const QString statements[] = {build(SerialTable::ClockIn), build(SerialTable::ClockOut),
+                                         build(SerialTable::Lateness), build(SerialTable::Overtime)};
+    return statements[int(table)];
+}
 } // namespace
 
 RuleStatus DailySerialNumber(Database &db, SerialTable table, const QString &date, QString *number)
@@ -38,8 +52,6 @@ RuleStatus DailySerialNumber(Database &db, SerialTable table, const QString &dat
     if (date.size() != 7 || !rocToDate(date).isValid())
         return RuleStatus::invalid(QStringLiteral("「日期」日期輸入錯誤!"));
 
-    const NumberedColumn target = numberedColumn(table);
-    const QString column = QString::fromUtf8(target.column);
     // The day's numbers are read from the greatest down: the first made of
     // the date and three digits is the highest counter, so one seek on the
     // key's index usually ends the read, however many numbers the day has.
@@ -52,8 +64,7 @@ RuleStatus DailySerialNumber(Database &db, SerialTable table, const QString &dat
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
-    CachedQuery query = db.prepareCached(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? ORDER BY %1 DESC")
-                                             .arg(column, QString::fromUtf8(target.table)));
+    CachedQuery query = db.prepareCached(dayNumbersStatement(table));
     if (!db.exec(query, {date, successor}))
         return RuleStatus::fromDatabase(db);
     int highest = 0;

@@ -10,3 +10,7 @@ QTime Clock::time() { return now().time(); }
 void Clock::setFixed(const QDateTime &at) { g_fixed = at; }
 void Clock::advance(qint64 msecs) { g_fixed = now().addMSecs(msecs); }
 void Clock::reset() { g_fixed = QDateTime(); }
+bool Clock::isFixed()
+{
+    return g_fixed.isValid();
+}

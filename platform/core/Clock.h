@@ -15,4 +15,6 @@ QTime time();
 void setFixed(const QDateTime &at);
 void advance(qint64 msecs);
 void reset();
+// Whether the clock is frozen (setFixed).
+bool isFixed();
 } // namespace Clock

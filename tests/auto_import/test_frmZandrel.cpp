@@ -206,6 +206,24 @@ private slots:
         }
     }
 
+    // A start inside a due minute runs at once, and the ticks of that minute
+    // run nothing again.
+    void startInADueMinuteRunsAtOnce()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
+        showForm();
+        QCOMPARE(importedRows(), 1);
+        QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.000] a.txt-匯入完畢"}));
+        writeClockFile(QStringLiteral("b.txt"), QStringLiteral("08:50:00"));
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 1)));
+        m_form->Timer1_Timer();
+        QVERIFY(QFileInfo::exists(folder() + QStringLiteral("b.txt")));
+        QVERIFY(m_form->Timer1->isActive());
+        QVERIFY(!m_form->scmd啟動->isEnabled() && m_form->scmd停止->isEnabled());
+    }
+
     void finishedFileIsListedAndSelected()
     {
         setSettings(folder(), QString(), QStringLiteral("1"));
