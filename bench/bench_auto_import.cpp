@@ -514,8 +514,8 @@ double runZandrel(const ProgramFolder &folder, const QString &database, const QS
         return -1;
     }
     file.close();
-    // The run starts at the first tick of the schedule, a second after the
-    // start: it must fall in the minute the daily time names.
+    // The run starts as soon as the window has started its schedule: that
+    // must fall in the minute the daily time names.
     if (QTime::currentTime().second() >= 50)
         QThread::msleep((61 - QTime::currentTime().second()) * 1000);
     if (!setImportSettings(database, importFolder, QTime::currentTime().toString(QStringLiteral("HHmm")))) {
