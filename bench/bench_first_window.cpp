@@ -1,22 +1,30 @@
-// Start to first window: suite programs beside an empty Qt Widgets window
-// (empty_window), each started as its own process, in turns within one run,
-// on the platform QT_QPA_PLATFORM names, else on the display DISPLAY names
-// (xcb), else on an Xvfb of its own when Xvfb is installed, else offscreen:
-// the programs are started on a display, and offscreen the empty window
-// starts neither a window system nor a font system. The time runs from the
-// start of the process to the end of its first window's first paint, as the
-// first_window_probe plugin reports it from inside the program (which is not
-// changed for it). The programs run from a copy of the program folder with
-// the demo database, as the demo administrator, each start with a fresh
-// runtime folder on a memory file system where there is one (/dev/shm), as a
-// login session's runtime folder is. Prints the medians, the peak memory and each program's ratio to the
-// empty window; fails when a ratio exceeds 2 or a program's first window is
-// not its main window. For information only, it also times text_window (the
-// empty window with one line in the forms' font) and prints each program's
-// ratio to it: the part of a start that is the font system's own start.
+// Start to first window: the suite's ten programs beside an empty Qt Widgets
+// window (empty_window), each started as its own process, in turns within one
+// run, on the platform QT_QPA_PLATFORM names, else on the display DISPLAY
+// names (xcb), else on an Xvfb of its own when Xvfb is installed, else
+// offscreen: the programs are started on a display, and offscreen the empty
+// window starts neither a window system nor a font system. The run holds one
+// idle client on the display, as a desktop always has one: with none, the X
+// server resets after each program ends and the next start of either side
+// pays for it. A start the display refuses is started again. The time runs
+// from the start of the process to the end of its first window's first
+// paint, as the first_window_probe plugin reports it from inside the program
+// (which is not changed for it). The programs run from a copy of the program
+// folder with the demo database, as the demo administrator (Zandrel, which
+// needs no launch switch, without arguments), each start with a fresh runtime
+// folder on a memory file system where there is one (/dev/shm), as a login
+// session's runtime folder is. Feldrin shows a window only while it updates a
+// client workstation: it is timed on one whose shared main screen is newer,
+// and its first window is the update window. Prints the medians, the peak
+// memory and each program's ratio to the empty window; fails when a ratio
+// exceeds 2 or a program's first window is not its own main window. For
+// information only, it also times text_window (the empty window with one line
+// in the forms' font) and prints each program's ratio to it: the part of a
+// start that is the font system's own start.
 //
-//   bench_first_window [--runs N] [--program NAME]...   (Velmora and Mirevo when none is named)
+//   bench_first_window [--runs N] [--program NAME]...   (all ten when none is named)
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,7 +38,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 #include "BenchSupport.h"
 #include "TestSupport.h"
@@ -38,11 +49,22 @@
 namespace {
 constexpr double Goal = 2.0;
 constexpr int WarmUpRounds = 3;
+// Starts of one subject the display may refuse in a row before the run ends.
+constexpr int RefusedStartsAllowed = 3;
+
+const QStringList Programs = {QStringLiteral("Velmora"),  QStringLiteral("Quillet"), QStringLiteral("Brastin"),
+                              QStringLiteral("Toverin"),  QStringLiteral("Zandrel"), QStringLiteral("Mirevo"),
+                              QStringLiteral("Kestrane"), QStringLiteral("Palvix"),  QStringLiteral("Drunmel"),
+                              QStringLiteral("Feldrin")};
 
 struct Subject {
     QString name;
     QString path;
     QStringList arguments;
+    // The title its first window must have; empty: not checked.
+    QString title;
+    // Puts back what the start before may have changed.
+    std::function<bool()> prepare;
     std::vector<double> ms;
     std::vector<double> peakMiB;
 };
@@ -112,15 +134,92 @@ private:
     QProcess m_server;
 };
 
+// A client that stays connected to the display for the whole run and does
+// nothing.
+class IdleClient
+{
+public:
+    ~IdleClient()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+
+    bool connect(const QString &display)
+    {
+        m_connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+        return xcb_connection_has_error(m_connection) == 0;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+};
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// One start of `subject`; false (told) when it showed no window.
-bool startOnce(Subject &subject, QProcessEnvironment environment, const QString &runtimeFolder)
+QByteArray dsnText(const QString &dataFolder, const QString &site)
 {
+    return QStringLiteral("[ODBC]\r\nDRIVER=SQL Server\r\nUID=bench\r\nTrusted_Connection=Yes\r\nDatabase=\r\n"
+                          "WSID=BENCH\r\nCONNECT=0\r\nSERVER=(local)\r\nDBQ=%1/Feldrin.mdb\r\nSite=%2\r\n")
+        .arg(dataFolder, site)
+        .toUtf8();
+}
+
+// A stand-in main screen: a program file, so the launcher counts it.
+bool writeMainScreen(const QString &path)
+{
+    return writeFile(path, "#!/bin/sh\n")
+           && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// A client workstation whose shared folder holds a newer main screen, a
+// program and a picture, as scripts/run.sh makes it for Feldrin's demo: the
+// launcher's start that shows its window. The subject, or an empty path.
+Subject feldrinWorkstation(const QString &folder, const QString &binFolder)
+{
+    Subject subject;
+    subject.name = QStringLiteral("Feldrin");
+    subject.title = QStringLiteral("Orvessa");
+    const QString shared = folder + QStringLiteral("/feldrin-shared");
+    const QString workstation = folder + QStringLiteral("/feldrin-workstation");
+    const QString installed = workstation + QStringLiteral("/Sarvoth");
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!QDir().mkpath(shared + QStringLiteral("/pic")) || !QDir().mkpath(workstation)
+        || !writeMainScreen(shared + QStringLiteral("/Sarvoth"))
+        || !setModified(shared + QStringLiteral("/Sarvoth"), now)
+        || !QFile::copy(binFolder + QStringLiteral("/Velmora"), shared + QStringLiteral("/Velmora"))
+        || !writeFile(shared + QStringLiteral("/pic/logo.png"), "logo\n")
+        || !QFile::copy(binFolder + QStringLiteral("/Feldrin"), workstation + QStringLiteral("/Feldrin"))
+        || !writeFile(workstation + QStringLiteral("/Feldrin.DSN"), dsnText(shared, QStringLiteral("C"))))
+        return subject;
+    subject.path = workstation + QStringLiteral("/Feldrin");
+    // The update is cut off at the window's first paint, before the main
+    // screen it copies last: the installed one is made older again anyway.
+    subject.prepare = [installed, now] {
+        return (QFile::exists(installed) || writeMainScreen(installed)) && setModified(installed, now.addDays(-2));
+    };
+    return subject;
+}
+
+enum class StartResult { Timed, Refused, Failed };
+
+// One start of `subject`.
+StartResult startOnce(Subject &subject, QProcessEnvironment environment, const QString &runtimeFolder)
+{
+    if (subject.prepare && !subject.prepare()) {
+        std::fprintf(stderr, "cannot prepare the start of %s\n", qPrintable(subject.name));
+        return StartResult::Failed;
+    }
     QDir().mkpath(runtimeFolder);
     QFile::setPermissions(runtimeFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
@@ -134,7 +233,7 @@ bool startOnce(Subject &subject, QProcessEnvironment environment, const QString 
         process.waitForFinished();
         std::fprintf(stderr, "%s showed no window within 30 s (another copy running for this user?)\n",
                      qPrintable(subject.name));
-        return false;
+        return StartResult::Failed;
     }
     // "first-window <ns> <KiB> <title>"
     const QString line = QString::fromUtf8(process.readAllStandardOutput())
@@ -142,19 +241,23 @@ bool startOnce(Subject &subject, QProcessEnvironment environment, const QString 
                              .section(QLatin1Char('\n'), 0, 0);
     const QStringList report = line.split(QLatin1Char(' '));
     if (report.size() < 2) {
+        const QByteArray errors = process.readAllStandardError();
+        // Qt's words for a display that refused the connection, and the suite's.
+        if (errors.contains("could not connect to display") || errors.contains("no usable display"))
+            return StartResult::Refused;
         std::fprintf(stderr, "%s ended without a window (status %d):\n%s\n", qPrintable(subject.name),
-                     process.exitCode(), process.readAllStandardError().constData());
-        return false;
+                     process.exitCode(), errors.constData());
+        return StartResult::Failed;
     }
     // A message box in front of the main window means the start went wrong.
-    const QString title = line.section(QLatin1Char(' '), 2);
-    if (!subject.arguments.isEmpty() && title != subject.name) {
+    const QString title = line.section(QLatin1Char(' '), 2).trimmed();
+    if (!subject.title.isEmpty() && title != subject.title) {
         std::fprintf(stderr, "%s showed \"%s\" first\n", qPrintable(subject.name), qPrintable(title));
-        return false;
+        return StartResult::Failed;
     }
     subject.ms.push_back((report.at(0).toLongLong() - start) / 1e6);
     subject.peakMiB.push_back(report.at(1).toDouble() / 1024);
-    return true;
+    return StartResult::Timed;
 }
 } // namespace
 
@@ -171,7 +274,13 @@ int main(int argc, char **argv)
             programs << args.at(i + 1);
     }
     if (programs.isEmpty())
-        programs = {QStringLiteral("Velmora"), QStringLiteral("Mirevo")};
+        programs = Programs;
+    for (const QString &program : std::as_const(programs))
+        if (!Programs.contains(program)) {
+            std::fprintf(stderr, "no program %s; the programs: %s\n", qPrintable(program),
+                         qPrintable(Programs.join(QLatin1Char(' '))));
+            return 2;
+        }
 
     const QString benchFolder = QCoreApplication::applicationDirPath();
     const QString binFolder = QDir(benchFolder).filePath(QStringLiteral("../bin"));
@@ -186,34 +295,39 @@ int main(int argc, char **argv)
     const QString folder = demo.folder();
     const QString admin = demoValue(QStringLiteral("demo-admin"));
     const QString adminId = demoValue(QStringLiteral("demo-admin-id"));
-    const QByteArray dsn = QStringLiteral("[ODBC]\r\nDRIVER=SQL Server\r\nUID=bench\r\nTrusted_Connection=Yes\r\n"
-                                          "Database=\r\nWSID=BENCH\r\nCONNECT=0\r\nSERVER=(local)\r\nDBQ=%1/"
-                                          "Feldrin.mdb\r\nSite=S\r\n")
-                               .arg(folder)
-                               .toUtf8();
-    if (!writeFile(folder + QStringLiteral("/Feldrin.DSN"), dsn)
+    if (!writeFile(folder + QStringLiteral("/Feldrin.DSN"), dsnText(folder, QStringLiteral("S")))
         || !writeFile(folder + QStringLiteral("/Feldrin.ini"), "[Database]\nEngine=sqlite\nFile=Feldrin.db\n")) {
         std::fprintf(stderr, "cannot write the configuration files in %s\n", qPrintable(folder));
         return 1;
     }
 
-    std::vector<Subject> subjects;
-    subjects.push_back(
-        {QStringLiteral("empty Qt window"), QDir(benchFolder).filePath(QStringLiteral("empty_window")), {}, {}, {}});
-    subjects.push_back(
-        {QStringLiteral("one Chinese line"), QDir(benchFolder).filePath(QStringLiteral("text_window")), {}, {}, {}});
-    for (const QString &program : programs) {
+    std::vector<Subject> subjects(2);
+    subjects[0].name = QStringLiteral("empty Qt window");
+    subjects[0].path = QDir(benchFolder).filePath(QStringLiteral("empty_window"));
+    subjects[1].name = QStringLiteral("one Chinese line");
+    subjects[1].path = QDir(benchFolder).filePath(QStringLiteral("text_window"));
+    for (const QString &program : std::as_const(programs)) {
+        if (program == QLatin1String("Feldrin")) {
+            subjects.push_back(feldrinWorkstation(folder, binFolder));
+            if (subjects.back().path.isEmpty()) {
+                std::fprintf(stderr, "cannot make Feldrin's workstation in %s\n", qPrintable(folder));
+                return 1;
+            }
+            continue;
+        }
         const QString copy = folder + QLatin1Char('/') + program;
         if (!QFile::copy(QDir(binFolder).filePath(program), copy)) {
             std::fprintf(stderr, "cannot copy %s from %s\n", qPrintable(program), qPrintable(binFolder));
             return 1;
         }
-        subjects.push_back({program,
-                            copy,
-                            {QStringLiteral("ATTSUITE"), QStringLiteral("-AD=") + admin,
-                             QStringLiteral("-NAME=") + admin, QStringLiteral("-ID=") + adminId},
-                            {},
-                            {}});
+        const QStringList suiteArguments = {QStringLiteral("ATTSUITE"), QStringLiteral("-AD=") + admin,
+                                            QStringLiteral("-NAME=") + admin, QStringLiteral("-ID=") + adminId};
+        Subject &subject = subjects.emplace_back();
+        subject.name = program;
+        subject.path = copy;
+        subject.title = program;
+        if (program != QLatin1String("Zandrel"))
+            subject.arguments = suiteArguments;
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -233,6 +347,13 @@ int main(int argc, char **argv)
             std::printf("no display and no Xvfb (package xvfb): offscreen, where the empty window starts neither a\n"
                         "window system nor a font system\n");
     }
+    const bool onDisplay = environment.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("xcb");
+    IdleClient idleClient;
+    if (onDisplay && !idleClient.connect(environment.value(QStringLiteral("DISPLAY")))) {
+        std::fprintf(stderr, "cannot connect to the display %s\n",
+                     qPrintable(environment.value(QStringLiteral("DISPLAY"))));
+        return 1;
+    }
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QDir(benchFolder).filePath(QStringLiteral("plugins")));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("first_window_probe"));
     QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists()
@@ -242,11 +363,21 @@ int main(int argc, char **argv)
     // In turns, each round in another order, so that no program always
     // follows the same one; the first rounds warm the caches and are dropped.
     int start = 0;
+    int refused = 0;
     for (int round = 0; round < WarmUpRounds + runs; ++round) {
         for (size_t k = 0; k < subjects.size(); ++k) {
             Subject &subject = subjects[(round + k) % subjects.size()];
-            if (!startOnce(subject, environment, runtime.filePath(QString::number(++start))))
+            StartResult result = StartResult::Refused;
+            for (int attempt = 0; attempt <= RefusedStartsAllowed && result == StartResult::Refused; ++attempt) {
+                result = startOnce(subject, environment, runtime.filePath(QString::number(++start)));
+                refused += result == StartResult::Refused;
+            }
+            if (result != StartResult::Timed) {
+                if (result == StartResult::Refused)
+                    std::fprintf(stderr, "the display refused %s %d times in a row\n", qPrintable(subject.name),
+                                 RefusedStartsAllowed + 1);
                 return 1;
+            }
         }
         if (round + 1 == WarmUpRounds)
             for (Subject &subject : subjects) {
@@ -256,9 +387,10 @@ int main(int argc, char **argv)
     }
 
     QString platformText = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
-    if (platformText == QLatin1String("xcb"))
+    if (onDisplay)
         platformText += QStringLiteral(" on ") + environment.value(QStringLiteral("DISPLAY"))
-                        + (privateDisplay.isRunning() ? QStringLiteral(" (an Xvfb of its own)") : QString());
+                        + (privateDisplay.isRunning() ? QStringLiteral(" (an Xvfb of its own)") : QString())
+                        + QStringLiteral(", one idle client held");
     const double floorMs = median(subjects.at(0).ms);
     const double textMs = median(subjects.at(1).ms);
     std::printf("start to first window, %s, medians of %d starts each (goal: at most %.0f x the empty window;\n"
@@ -277,6 +409,8 @@ int main(int argc, char **argv)
         }
         std::printf("\n");
     }
+    if (refused > 0)
+        std::printf("%d start%s refused by the display and started again\n", refused, refused == 1 ? "" : "s");
     std::printf(ok ? "within the goal\n" : "GOAL MISSED\n");
     return ok ? 0 : 1;
 }
