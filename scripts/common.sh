@@ -8,7 +8,7 @@ JOBS="${JOBS:-$(nproc)}"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
   qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc
   libfontconfig-dev fonts-arphic-uming fonts-arphic-ukai sqlite3 libsqlite3-dev
 )
