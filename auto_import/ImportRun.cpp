@@ -107,11 +107,11 @@ RuleStatus markedRowCommitted(Database &db, const ProgressMark &mark, const Time
     const BrowseOrder &target =
         (mark.kind == ProgressMark::ClockIn ? ClockTable::clockIn() : ClockTable::clockOut()).order;
     bool ok = false;
-    const QVariant count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? "
-                                                    "AND %4 = ? AND %5 = ?")
-                                         .arg(target.table, target.serialColumn, target.employeeColumn,
-                                              target.dateColumn, target.timeColumn),
-                                     {mark.number, line.employeeCode, line.date, line.time}, &ok);
+    const QVariant count = db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? "
+                       "AND %4 = ? AND %5 = ?")
+            .arg(target.table, target.serialColumn, target.employeeColumn, target.dateColumn, target.timeColumn),
+        {mark.number, line.employeeCode, line.date, line.time}, &ok);
     if (!ok)
         return RuleStatus::fromDatabase(db);
     *committed = count.toInt() > 0;

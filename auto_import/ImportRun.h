@@ -22,9 +22,9 @@
 // What a run needs of the program's settings and globals.
 struct ImportContext {
     QString connectionString;
-    QString folder; // ends in "/" (importFolderPath)
+    QString folder;                                        // ends in "/" (importFolderPath)
     RecordKindFilter filter = RecordKindFilter::EveryLine; // 設定4
-    AttendanceSettings settings; // pay settings and FlexOvertime
+    AttendanceSettings settings;                           // pay settings and FlexOvertime
     AuditIdentity identity;
 };
 

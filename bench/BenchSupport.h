@@ -61,10 +61,7 @@ inline QString numberOf(const QString &date, int counter)
 class BareStatements
 {
 public:
-    explicit BareStatements(const QSqlDatabase &db)
-        : m_db(db)
-    {
-    }
+    explicit BareStatements(const QSqlDatabase &db) : m_db(db) { }
 
     bool run(const QString &sql, const QVariantList &values)
     {

@@ -47,15 +47,16 @@ bool fill(TempDatabase &temp)
     if (!db.transaction())
         return false;
     {
-        QSqlQuery employee = db.prepare(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 性別, 部門, 卡號) VALUES (?, ?, ?, ?, ?)"));
+        QSqlQuery employee = db.prepare(
+            QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 性別, 部門, 卡號) VALUES (?, ?, ?, ?, ?)"));
         for (int e = MissingEmployees; e < Employees; ++e) {
             const QString code = QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0'));
-            if (!db.exec(employee, {code, QStringLiteral("員工%1").arg(e), QStringLiteral("男"), QStringLiteral("生產部"),
-                                    QStringLiteral("C%1").arg(e)}))
+            if (!db.exec(employee, {code, QStringLiteral("員工%1").arg(e), QStringLiteral("男"),
+                                    QStringLiteral("生產部"), QStringLiteral("C%1").arg(e)}))
                 return false;
         }
-        QSqlQuery clockOut = db.prepare(
-            QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, ?, ?, '', '')"));
+        QSqlQuery clockOut = db.prepare(QStringLiteral(
+            "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, ?, ?, '', '')"));
         const int perDay = 137;
         const QDate first(2023, 1, 1);
         for (int i = 0; i < Records; ++i) {
@@ -64,7 +65,8 @@ bool fill(TempDatabase &temp)
             const QString date = dateToRoc(first.addDays(day));
             const int employee = (day * 37 + slot) % Employees;
             // Many employees leave at the same minute: ties on date and time.
-            const QString time = QStringLiteral("%1:%2:00").arg(17 + slot % 4, 2, 10, QLatin1Char('0'))
+            const QString time = QStringLiteral("%1:%2:00")
+                                     .arg(17 + slot % 4, 2, 10, QLatin1Char('0'))
                                      .arg(slot % 7 * 5, 2, 10, QLatin1Char('0'));
             if (!db.exec(clockOut, {date + QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0')), date, time,
                                     QStringLiteral("E%1").arg(employee, 4, 10, QLatin1Char('0'))}))
@@ -77,9 +79,10 @@ bool fill(TempDatabase &temp)
 // The browsable record at `position` of the order (0-based).
 QString recordAt(TempDatabase &temp, int position)
 {
-    return temp.value(QStringLiteral("SELECT o.流水單號 FROM 下班資料 o INNER JOIN 人事資料 p ON o.員工代號 = p.員工代號 "
-                                     "ORDER BY o.下班日期, o.下班時間, o.流水單號 LIMIT 1 OFFSET ?"),
-                      {position});
+    return temp.value(
+        QStringLiteral("SELECT o.流水單號 FROM 下班資料 o INNER JOIN 人事資料 p ON o.員工代號 = p.員工代號 "
+                       "ORDER BY o.下班日期, o.下班時間, o.流水單號 LIMIT 1 OFFSET ?"),
+        {position});
 }
 
 // A key of the browse order: date, time, number.
@@ -210,7 +213,9 @@ int main(int argc, char **argv)
         return 1;
     }
     ConnectionString = temp.connectionString();
-    const int browsable = temp.value(QStringLiteral("SELECT COUNT(*) FROM 下班資料 o INNER JOIN 人事資料 p ON o.員工代號 = p.員工代號")).toInt();
+    const int browsable =
+        temp.value(QStringLiteral("SELECT COUNT(*) FROM 下班資料 o INNER JOIN 人事資料 p ON o.員工代號 = p.員工代號"))
+            .toInt();
     std::printf("%d clock-out records, %d of them browsable; medians of %d \"next\" steps:\n",
                 temp.count(QStringLiteral("下班資料")), browsable, Steps);
 
@@ -250,8 +255,9 @@ int main(int argc, char **argv)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bare-browse"));
-    std::printf("goals: data step at most %.1f x the step from the number and %.1f x the keyset seek, every step within "
-                "%.0f ms: %s\n",
-                FromNumberGoal, SeekGoal, LimitMs, goalVerdict(ok));
+    std::printf(
+        "goals: data step at most %.1f x the step from the number and %.1f x the keyset seek, every step within "
+        "%.0f ms: %s\n",
+        FromNumberGoal, SeekGoal, LimitMs, goalVerdict(ok));
     return ok ? 0 : 1;
 }

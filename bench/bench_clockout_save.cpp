@@ -53,12 +53,21 @@ constexpr int Saves = 200;
 const QDate FirstDay(2015, 1, 1);
 const QString SaveTime = QStringLiteral("20:30:00");
 
-QString employeeOf(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
+QString employeeOf(int e)
+{
+    return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0'));
+}
 
-int historyDays(int rows) { return (rows + PerDay - 1) / PerDay; }
+int historyDays(int rows)
+{
+    return (rows + PerDay - 1) / PerDay;
+}
 
 // The day of save `k`, after the history.
-QString saveDate(int rows, int k) { return dateToRoc(FirstDay.addDays(historyDays(rows) + k)); }
+QString saveDate(int rows, int k)
+{
+    return dateToRoc(FirstDay.addDays(historyDays(rows) + k));
+}
 
 // `rows` clock-outs with their clock-ins, an overtime row and its audit row
 // for every second one; then, for each save to come, the clock-in it pairs with.
@@ -75,13 +84,13 @@ bool fill(const QString &connection, int rows)
             return false;
     QSqlQuery in = db.prepare(
         QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, '08:00:00', ?)"));
-    QSqlQuery out = db.prepare(QStringLiteral(
-        "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, '19:00:00', ?, '', '')"));
+    QSqlQuery out = db.prepare(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, "
+                                              "狀態) VALUES (?, ?, '19:00:00', ?, '', '')"));
     QSqlQuery overtime = db.prepare(QStringLiteral(
         "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, 開始分, 結束時, 結束分, "
         "加班工時, 加班時間, 彈性加班) VALUES (?, ?, ?, ?, ?, '加班費1', '18', '00', '19', '00', '1', '60', '0')"));
-    QSqlQuery audit = db.prepare(QStringLiteral(
-        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, 'PC01\\clerk', 'PC01', '', '加班', ?)"));
+    QSqlQuery audit = db.prepare(QStringLiteral("INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") "
+                                                "VALUES (?, 'PC01\\clerk', 'PC01', '', '加班', ?)"));
     for (int i = 0; i < rows; ++i) {
         const QString date = dateToRoc(FirstDay.addDays(i / PerDay));
         const int slot = i % PerDay;

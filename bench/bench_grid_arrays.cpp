@@ -28,7 +28,10 @@ constexpr double ReadGoal = 2.0;
 // Read-backs timed together, so that one figure is well above the clock's grain.
 constexpr int ReadsPerFigure = 100;
 
-double msSince(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
 
 // Rows of texts, replaced whole.
 class BareTable : public QAbstractTableModel

@@ -154,8 +154,7 @@ public:
                 {date, code})
             || q.next())
             return false;
-        const QString clockOutNumber =
-            bareNextNumber(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
+        const QString clockOutNumber = bareNextNumber(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
         if (!q.run(
                 QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, "
                                "?, ?, ?, ?, ?)"),

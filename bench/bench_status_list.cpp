@@ -39,7 +39,10 @@ constexpr double LimitMs = 50.0;
 constexpr double Goal = 1.5;
 const QDate FirstDay(2024, 1, 1);
 
-QString code(int e) { return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')); }
+QString code(int e)
+{
+    return QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0'));
+}
 
 bool fill(TempDatabase &temp)
 {
@@ -82,8 +85,8 @@ bool fill(TempDatabase &temp)
                                       code(e), status}))
                 return false;
             if ((e + d) % 4 == 0
-                && !db.exec(overtime, {date + QStringLiteral("%1").arg(++overtimeRows, 4, 10, QLatin1Char('0')),
-                                       code(e), date}))
+                && !db.exec(overtime,
+                            {date + QStringLiteral("%1").arg(++overtimeRows, 4, 10, QLatin1Char('0')), code(e), date}))
                 return false;
             if ((e + d) % 7 == 0
                 && !db.exec(late,
@@ -119,30 +122,32 @@ public:
         const QString clock = clockOut ? QStringLiteral("下班資料") : QStringLiteral("上班資料");
         const QString clockDate = clockOut ? QStringLiteral("下班日期") : QStringLiteral("上班日期");
         const QString clockTime = clockOut ? QStringLiteral("下班時間") : QStringLiteral("上班時間");
-        const QString lookUps =
-            QStringLiteral(", r.%1, r.備註, v.rowid, v.請假類別, v.請假原因 FROM %2 "
-                           "LEFT JOIN %3 r ON r.rowid = (SELECT rowid FROM %3 WHERE 員工代號 = p.員工代號 AND %4 = ? AND "
-                           "%1 IS NOT NULL ORDER BY %1 LIMIT 1) "
-                           "LEFT JOIN 請假資料 v ON v.rowid = (SELECT rowid FROM 請假資料 WHERE 員工代號 = p.員工代號 "
-                           "AND 請假日期 = ? ORDER BY 請假單號 LIMIT 1) ");
+        const QString lookUps = QStringLiteral(
+            ", r.%1, r.備註, v.rowid, v.請假類別, v.請假原因 FROM %2 "
+            "LEFT JOIN %3 r ON r.rowid = (SELECT rowid FROM %3 WHERE 員工代號 = p.員工代號 AND %4 = ? AND "
+            "%1 IS NOT NULL ORDER BY %1 LIMIT 1) "
+            "LEFT JOIN 請假資料 v ON v.rowid = (SELECT rowid FROM 請假資料 WHERE 員工代號 = p.員工代號 "
+            "AND 請假日期 = ? ORDER BY 請假單號 LIMIT 1) ");
         const QString current = QStringLiteral("(p.離職日期 = '' OR p.離職日期 IS NULL)");
         switch (choice) {
         case StatusChoice::Leave:
-            m_listSql = QStringLiteral("SELECT '', l.員工代號, p.員工姓名, p.部門, l.請假日期, '', p.性別, p.聯絡電話, "
-                                       "p.行動電話, p.發送, l.請假類別, l.請假原因, CASE WHEN p.外勞 = '1' THEN 'V' "
-                                       "ELSE '' END")
-                        + lookUps.arg(recordNumber, QStringLiteral("請假資料 l JOIN 人事資料 p ON p.員工代號 = l.員工代號"),
-                                      record, recordDate)
-                        + QStringLiteral("WHERE l.請假日期 = ? AND %1 ORDER BY l.員工代號, l.請假日期, l.請假單號")
-                              .arg(current);
+            m_listSql =
+                QStringLiteral("SELECT '', l.員工代號, p.員工姓名, p.部門, l.請假日期, '', p.性別, p.聯絡電話, "
+                               "p.行動電話, p.發送, l.請假類別, l.請假原因, CASE WHEN p.外勞 = '1' THEN 'V' "
+                               "ELSE '' END")
+                + lookUps.arg(recordNumber, QStringLiteral("請假資料 l JOIN 人事資料 p ON p.員工代號 = l.員工代號"),
+                              record, recordDate)
+                + QStringLiteral("WHERE l.請假日期 = ? AND %1 ORDER BY l.員工代號, l.請假日期, l.請假單號")
+                      .arg(current);
             break;
         case StatusChoice::Late:
-            m_listSql = QStringLiteral("SELECT '', t.員工代號, p.員工姓名, p.部門, t.遲到日期, '', p.性別, p.聯絡電話, "
-                                       "p.行動電話, p.發送, '遲到', t.備註, CASE WHEN p.外勞 = '1' THEN 'V' ELSE '' END")
-                        + lookUps.arg(recordNumber, QStringLiteral("遲到資料 t JOIN 人事資料 p ON p.員工代號 = t.員工代號"),
-                                      record, recordDate)
-                        + QStringLiteral("WHERE t.遲到日期 = ? AND %1 ORDER BY t.員工代號, t.遲到日期, t.遲到單號")
-                              .arg(current);
+            m_listSql =
+                QStringLiteral("SELECT '', t.員工代號, p.員工姓名, p.部門, t.遲到日期, '', p.性別, p.聯絡電話, "
+                               "p.行動電話, p.發送, '遲到', t.備註, CASE WHEN p.外勞 = '1' THEN 'V' ELSE '' END")
+                + lookUps.arg(recordNumber, QStringLiteral("遲到資料 t JOIN 人事資料 p ON p.員工代號 = t.員工代號"),
+                              record, recordDate)
+                + QStringLiteral("WHERE t.遲到日期 = ? AND %1 ORDER BY t.員工代號, t.遲到日期, t.遲到單號")
+                      .arg(current);
             break;
         case StatusChoice::Clocked:
         case StatusChoice::NotClocked:
@@ -168,13 +173,14 @@ public:
             m_listValues << day;
         // The missing: current employees with neither a clock row nor a leave
         // row of the day, each once.
-        m_countSql = QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 WHERE 離職日期 = '' OR 離職日期 IS NULL), "
-                                    "(SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), "
-                                    "(SELECT COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?), "
-                                    "(SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS NULL) "
-                                    "AND NOT EXISTS (SELECT 1 FROM %1 WHERE 員工代號 = p.員工代號 AND %2 = ?) "
-                                    "AND NOT EXISTS (SELECT 1 FROM 請假資料 WHERE 員工代號 = p.員工代號 AND 請假日期 = ?))")
-                         .arg(clock, clockDate);
+        m_countSql =
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM 人事資料 WHERE 離職日期 = '' OR 離職日期 IS NULL), "
+                           "(SELECT COUNT(DISTINCT 員工代號) FROM %1 WHERE %2 = ?), "
+                           "(SELECT COUNT(DISTINCT 員工代號) FROM 請假資料 WHERE 請假日期 = ?), "
+                           "(SELECT COUNT(*) FROM 人事資料 p WHERE (p.離職日期 = '' OR p.離職日期 IS NULL) "
+                           "AND NOT EXISTS (SELECT 1 FROM %1 WHERE 員工代號 = p.員工代號 AND %2 = ?) "
+                           "AND NOT EXISTS (SELECT 1 FROM 請假資料 WHERE 員工代號 = p.員工代號 AND 請假日期 = ?))")
+                .arg(clock, clockDate);
         m_countValues = {day, day, day, day};
         if (!clockOut) {
             m_countSql += QStringLiteral(", (SELECT COUNT(DISTINCT 員工代號) FROM 遲到資料 WHERE 遲到日期 = ?)");
@@ -263,8 +269,8 @@ int main(int argc, char **argv)
     }
     bool ok = true;
     double worst = 0, slowest = 0;
-    for (StatusQueryWindow *window : {static_cast<StatusQueryWindow *>(new frmMirevo),
-                                      static_cast<StatusQueryWindow *>(new frmKestrane)}) {
+    for (StatusQueryWindow *window :
+         {static_cast<StatusQueryWindow *>(new frmMirevo), static_cast<StatusQueryWindow *>(new frmKestrane)}) {
         const StatusQueryOptions &options = window->options();
         window->txt日期->setText(day);
         for (const auto &[choice, text] : options.statuses) {
@@ -289,8 +295,7 @@ int main(int argc, char **argv)
                 return 1;
             }
             MessageBox::clear();
-            if (rows != gridRows(*window)
-                || QString::number(counts.forChoice(choice)) != window->lbl統計人數->text()) {
+            if (rows != gridRows(*window) || QString::number(counts.forChoice(choice)) != window->lbl統計人數->text()) {
                 std::fprintf(stderr, "the bare statements read other rows or counts than the %s list\n",
                              qPrintable(text));
                 return 1;

@@ -67,8 +67,8 @@ QString cardOf(int e)
 // from 07:30 to about 09:30 (the lateness start being 08:00).
 QString timeOf(Station station, int w, int k, int perDate)
 {
-    const int minutes = station == Station::ClockOut ? 18 * 60 + 1 + k * 300 / perDate + w
-                                                     : 7 * 60 + 30 + k * 120 / perDate + w;
+    const int minutes =
+        station == Station::ClockOut ? 18 * 60 + 1 + k * 300 / perDate + w : 7 * 60 + 30 + k * 120 / perDate + w;
     return QStringLiteral("%1:%2:%3")
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'))
@@ -127,9 +127,10 @@ bool seed(Station station, TempDatabase &temp)
     if (!db.transaction())
         return false;
     for (int e = 0; e < Employees; ++e) {
-        if (!db.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 遲到起算時, 遲到起算分, 加班起算時, "
-                                    "加班起算分, 加班費2, 加班費2_1) VALUES (?, ?, ?, '08', '00', '18', '00', '150', '時')"),
-                     {employeeOf(e), QStringLiteral("員工%1").arg(e), cardOf(e)}))
+        if (!db.exec(
+                QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 遲到起算時, 遲到起算分, 加班起算時, "
+                               "加班起算分, 加班費2, 加班費2_1) VALUES (?, ?, ?, '08', '00', '18', '00', '150', '時')"),
+                {employeeOf(e), QStringLiteral("員工%1").arg(e), cardOf(e)}))
             return false;
         // Clock-outs derive their overtime from the day's clock-in.
         for (int d = 0; station == Station::ClockOut && d < Dates; ++d)
@@ -230,8 +231,8 @@ bool checkClockRows(TempDatabase &temp, Station station, const Logs &logs)
             ++repeatsWithoutRow;
     std::printf("  %s days recorded %lld, rows %lld: lost %d, stray %d, doubled days %d, numbers not as reported %d, "
                 "repeats without a row %d\n",
-                qPrintable(clock.table), qlonglong(logs.okTimes.size()), qlonglong(rowsPerDay.size()), lost,
-                strayRows, doubleDays, wrongNumber, repeatsWithoutRow);
+                qPrintable(clock.table), qlonglong(logs.okTimes.size()), qlonglong(rowsPerDay.size()), lost, strayRows,
+                doubleDays, wrongNumber, repeatsWithoutRow);
     return lost == 0 && strayRows == 0 && doubleDays == 0 && wrongNumber == 0 && repeatsWithoutRow == 0;
 }
 
@@ -350,8 +351,9 @@ int main(int argc, char **argv)
     const ClockTable clock = clockTable(station);
     const int numbering =
         numberingFaults(temp, clock.table, QStringLiteral("流水單號"), &faults)
-        + (station == Station::ClockIn ? numberingFaults(temp, QStringLiteral("遲到資料"), QStringLiteral("遲到單號"), &faults)
-                                       : numberingFaults(temp, QStringLiteral("加班資料"), QStringLiteral("加班單號"), &faults));
+        + (station == Station::ClockIn
+               ? numberingFaults(temp, QStringLiteral("遲到資料"), QStringLiteral("遲到單號"), &faults)
+               : numberingFaults(temp, QStringLiteral("加班資料"), QStringLiteral("加班單號"), &faults));
     std::printf("  numbering faults (gap or repeat) %d\n", numbering);
     for (const QString &fault : faults)
         std::printf("    %s\n", qPrintable(fault));

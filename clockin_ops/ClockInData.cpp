@@ -11,8 +11,8 @@ RuleStatus readLatenessMinutes(Database &db, const QString &date, const QString 
     minutes->clear();
     if (!db.open())
         return RuleStatus::fromDatabase(db);
-    QSqlQuery query = db.prepare(QStringLiteral(
-        "SELECT 遲到時間 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"));
+    QSqlQuery query = db.prepare(
+        QStringLiteral("SELECT 遲到時間 FROM 遲到資料 WHERE 遲到日期 = ? AND 員工代號 = ? ORDER BY 遲到單號"));
     if (!db.exec(query, {date, employee}))
         return RuleStatus::fromDatabase(db);
     if (query.next())
@@ -20,8 +20,14 @@ RuleStatus readLatenessMinutes(Database &db, const QString &date, const QString 
     return {};
 }
 
-QVector<int> queryColumnWidths() { return {1100, 1100, 1200, 2600, 600, 1500, 1800, 1800, 0, 1400, 0}; }
+QVector<int> queryColumnWidths()
+{
+    return {1100, 1100, 1200, 2600, 600, 1500, 1800, 1800, 0, 1400, 0};
+}
 
-QString printView() { return QStringLiteral("上班明細表"); }
+QString printView()
+{
+    return QStringLiteral("上班明細表");
+}
 
 } // namespace ClockIn

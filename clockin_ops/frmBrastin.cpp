@@ -92,10 +92,15 @@ void frmBrastin::buildRecordPanel()
                  scmd員工代號});
 }
 
+QVector<int> frmBrastin::queryColumnWidths() const
+{
+    return ClockIn::queryColumnWidths();
+}
 
-QVector<int> frmBrastin::queryColumnWidths() const { return ClockIn::queryColumnWidths(); }
-
-QString frmBrastin::printView() const { return ClockIn::printView(); }
+QString frmBrastin::printView() const
+{
+    return ClockIn::printView();
+}
 
 RecordStatus frmBrastin::ShowRecord(const QString &key)
 {
@@ -118,11 +123,11 @@ RecordStatus frmBrastin::ShowRecord(const QString &key)
             txt遲到發送時間->setText(employee[4]);
         }
         QStringList row;
-        const RuleStatus read = readRecordColumns(
-            db, browseOrder(), serial,
-            {QStringLiteral("流水單號"), QStringLiteral("上班日期"), QStringLiteral("上班時間"), QStringLiteral("備註"),
-             QStringLiteral("狀態"), QStringLiteral("請假")},
-            &row, &found);
+        const RuleStatus read =
+            readRecordColumns(db, browseOrder(), serial,
+                              {QStringLiteral("流水單號"), QStringLiteral("上班日期"), QStringLiteral("上班時間"),
+                               QStringLiteral("備註"), QStringLiteral("狀態"), QStringLiteral("請假")},
+                              &row, &found);
         if (!read || !found)
             return read;
         txt流水單號->setText(row[0]);
@@ -166,9 +171,9 @@ RuleStatus frmBrastin::DeleteRows(Database &db, const QString &serial)
 void frmBrastin::FillEmployee()
 {
     const auto field = [](const char *column) { return employeeField(QString::fromUtf8(column)); };
-    const std::pair<QLineEdit *, const char *> boxes[] = {{txt性別, "性別"},       {txt部門, "部門"},
-                                                          {txt卡號, "卡號"},       {txt行動電話, "行動電話"},
-                                                          {txt發送, "發送"},       {txt遲到發送時間, "遲到發送時間"}};
+    const std::pair<QLineEdit *, const char *> boxes[] = {{txt性別, "性別"}, {txt部門, "部門"},
+                                                          {txt卡號, "卡號"}, {txt行動電話, "行動電話"},
+                                                          {txt發送, "發送"}, {txt遲到發送時間, "遲到發送時間"}};
     for (const auto &[box, column] : boxes)
         box->setText(field(column));
     txt遲到起算時間->setText(StartBoxText(field("遲到起算時"), field("遲到起算分")));
@@ -185,7 +190,10 @@ void frmBrastin::EmployeeKeyChanged()
 // Save
 // ---------------------------------------------------------------------------
 
-void frmBrastin::SavingRecord() { txt上班星期->setText(WeekdayNameROC(txt上班日期->text().trimmed())); }
+void frmBrastin::SavingRecord()
+{
+    txt上班星期->setText(WeekdayNameROC(txt上班日期->text().trimmed()));
+}
 
 void frmBrastin::CollectRecord(ClerkClockRecord *record) const
 {
@@ -194,4 +202,3 @@ void frmBrastin::CollectRecord(ClerkClockRecord *record) const
     record->employee.latenessStart = StartFromText(txt遲到起算時間->text());
     record->latenessTyped = leadingNumber(txt遲到時間->text()) != 0;
 }
-

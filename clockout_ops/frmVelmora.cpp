@@ -76,10 +76,15 @@ void frmVelmora::buildRecordPanel()
     setTabChain({txt流水單號, txt下班日期, txt下班時間, txt員工代號, txt性別, txt部門, txt卡號, txt備註, scmd員工代號});
 }
 
+QVector<int> frmVelmora::queryColumnWidths() const
+{
+    return ClockOut::queryColumnWidths();
+}
 
-QVector<int> frmVelmora::queryColumnWidths() const { return ClockOut::queryColumnWidths(); }
-
-QString frmVelmora::printView() const { return ClockOut::printView(); }
+QString frmVelmora::printView() const
+{
+    return ClockOut::printView();
+}
 
 RecordStatus frmVelmora::ShowRecord(const QString &key)
 {
@@ -92,9 +97,9 @@ RecordStatus frmVelmora::ShowRecord(const QString &key)
         if (!ShowRecordEmployee(db, serial))
             return RuleStatus::fromDatabase(db);
         return readRecordColumns(db, browseOrder(), serial,
-                                  {QStringLiteral("流水單號"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),
-                                   QStringLiteral("備註"), QStringLiteral("狀態")},
-                                  &row, &found);
+                                 {QStringLiteral("流水單號"), QStringLiteral("下班日期"), QStringLiteral("下班時間"),
+                                  QStringLiteral("備註"), QStringLiteral("狀態")},
+                                 &row, &found);
     });
     if (!read || !found)
         return RecordStatus::Failed;
@@ -129,5 +134,3 @@ void frmVelmora::EmployeeKeyChanged()
     txt卡號->clear();
     txt狀態->clear();
 }
-
-

@@ -180,9 +180,8 @@ void frm固定節日設定::LoadAllPhrases()
     PhraseRows = emptyRecordArray();
     RecordArray rows;
     int count = 0;
-    if (runDataRoutine({QStringLiteral("取得所有片語資料錯誤"), this}, [&](Database &db) {
-            return readPhraseRows(db, &rows, &count);
-        }))
+    if (runDataRoutine({QStringLiteral("取得所有片語資料錯誤"), this},
+                       [&](Database &db) { return readPhraseRows(db, &rows, &count); }))
         PhraseRows = rows;
 }
 

@@ -131,8 +131,7 @@ RecordStatus frmQuillet::ShowRecord(const QString &key)
     LockField(txt休假星期);
     KeyEditing = false;
     std::optional<HolidayRow> row;
-    const RuleStatus read =
-        runDataRoutine({}, [&](Database &db) { return readHoliday(db, key, &row); });
+    const RuleStatus read = runDataRoutine({}, [&](Database &db) { return readHoliday(db, key, &row); });
     if (!read || !row)
         return RecordStatus::Failed;
     txt休假日期->setText(row->date);
@@ -235,9 +234,8 @@ void frmQuillet::SaveRecord()
 
     DataRoutine routine;
     routine.transaction = true;
-    const RuleStatus saved = runDataRoutine(routine, [&](Database &db) {
-        return editing ? updateHoliday(db, CurrentKey, row) : insertHoliday(db, row);
-    });
+    const RuleStatus saved = runDataRoutine(
+        routine, [&](Database &db) { return editing ? updateHoliday(db, CurrentKey, row) : insertHoliday(db, row); });
     if (!saved) {
         MessageBox::show(saved.isDuplicateKey() ? QStringLiteral("休假日期重複!") : saved.message,
                          editing ? QStringLiteral("更新錯誤") : QStringLiteral("儲存錯誤"), MessageBox::Critical,

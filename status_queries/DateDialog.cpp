@@ -73,9 +73,15 @@ frm日期::frm日期(QWidget *parent, const QString &startDate) : QDialog(parent
     Form_Load();
 }
 
-QDate frm日期::firstDate() { return QDate(1912, 1, 1); }
+QDate frm日期::firstDate()
+{
+    return QDate(1912, 1, 1);
+}
 
-QDate frm日期::lastDate() { return QDate(2910, 12, 31); }
+QDate frm日期::lastDate()
+{
+    return QDate(2910, 12, 31);
+}
 
 QDate frm日期::startingDate(const QString &text)
 {
@@ -98,7 +104,10 @@ void frm日期::Form_Load()
     MonthView1->setFocus();
 }
 
-void frm日期::MonthView1_DateClick() { txt日期->setText(dateToRoc(MonthView1->selectedDate())); }
+void frm日期::MonthView1_DateClick()
+{
+    txt日期->setText(dateToRoc(MonthView1->selectedDate()));
+}
 
 void frm日期::scmd確定_Click()
 {
@@ -114,7 +123,10 @@ void frm日期::scmd確定_Click()
     accept();
 }
 
-void frm日期::scmd取消_Click() { reject(); }
+void frm日期::scmd取消_Click()
+{
+    reject();
+}
 
 bool frm日期::eventFilter(QObject *watched, QEvent *event)
 {

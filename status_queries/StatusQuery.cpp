@@ -93,7 +93,10 @@ std::optional<StatusChoice> StatusQueryOptions::statusFromText(const QString &te
     return std::nullopt;
 }
 
-bool StatusQueryOptions::hasLateList() const { return !statusText(StatusChoice::Late).isEmpty(); }
+bool StatusQueryOptions::hasLateList() const
+{
+    return !statusText(StatusChoice::Late).isEmpty();
+}
 
 QStringList statusGridHeadings(const StatusQueryOptions &options)
 {
@@ -178,7 +181,7 @@ StatusListStatement statusListStatement(const StatusQueryOptions &options, Statu
 }
 
 RuleStatus readStatusList(Database &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day,
-                    const QString &department, QVector<StatusListRow> *rows)
+                          const QString &department, QVector<StatusListRow> *rows)
 {
     rows->clear();
     if (!db.open())
@@ -348,7 +351,10 @@ RuleStatus loadBriefEmployee(Database &db, const QString &code, bool includeForm
     return {};
 }
 
-QString personnelHandoffPath(const QString &folder) { return folder + QStringLiteral("/PTMP.TXT"); }
+QString personnelHandoffPath(const QString &folder)
+{
+    return folder + QStringLiteral("/PTMP.TXT");
+}
 
 bool writePersonnelHandoff(const QString &folder, const QString &employeeCode, QString *error)
 {

@@ -29,11 +29,11 @@ enum class StatusChoice {
 // What sets the two programs apart.
 struct StatusQueryOptions {
     // The window.
-    QString caption;       // window caption and the exit question's title
-    QString formName;      // objectName of the window
-    QString dateCaption;   // "下班日期": the date's labels, messages and grid heading 5
-    QString timeCaption;   // "下班時間": grid heading 6
-    QString statusCaption; // "下班狀況"
+    QString caption;                                  // window caption and the exit question's title
+    QString formName;                                 // objectName of the window
+    QString dateCaption;                              // "下班日期": the date's labels, messages and grid heading 5
+    QString timeCaption;                              // "下班時間": grid heading 6
+    QString statusCaption;                            // "下班狀況"
     QList<std::pair<StatusChoice, QString>> statuses; // the status list, in its order
     StatusChoice defaultStatus = StatusChoice::NotClocked;
     QVector<int> columnWidths; // the 13 grid columns, 1/256 of a digit's width
@@ -42,10 +42,10 @@ struct StatusQueryOptions {
 
     // The data.
     const ClockTable *clock = nullptr; // 下班資料 or 上班資料
-    QString dayRecordTable;    // 加班資料: the day's own record looked up for each employee
-    QString dayRecordDate;     // 加班日期
-    QString dayRecordSerial;   // 加班單號
-    QString dayRecordStatus;   // "加班": the status it gives a row
+    QString dayRecordTable;            // 加班資料: the day's own record looked up for each employee
+    QString dayRecordDate;             // 加班日期
+    QString dayRecordSerial;           // 加班單號
+    QString dayRecordStatus;           // "加班": the status it gives a row
 
     static StatusQueryOptions forClockOut();
     static StatusQueryOptions forClockIn();
@@ -73,7 +73,7 @@ QStringList statusGridHeadings(const StatusQueryOptions &options);
 // One row of a list as read, with what the look-ups need of the employee's
 // other rows of the day.
 struct StatusListRow {
-    QStringList cells;        // the 13 grid columns, trimmed, null as ""
+    QStringList cells;         // the 13 grid columns, trimmed, null as ""
     bool hasDayRecord = false; // an overtime (lateness) row of the day
     QString dayRecordRemark;   // 備註 of the first of them by number
     bool onLeave = false;      // a leave row of the day
@@ -91,7 +91,7 @@ StatusListStatement statusListStatement(const StatusQueryOptions &options, Statu
 
 // Runs the list statement; false with the error on `db` when it fails.
 RuleStatus readStatusList(Database &db, const StatusQueryOptions &options, StatusChoice choice, const QString &day,
-                    const QString &department, QVector<StatusListRow> *rows);
+                          const QString &department, QVector<StatusListRow> *rows);
 
 // The rows the grid ends with, after the look-ups, removals and marks:
 // - under 全部 and the clocked list a day record puts its status ("加班",

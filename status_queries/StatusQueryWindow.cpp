@@ -33,7 +33,10 @@ const QString TitleError = QStringLiteral("錯誤");
 const QString TitleMessage = QStringLiteral("訊息");
 const QString PersonnelProgram = QStringLiteral("Tambrec");
 
-QFont fieldFont() { return formFont(QStringLiteral("新細明體"), 12); }
+QFont fieldFont()
+{
+    return formFont(QStringLiteral("新細明體"), 12);
+}
 
 template <typename W>
 W *placed(W *widget, const QString &name, double left, double top, double width, double height)
@@ -114,15 +117,15 @@ void StatusQueryWindow::buildWindow()
     cbo部門 = placed(new QComboBox(p), QStringLiteral("cbo部門"), 6090, 180, 1935, 360);
     cbo部門->setEditable(true);
     cbo部門->setInsertPolicy(QComboBox::NoInsert);
-    for (QWidget *box : {static_cast<QWidget *>(cbo狀況), static_cast<QWidget *>(txt日期),
-                         static_cast<QWidget *>(cbo部門)})
+    for (QWidget *box :
+         {static_cast<QWidget *>(cbo狀況), static_cast<QWidget *>(txt日期), static_cast<QWidget *>(cbo部門)})
         box->setFont(fieldFont());
     // Filled once, at the first activation; the form helpers leave them alone.
     setControlTag(cbo狀況, QString::fromLatin1(KeepTag));
     setControlTag(cbo部門, QString::fromLatin1(KeepTag));
 
-    scmd顯示資料 = placed(new QPushButton(QStringLiteral("顯示資料"), p), QStringLiteral("scmd顯示資料"), 8160, 120,
-                         1215, 480);
+    scmd顯示資料 =
+        placed(new QPushButton(QStringLiteral("顯示資料"), p), QStringLiteral("scmd顯示資料"), 8160, 120, 1215, 480);
     scmd顯示資料->setFont(fieldFont());
     // Enter on the button presses it, as on the product's 3-D buttons.
     scmd顯示資料->setAutoDefault(true);
@@ -280,8 +283,7 @@ void StatusQueryWindow::LoadCombos()
     cbo狀況_Change();
 
     QStringList departments;
-    const RuleStatus read = runDataRoutine(
-        {}, [&](Database &db) { return readDepartments(db, &departments); });
+    const RuleStatus read = runDataRoutine({}, [&](Database &db) { return readDepartments(db, &departments); });
     {
         const QSignalBlocker block(cbo部門);
         cbo部門->addItems(departments);
@@ -291,7 +293,10 @@ void StatusQueryWindow::LoadCombos()
                          this);
 }
 
-void StatusQueryWindow::ShowDateCaption() { lbl日期->setText(dateBannerText(txt日期->text().trimmed())); }
+void StatusQueryWindow::ShowDateCaption()
+{
+    lbl日期->setText(dateBannerText(txt日期->text().trimmed()));
+}
 
 void StatusQueryWindow::ShowData()
 {
@@ -348,7 +353,10 @@ void StatusQueryWindow::ShowData()
 // Criteria
 // ---------------------------------------------------------------------------
 
-void StatusQueryWindow::cbo狀況_Click() { cbo狀況_Change(); }
+void StatusQueryWindow::cbo狀況_Click()
+{
+    cbo狀況_Change();
+}
 
 void StatusQueryWindow::cbo狀況_Change()
 {
@@ -356,7 +364,10 @@ void StatusQueryWindow::cbo狀況_Change()
     scmd顯示資料_Click();
 }
 
-void StatusQueryWindow::cbo部門_Change() { scmd顯示資料_Click(); }
+void StatusQueryWindow::cbo部門_Change()
+{
+    scmd顯示資料_Click();
+}
 
 bool StatusQueryWindow::confirmDate()
 {
@@ -462,9 +473,8 @@ void StatusQueryWindow::Toolbar2_ButtonClick(const QString &key)
 
 void StatusQueryWindow::LoadEmployee(const QString &key, const QString &scope)
 {
-    runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
-        return loadBriefEmployee(db, key, !scope.isEmpty());
-    });
+    runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this},
+                   [&](Database &db) { return loadBriefEmployee(db, key, !scope.isEmpty()); });
 }
 
 // ---------------------------------------------------------------------------

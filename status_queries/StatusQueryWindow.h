@@ -44,8 +44,8 @@ public:
     QLabel *lblBannerCaption; // "下班日期："
     QLabel *lbl日期;          // lbl下班日期: the banner
     QFrame *pic基本資料;
-    QComboBox *cbo狀況; // cbo下班狀況
-    QLineEdit *txt日期; // txt下班日期
+    QComboBox *cbo狀況;   // cbo下班狀況
+    QLineEdit *txt日期;   // txt下班日期
     QPushButton *cmd日期; // cmd下班日期
     QComboBox *cbo部門;
     QPushButton *scmd顯示資料;
@@ -105,12 +105,12 @@ private:
 class frmMirevo : public StatusQueryWindow
 {
 public:
-    explicit frmMirevo(QWidget *parent = nullptr) : StatusQueryWindow(StatusQueryOptions::forClockOut(), parent) {}
+    explicit frmMirevo(QWidget *parent = nullptr) : StatusQueryWindow(StatusQueryOptions::forClockOut(), parent) { }
 };
 
 // The clock-in status query (Kestrane).
 class frmKestrane : public StatusQueryWindow
 {
 public:
-    explicit frmKestrane(QWidget *parent = nullptr) : StatusQueryWindow(StatusQueryOptions::forClockIn(), parent) {}
+    explicit frmKestrane(QWidget *parent = nullptr) : StatusQueryWindow(StatusQueryOptions::forClockIn(), parent) { }
 };

@@ -19,8 +19,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-fs::path toPath(const QString &path) { return fs::path(QFile::encodeName(path).toStdString()); }
-
+fs::path toPath(const QString &path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
 
 bool fail(QString *error, const QString &message)
 {
@@ -99,8 +101,7 @@ QStringList programFiles(const QString &folder)
     QStringList programs;
     for (const QString &name : regularFiles(folder)) {
         if (name.compare(LauncherProgram, Qt::CaseInsensitive) != 0
-            && name.compare(BackupFileName, Qt::CaseInsensitive) != 0
-            && isProgramFile(QDir(folder).filePath(name)))
+            && name.compare(BackupFileName, Qt::CaseInsensitive) != 0 && isProgramFile(QDir(folder).filePath(name)))
             programs << name;
     }
     return programs;
@@ -182,10 +183,12 @@ void removeLeftoverCopies(const QString &folder)
 
 ProgramUpdate::ProgramUpdate(const QString &sourceFolder, const QString &localFolder)
     : m_source(sourceFolder), m_local(localFolder)
-{
-}
+{ }
 
-QString ProgramUpdate::backupPath() const { return m_local + BackupFileName; }
+QString ProgramUpdate::backupPath() const
+{
+    return m_local + BackupFileName;
+}
 
 void ProgramUpdate::makeBackup()
 {

@@ -39,7 +39,10 @@ frmOrvessa::frmOrvessa(const QString &sourceFolder, const QString &localFolder, 
     Form_Load();
 }
 
-void frmOrvessa::Form_Load() { CenterForm(this); }
+void frmOrvessa::Form_Load()
+{
+    CenterForm(this);
+}
 
 bool frmOrvessa::event(QEvent *event)
 {
@@ -94,6 +97,9 @@ bool frmOrvessa::UpdateFiles()
 
 // The window closes itself when the update is over; until then a close
 // request would leave it half done.
-void frmOrvessa::closeEvent(QCloseEvent *event) { event->ignore(); }
+void frmOrvessa::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
 
-void frmOrvessa::reject() {}
+void frmOrvessa::reject() { }

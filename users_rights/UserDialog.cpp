@@ -176,15 +176,24 @@ void frm使用者設定::showModal(QWidget *parent, Mode editMode, const QString
 frm使用者設定::AreaBoxes frm使用者設定::boxesOf(RightArea area) const
 {
     switch (area) {
-    case RightArea::Payroll: return {chk薪資發放權限, chk薪資發放};
-    case RightArea::Overtime: return {chk加班作業權限, chk加班作業};
-    case RightArea::Leave: return {chk請假作業權限, chk請假作業};
-    case RightArea::LateDeduction: return {chk遲到扣款權限, chk遲到扣款};
-    case RightArea::BasicData: return {chk基本資料權限, chk基本資料};
-    case RightArea::PayrollReport: return {chk薪資報表權限, chk薪資報表};
-    case RightArea::Swipe: return {chk刷卡作業權限, chk刷卡作業};
-    case RightArea::AttendanceRecord: return {chk差勤記錄權限, chk差勤記錄};
-    case RightArea::SystemMaintenance: break;
+    case RightArea::Payroll:
+        return {chk薪資發放權限, chk薪資發放};
+    case RightArea::Overtime:
+        return {chk加班作業權限, chk加班作業};
+    case RightArea::Leave:
+        return {chk請假作業權限, chk請假作業};
+    case RightArea::LateDeduction:
+        return {chk遲到扣款權限, chk遲到扣款};
+    case RightArea::BasicData:
+        return {chk基本資料權限, chk基本資料};
+    case RightArea::PayrollReport:
+        return {chk薪資報表權限, chk薪資報表};
+    case RightArea::Swipe:
+        return {chk刷卡作業權限, chk刷卡作業};
+    case RightArea::AttendanceRecord:
+        return {chk差勤記錄權限, chk差勤記錄};
+    case RightArea::SystemMaintenance:
+        break;
     }
     return {chk系統維護權限, chk系統維護};
 }

@@ -11,9 +11,9 @@
 #include "ClockRules.h"
 
 struct AttendanceEmployee {
-    QString code; // 員工代號
-    QString name; // 員工姓名
-    QString card; // 卡號
+    QString code;                            // 員工代號
+    QString name;                            // 員工姓名
+    QString card;                            // 卡號
     std::optional<HourMinute> latenessStart; // 遲到起算時/分; none: never late
     std::optional<HourMinute> overtimeStart; // 加班起算時/分; none: no workday overtime
     // 加班費2 read as the number it begins with; none when it has more digits

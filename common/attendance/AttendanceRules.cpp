@@ -61,8 +61,8 @@ void setSlot(ColumnValues &row, const OvertimeSlot &slot)
 }
 
 // The values every new overtime row starts with before its slots are written.
-ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, const OvertimePlan &plan,
-                            bool flexible, bool zeroSlot1)
+ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, const OvertimePlan &plan, bool flexible,
+                            bool zeroSlot1)
 {
     ColumnValues row;
     row.set(QStringLiteral("加班單號"), number);
@@ -295,8 +295,8 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
         status = DailySerialNumber(db, SerialTable::Overtime, plan.overtimeDate, &keys.regular);
         if (!status)
             return status;
-        ColumnValues row = newOvertimeRow(keys.regular, owner, plan, false,
-                                          !plan.holiday || options.zeroSlot1OnNewHolidayRow);
+        ColumnValues row =
+            newOvertimeRow(keys.regular, owner, plan, false, !plan.holiday || options.zeroSlot1OnNewHolidayRow);
         for (const OvertimeSlot &slot : plan.regular)
             setSlot(row, slot);
         if (!row.insert(db, QStringLiteral("加班資料")))

@@ -27,8 +27,7 @@ struct AuditRow {
 
 // Today's RocDate, "-", and the time "HH:MM:SS", from the injectable clock.
 QString auditTimestamp();
-AuditRow makeAuditRow(const QString &po, const AuditIdentity &identity, const QString &user,
-                      const QString &kind);
+AuditRow makeAuditRow(const QString &po, const AuditIdentity &identity, const QString &user, const QString &kind);
 RuleStatus writeAuditRow(Database &db, const AuditRow &row);
 
 // --- Lateness ---------------------------------------------------------------

@@ -29,11 +29,20 @@ const ClockTable &ClockTable::clockOut()
     return table;
 }
 
-const BrowseOrder &ClockIn::browseOrder() { return ClockTable::clockIn().order; }
+const BrowseOrder &ClockIn::browseOrder()
+{
+    return ClockTable::clockIn().order;
+}
 
-const BrowseOrder &ClockOut::browseOrder() { return ClockTable::clockOut().order; }
+const BrowseOrder &ClockOut::browseOrder()
+{
+    return ClockTable::clockOut().order;
+}
 
-QVariant noTextValue() { return QVariant(QMetaType::fromType<QString>()); }
+QVariant noTextValue()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
 
 namespace {
 // A statement of either clock table, built once for each: the import runs

@@ -29,7 +29,7 @@ bool ColumnValues::update(Database &db, const QString &table, const QString &key
         assignments << column + QStringLiteral(" = ?");
     QVariantList values = m_values;
     values << key;
-    return db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                       .arg(table, assignments.join(QStringLiteral(", ")), keyColumn),
-                   values, rowsAffected);
+    return db.exec(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, assignments.join(QStringLiteral(", ")), keyColumn),
+        values, rowsAffected);
 }

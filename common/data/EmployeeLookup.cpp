@@ -7,7 +7,7 @@
 #include "EmployeeRecord.h"
 
 RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
-                         std::optional<QStringList> *found)
+                               std::optional<QStringList> *found)
 {
     found->reset();
     if (!db.open())

@@ -16,4 +16,4 @@ class Database;
 // exactly one row matched and is empty otherwise. False with the error on
 // `db` when the database failed.
 RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
-                         std::optional<QStringList> *found);
+                               std::optional<QStringList> *found);

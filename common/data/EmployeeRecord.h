@@ -38,4 +38,3 @@ void FillEmployeeRecord(const QSqlRecord &row);
 QString employeeField(const QString &column, const QStringList &layout = FullEmployeeColumns);
 // The layout's columns for a select list, each quoted: "員工代號", "員工姓名", ...
 QString employeeSelectList(const QStringList &layout);
-

@@ -27,24 +27,45 @@ AreaFields fieldsOf(RightArea area)
 {
     using R = UserRightsRecord;
     switch (area) {
-    case RightArea::Payroll: return {&R::PayrollLevel, &R::PayrollRights};
-    case RightArea::Overtime: return {&R::OvertimeLevel, &R::OvertimeRights};
-    case RightArea::Leave: return {&R::LeaveLevel, &R::LeaveRights};
-    case RightArea::LateDeduction: return {&R::LateDeductionLevel, &R::LateDeductionRights};
-    case RightArea::BasicData: return {&R::BasicDataLevel, &R::BasicDataRights};
-    case RightArea::PayrollReport: return {&R::PayrollReportLevel, &R::PayrollReportRights};
-    case RightArea::Swipe: return {&R::SwipeLevel, &R::SwipeRights};
-    case RightArea::AttendanceRecord: return {&R::AttendanceRecordLevel, &R::AttendanceRecordRights};
-    case RightArea::SystemMaintenance: break;
+    case RightArea::Payroll:
+        return {&R::PayrollLevel, &R::PayrollRights};
+    case RightArea::Overtime:
+        return {&R::OvertimeLevel, &R::OvertimeRights};
+    case RightArea::Leave:
+        return {&R::LeaveLevel, &R::LeaveRights};
+    case RightArea::LateDeduction:
+        return {&R::LateDeductionLevel, &R::LateDeductionRights};
+    case RightArea::BasicData:
+        return {&R::BasicDataLevel, &R::BasicDataRights};
+    case RightArea::PayrollReport:
+        return {&R::PayrollReportLevel, &R::PayrollReportRights};
+    case RightArea::Swipe:
+        return {&R::SwipeLevel, &R::SwipeRights};
+    case RightArea::AttendanceRecord:
+        return {&R::AttendanceRecordLevel, &R::AttendanceRecordRights};
+    case RightArea::SystemMaintenance:
+        break;
     }
     return {&R::SystemMaintenanceLevel, &R::SystemMaintenanceRights};
 }
 } // namespace
 
-QString &UserRightsRecord::level(RightArea area) { return this->*fieldsOf(area).level; }
-QString &UserRightsRecord::rights(RightArea area) { return this->*fieldsOf(area).rights; }
-const QString &UserRightsRecord::level(RightArea area) const { return this->*fieldsOf(area).level; }
-const QString &UserRightsRecord::rights(RightArea area) const { return this->*fieldsOf(area).rights; }
+QString &UserRightsRecord::level(RightArea area)
+{
+    return this->*fieldsOf(area).level;
+}
+QString &UserRightsRecord::rights(RightArea area)
+{
+    return this->*fieldsOf(area).rights;
+}
+const QString &UserRightsRecord::level(RightArea area) const
+{
+    return this->*fieldsOf(area).level;
+}
+const QString &UserRightsRecord::rights(RightArea area) const
+{
+    return this->*fieldsOf(area).rights;
+}
 
 // Every process-wide value, then the reset that puts each back: a value
 // added here is added to the reset below as well.

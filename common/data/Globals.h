@@ -32,7 +32,7 @@ QString ProgramFolder();
 // Configuration file and connection
 // ---------------------------------------------------------------------------
 
-extern QString SiteCode;    // "C": a client that follows the shared configuration file
+extern QString SiteCode; // "C": a client that follows the shared configuration file
 extern QString DbServer;
 extern QString DbName;
 extern QString ConnectMode; // "1": named pipes (kept and written back only)
@@ -46,8 +46,8 @@ extern QString ConnectionString;
 
 // Installation settings (Feldrin.ini in the program folder).
 struct InstallationSettings {
-    QString engine;           // "sqlite" (default) or "sqlserver"
-    QString databaseFile;     // SQLite file; empty: Feldrin.db in DataFolder
+    QString engine;       // "sqlite" (default) or "sqlserver"
+    QString databaseFile; // SQLite file; empty: Feldrin.db in DataFolder
     QString sqlLoginName;
     QString sqlLoginPassword; // only ever in memory and in ConnectionString
     QString odbcDriver;       // default FreeTDS
@@ -84,10 +84,10 @@ inline constexpr int RightAreaCount = 9;
 // The signed-in user's level ("1" all, "2" some, "0" none) and detail string
 // (one "1"/"0" per detail right) of each area.
 struct UserRightsRecord {
-    QString PayrollLevel, OvertimeLevel, LeaveLevel, LateDeductionLevel, BasicDataLevel,
-        PayrollReportLevel, SwipeLevel, AttendanceRecordLevel, SystemMaintenanceLevel;
-    QString PayrollRights, OvertimeRights, LeaveRights, LateDeductionRights, BasicDataRights,
-        PayrollReportRights, SwipeRights, AttendanceRecordRights, SystemMaintenanceRights;
+    QString PayrollLevel, OvertimeLevel, LeaveLevel, LateDeductionLevel, BasicDataLevel, PayrollReportLevel, SwipeLevel,
+        AttendanceRecordLevel, SystemMaintenanceLevel;
+    QString PayrollRights, OvertimeRights, LeaveRights, LateDeductionRights, BasicDataRights, PayrollReportRights,
+        SwipeRights, AttendanceRecordRights, SystemMaintenanceRights;
 
     QString &level(RightArea area);
     QString &rights(RightArea area);

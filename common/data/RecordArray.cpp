@@ -3,9 +3,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-RecordArray emptyRecordArray() { return RecordArray{QVariantList{QVariant()}}; }
+RecordArray emptyRecordArray()
+{
+    return RecordArray{QVariantList{QVariant()}};
+}
 
-int recordCount(const RecordArray &rows) { return rows.isEmpty() ? 0 : int(rows.first().size()); }
+int recordCount(const RecordArray &rows)
+{
+    return rows.isEmpty() ? 0 : int(rows.first().size());
+}
 
 int readRecordArray(QSqlQuery &query, RecordArray *rows)
 {

@@ -47,7 +47,10 @@ struct Seek {
     QString orderBy;
 };
 
-QString column(const QString &name) { return QStringLiteral("o.") + name; }
+QString column(const QString &name)
+{
+    return QStringLiteral("o.") + name;
+}
 
 // Columns from `from` on, each ascending or descending.
 QString sortFrom(const QStringList &columns, qsizetype from, bool descending)
@@ -173,7 +176,10 @@ BrowseResult failed(const Database &db)
 }
 } // namespace
 
-QString browseLostRecordMessage() { return QStringLiteral("目前的資料錄已不存在, 無法移到下一筆。"); }
+QString browseLostRecordMessage()
+{
+    return QStringLiteral("目前的資料錄已不存在, 無法移到下一筆。");
+}
 
 BrowseResult latestRecord(Database &db, const BrowseOrder &order)
 {

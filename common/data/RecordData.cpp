@@ -7,12 +7,15 @@
 #include "EmployeeRecord.h"
 #include "TextHelpers.h"
 
-QString recordGoneMessage() { return QStringLiteral("此筆資料已不存在!"); }
+QString recordGoneMessage()
+{
+    return QStringLiteral("此筆資料已不存在!");
+}
 
 namespace {
 // The first row of `sql` with `values` as text; `found` false without one.
 RuleStatus readFirstRow(Database &db, const QString &sql, const QVariantList &values, int columns, QStringList *row,
-                  bool *found)
+                        bool *found)
 {
     row->clear();
     *found = false;
@@ -31,7 +34,7 @@ RuleStatus readFirstRow(Database &db, const QString &sql, const QVariantList &va
 } // namespace
 
 RuleStatus readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
-                       QStringList *values, bool *found)
+                             QStringList *values, bool *found)
 {
     return readFirstRow(db,
                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
@@ -40,16 +43,16 @@ RuleStatus readRecordColumns(Database &db, const BrowseOrder &table, const QStri
 }
 
 RuleStatus readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
-                        QStringList *values, bool *found)
+                              QStringList *values, bool *found)
 {
     QStringList qualified;
     for (const QString &column : columns)
         qualified << QStringLiteral("p.") + column;
-    return readFirstRow(db,
-                        QStringLiteral("SELECT %1 FROM 人事資料 p INNER JOIN %2 r ON p.員工代號 = r.%3 WHERE r.%4 = ?")
-                            .arg(qualified.join(QStringLiteral(", ")), table.table, table.employeeColumn,
-                                 table.serialColumn),
-                        {serial}, int(columns.size()), values, found);
+    return readFirstRow(
+        db,
+        QStringLiteral("SELECT %1 FROM 人事資料 p INNER JOIN %2 r ON p.員工代號 = r.%3 WHERE r.%4 = ?")
+            .arg(qualified.join(QStringLiteral(", ")), table.table, table.employeeColumn, table.serialColumn),
+        {serial}, int(columns.size()), values, found);
 }
 
 RuleStatus loadEmployeeRecord(Database &db, const QString &key, bool currentOnly)
@@ -109,16 +112,16 @@ RuleStatus runRecordQuery(Database &db, const BrowseOrder &table, const RecordQu
 // --- Print page ----------------------------------------------------------------
 
 RuleStatus selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
-                     const QString &end, const QString &keyword, RowSnapshot *rows)
+                           const QString &end, const QString &keyword, RowSnapshot *rows)
 {
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     const QString pattern = likeContainsPattern(keyword);
-    QSqlQuery query = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 BETWEEN ? AND ? "
-                                                "AND (%5 LIKE ? ESCAPE '\\' OR 員工姓名 LIKE ? ESCAPE '\\') "
-                                                "ORDER BY %2, %3, %4")
-                                     .arg(view, columns.dateColumn, columns.timeColumn, columns.serialColumn,
-                                          columns.employeeColumn));
+    QSqlQuery query = db.prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 BETWEEN ? AND ? "
+                       "AND (%5 LIKE ? ESCAPE '\\' OR 員工姓名 LIKE ? ESCAPE '\\') "
+                       "ORDER BY %2, %3, %4")
+            .arg(view, columns.dateColumn, columns.timeColumn, columns.serialColumn, columns.employeeColumn));
     if (!db.exec(query, {start, end, pattern, pattern}))
         return RuleStatus::fromDatabase(db);
     *rows = Database::snapshot(query);

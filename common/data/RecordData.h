@@ -24,12 +24,12 @@ QString recordGoneMessage();
 // The `columns` of the row numbered `serial`, as text; `found` false when
 // there is none.
 RuleStatus readRecordColumns(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
-                       QStringList *values, bool *found);
+                             QStringList *values, bool *found);
 
 // The `columns` of the 人事資料 row of the employee of the record numbered
 // `serial`, as text; `found` false when the record or its employee is missing.
 RuleStatus readRecordEmployee(Database &db, const BrowseOrder &table, const QString &serial, const QStringList &columns,
-                        QStringList *values, bool *found);
+                              QStringList *values, bool *found);
 
 // Fills EmployeeRecord (FullEmployeeColumns) from the first 人事資料 row whose
 // code or name equals `key`; with `currentOnly` former employees are passed
@@ -59,7 +59,7 @@ RuleStatus runRecordQuery(Database &db, const BrowseOrder &table, const RecordQu
 // included) whose employee code or name contains `keyword`, by date, time and
 // number, into `rows`, which is left as it was when the query fails.
 RuleStatus selectPrintRows(Database &db, const QString &view, const BrowseOrder &columns, const QString &start,
-                     const QString &end, const QString &keyword, RowSnapshot *rows);
+                           const QString &end, const QString &keyword, RowSnapshot *rows);
 
 // 公司名稱 of the first row of 公司基本資料; `found` false when there is none.
 RuleStatus readCompanyName(Database &db, QString *name, bool *found);

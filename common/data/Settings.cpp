@@ -9,11 +9,13 @@ namespace {
 AttendanceSettings g_attendanceSettings;
 
 const char16_t *const kAreaNames[RightAreaCount] = {
-    u"薪資發放", u"加班作業", u"請假作業", u"遲到扣款", u"基本資料",
-    u"薪資報表", u"刷卡作業", u"差勤記錄", u"系統維護",
+    u"薪資發放", u"加班作業", u"請假作業", u"遲到扣款", u"基本資料", u"薪資報表", u"刷卡作業", u"差勤記錄", u"系統維護",
 };
 
-RightArea areaAt(int index) { return static_cast<RightArea>(index); }
+RightArea areaAt(int index)
+{
+    return static_cast<RightArea>(index);
+}
 
 QString columnList(QString (*column)(RightArea))
 {
@@ -36,7 +38,10 @@ bool readFirstRow(Database &db, const QString &sql, const QVariantList &values, 
     return true;
 }
 
-QString field(const QSqlQuery &query, int index) { return Database::text(query.value(index)); }
+QString field(const QSqlQuery &query, int index)
+{
+    return Database::text(query.value(index));
+}
 
 // One attempt on the open connection. What a step set before a failure stays.
 RuleStatus loadFrom(Database &db)
@@ -64,8 +69,9 @@ RuleStatus loadFrom(Database &db)
         }
     }
 
-    if (!readFirstRow(db, QStringLiteral("SELECT ") + columnList(RightDetailColumn)
-                              + QStringLiteral(" FROM 使用者資料明細 WHERE 使用者 = ?"),
+    if (!readFirstRow(db,
+                      QStringLiteral("SELECT ") + columnList(RightDetailColumn)
+                          + QStringLiteral(" FROM 使用者資料明細 WHERE 使用者 = ?"),
                       {CurrentUser}, [](const QSqlQuery &row) {
                           for (int i = 0; i < RightAreaCount; ++i)
                               UserRights.rights(areaAt(i)) = field(row, i);
@@ -124,11 +130,20 @@ RuleStatus loadOnce()
 }
 } // namespace
 
-QString RightAreaName(RightArea area) { return QString::fromUtf16(kAreaNames[int(area)]); }
+QString RightAreaName(RightArea area)
+{
+    return QString::fromUtf16(kAreaNames[int(area)]);
+}
 
-QString RightLevelColumn(RightArea area) { return RightAreaName(area) + QStringLiteral("權限"); }
+QString RightLevelColumn(RightArea area)
+{
+    return RightAreaName(area) + QStringLiteral("權限");
+}
 
-QString RightDetailColumn(RightArea area) { return RightAreaName(area) + QStringLiteral("細部"); }
+QString RightDetailColumn(RightArea area)
+{
+    return RightAreaName(area) + QStringLiteral("細部");
+}
 
 RuleStatus ReadSystemSettings()
 {
@@ -145,7 +160,10 @@ RuleStatus ReadSystemSettings()
     return status;
 }
 
-bool SystemSettingsLoaded() { return SettingsAttemptCount == 0; }
+bool SystemSettingsLoaded()
+{
+    return SettingsAttemptCount == 0;
+}
 
 bool RetrySystemSettings(QString *error)
 {

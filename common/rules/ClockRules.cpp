@@ -145,7 +145,6 @@ QString OvertimeHoursText(int minutes)
     return ExactDecimal{hundredthsOfHours(minutes), 2}.text();
 }
 
-
 OvertimeOptions OvertimeOptions::forClerk(bool flexOvertime, const QString &currentUser)
 {
     OvertimeOptions options;
@@ -267,8 +266,8 @@ RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &opti
         }
         if (flex) {
             FlexOvertimeRow row;
-            row.slot = {2, QString(), sh4, sm, eh, em, OvertimeHoursText(minutes - 240),
-                        QString::number(minutes - 240)};
+            row.slot = {
+                2, QString(), sh4, sm, eh, em, OvertimeHoursText(minutes - 240), QString::number(minutes - 240)};
             if (!input.rate2)
                 return RuleStatus::invalid(overflowMessage());
             const ExactDecimal &rate = *input.rate2;
@@ -288,7 +287,7 @@ RuleStatus OvertimeSplit(const OvertimeInput &input, const OvertimeOptions &opti
         return RuleStatus::invalid(QStringLiteral("發薪日期設定錯誤!"));
 
     plan->overtimeDate = options.overtimeDate == OvertimeOptions::DateFrom::ClockIn ? input.clockIn->date.trimmed()
-                                                                                   : input.clockOut.date.trimmed();
+                                                                                    : input.clockOut.date.trimmed();
     if (plan->overtimeDate.size() != 7 || !rocToDate(plan->overtimeDate).isValid())
         return RuleStatus::invalid(QStringLiteral("「上班日期」日期輸入錯誤!"));
     plan->payDate = payDate;

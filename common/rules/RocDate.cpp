@@ -41,9 +41,15 @@ QString dateToRoc(const QDate &date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-QString TodayROC() { return dateToRoc(Clock::today()); }
+QString TodayROC()
+{
+    return dateToRoc(Clock::today());
+}
 
-QString SixtyDaysAgoROC() { return dateToRoc(Clock::today().addDays(-60)); }
+QString SixtyDaysAgoROC()
+{
+    return dateToRoc(Clock::today().addDays(-60));
+}
 
 QString LastDayOfThisMonthROC()
 {
@@ -54,8 +60,9 @@ QString LastDayOfThisMonthROC()
 QString LastDayOfMonthROC(const QString &roc, bool *ok)
 {
     const QString &text = roc;
-    const bool valid = text.size() == 7 && validParts(QStringView(text).left(3), QStringView(text).mid(3, 2),
-                                                      QStringView(text).mid(5, 2));
+    const bool valid =
+        text.size() == 7
+        && validParts(QStringView(text).left(3), QStringView(text).mid(3, 2), QStringView(text).mid(5, 2));
     if (ok)
         *ok = valid;
     if (!valid)
@@ -107,7 +114,8 @@ QString ChineseNumeral(double number)
     if (!(number >= 0 && number <= 99) || std::floor(number) != number)
         return QString();
     static const QString units = QStringLiteral(" 一二三四五六七八九");
-    static const QStringList tens = QStringLiteral(",十,二十,三十,四十,五十,六十,七十,八十,九十").split(QLatin1Char(','));
+    static const QStringList tens =
+        QStringLiteral(",十,二十,三十,四十,五十,六十,七十,八十,九十").split(QLatin1Char(','));
     const int n = int(number);
     QString result = tens.at(n / 10);
     if (n % 10)

@@ -16,7 +16,10 @@ RuleStatus RuleStatus::fromDatabase(const Database &db)
     return status;
 }
 
-RuleStatus RuleStatus::fromDatabase(const Database &db, bool ok) { return ok ? RuleStatus() : fromDatabase(db); }
+RuleStatus RuleStatus::fromDatabase(const Database &db, bool ok)
+{
+    return ok ? RuleStatus() : fromDatabase(db);
+}
 
 RuleStatus RuleStatus::failed(const QString &message)
 {

@@ -8,8 +8,7 @@ class Database;
 
 // What a rule run inside the caller's transaction ended with. The caller shows
 // `message` under its own error title and rolls back unless ok().
-struct RuleStatus
-{
+struct RuleStatus {
     enum Kind { Ok, DatabaseError, SerialExhausted, InvalidValue, Failed };
     Kind kind = Ok;
     QString message;

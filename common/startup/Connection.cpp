@@ -17,8 +17,7 @@ namespace {
 QString quoted(const QString &value)
 {
     const QString lead = value.trimmed();
-    if (!value.contains(QLatin1Char(';')) && !lead.startsWith(QLatin1Char('"'))
-        && !lead.startsWith(QLatin1Char('\'')))
+    if (!value.contains(QLatin1Char(';')) && !lead.startsWith(QLatin1Char('"')) && !lead.startsWith(QLatin1Char('\'')))
         return value;
     QString inner = value;
     inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -57,7 +56,10 @@ QString settingText(const QSettings &settings, const QString &key)
 }
 } // namespace
 
-void SetSqlServerConnector(SqlServerConnector *connector) { g_connector = connector; }
+void SetSqlServerConnector(SqlServerConnector *connector)
+{
+    g_connector = connector;
+}
 
 void ReadInstallationSettings()
 {

@@ -2,6 +2,12 @@
 
 #include "Host.h"
 
-QString WindowsUserName() { return Host::userLoginName(); }
+QString WindowsUserName()
+{
+    return Host::userLoginName();
+}
 
-QString ComputerName() { return Host::computerName(); }
+QString ComputerName()
+{
+    return Host::computerName();
+}

@@ -43,8 +43,7 @@ struct RunningProgram {
 // InitGlobals, the instance test, the switch test and the main form, in the
 // running application. `arguments` excludes the program path.
 std::unique_ptr<RunningProgram> StartProgram(const QStringList &arguments, const QString &programName,
-                                             const MainFormFactory &factory,
-                                             const StartupOptions &options = {});
+                                             const MainFormFactory &factory, const StartupOptions &options = {});
 
 // StartProgram, then the event loop while the main form lives. A program
 // that start-up ended prints why on standard error and returns

@@ -133,7 +133,10 @@ void ClockRecordWindow::PrepareNewRecord()
     AddRecordDefaults();
 }
 
-QWidget *ClockRecordWindow::newRecordFocus() const { return txt員工代號; }
+QWidget *ClockRecordWindow::newRecordFocus() const
+{
+    return txt員工代號;
+}
 
 void ClockRecordWindow::AddRecordDefaults()
 {
@@ -169,8 +172,8 @@ void ClockRecordWindow::ReportSerialFailure(const RuleStatus &status)
         break;
     case RuleStatus::DatabaseError:
     case RuleStatus::Failed:
-        MessageBox::show(status.message, QStringLiteral("取得流水單號流水號錯誤"), MessageBox::Critical,
-                         MessageBox::OK, this);
+        MessageBox::show(status.message, QStringLiteral("取得流水單號流水號錯誤"), MessageBox::Critical, MessageBox::OK,
+                         this);
         break;
     case RuleStatus::SerialExhausted:
         // Only the save of a new record asks for a number.
@@ -340,7 +343,7 @@ void ClockRecordWindow::SaveRecord()
     OpenRecordForEdit(outcome.number);
 }
 
-void ClockRecordWindow::CollectRecord(ClerkClockRecord *) const {}
+void ClockRecordWindow::CollectRecord(ClerkClockRecord *) const { }
 
 bool ClockRecordWindow::ShowRecordEmployee(Database &db, const QString &serial, const QStringList &moreColumns,
                                            QStringList *more)
@@ -365,13 +368,12 @@ bool ClockRecordWindow::ShowRecordEmployee(Database &db, const QString &serial, 
     return true;
 }
 
-void ClockRecordWindow::SavingRecord() {}
+void ClockRecordWindow::SavingRecord() { }
 
 void ClockRecordWindow::LoadEmployee(const QString &key)
 {
-    runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
-        return loadEmployeeRecord(db, key, lookupCurrentOnly());
-    });
+    runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this},
+                   [&](Database &db) { return loadEmployeeRecord(db, key, lookupCurrentOnly()); });
 }
 
 // ---------------------------------------------------------------------------
@@ -421,8 +423,8 @@ void ClockRecordWindow::ShowEmployee()
     // The code first: its change empties the other employee fields.
     txt員工代號->setText(employeeField(QStringLiteral("員工代號")));
     lbl員工姓名->setText(employeeField(QStringLiteral("員工姓名")));
-    shownEmployee = AttendanceEmployee::fromRow(QStringList(EmployeeRecord.begin(), EmployeeRecord.end()),
-                                                FullEmployeeColumns);
+    shownEmployee =
+        AttendanceEmployee::fromRow(QStringList(EmployeeRecord.begin(), EmployeeRecord.end()), FullEmployeeColumns);
     FillEmployee();
 }
 

@@ -60,11 +60,11 @@ public:
     QLineEdit *txt員工代號 = nullptr;
     QPushButton *scmd員工代號 = nullptr;
     QLabel *lbl員工姓名 = nullptr; // set by the employee lookup only
-    QLineEdit *txt性別 = nullptr;   // sex, department and card: never typed into
+    QLineEdit *txt性別 = nullptr;  // sex, department and card: never typed into
     QLineEdit *txt部門 = nullptr;
     QLineEdit *txt卡號 = nullptr;
     QLineEdit *txt備註 = nullptr;
-    QLabel *lbl狀態 = nullptr;      // follows the status box
+    QLabel *lbl狀態 = nullptr; // follows the status box
 
     // --- Employee entry ----------------------------------------------------
     // Enter in the employee box and the picker button.

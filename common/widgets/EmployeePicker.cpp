@@ -45,7 +45,8 @@ bool gridColor(const QString &text, QColor *colour)
 // The cells as the list shows them: untrimmed, a NULL as "".
 bool readEmployees(Database &db, const QString &filter, bool byFilter, QVector<QStringList> *rows)
 {
-    QString sql = QStringLiteral("SELECT ") + employeeSelectList(FullEmployeeColumns) + QStringLiteral(" FROM 人事資料 WHERE ");
+    QString sql =
+        QStringLiteral("SELECT ") + employeeSelectList(FullEmployeeColumns) + QStringLiteral(" FROM 人事資料 WHERE ");
     if (byFilter)
         sql += QStringLiteral("(員工代號 LIKE ? ESCAPE '\\' OR 員工姓名 LIKE ? ESCAPE '\\') AND ");
     sql += CurrentEmployeeCondition + QStringLiteral(" ORDER BY 員工代號");
@@ -143,8 +144,8 @@ frm人事輔助視窗::frm人事輔助視窗(QWidget *caller, const QString &sea
     connect(MSHFlexGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &frm人事輔助視窗::MSHFlexGrid1_SelChange);
     // The form sees every key first (Esc); the grid's viewport takes the mouse.
-    for (QWidget *w : {static_cast<QWidget *>(txt篩選), static_cast<QWidget *>(scmd確定),
-                       static_cast<QWidget *>(MSHFlexGrid1)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(txt篩選), static_cast<QWidget *>(scmd確定), static_cast<QWidget *>(MSHFlexGrid1)})
         w->installEventFilter(this);
     MSHFlexGrid1->viewport()->installEventFilter(this);
 
@@ -177,8 +178,7 @@ void frm人事輔助視窗::Form_Load(QWidget *caller)
     QWidget *callerWindow = caller ? caller->window() : nullptr;
     if (callerWindow && callerWindow != this) {
         QScreen *screen = callerWindow->screen() ? callerWindow->screen() : QGuiApplication::primaryScreen();
-        move(placement(callerWindow->frameGeometry(), frameGeometry().size(),
-                       screen ? screen->geometry() : QRect()));
+        move(placement(callerWindow->frameGeometry(), frameGeometry().size(), screen ? screen->geometry() : QRect()));
     }
     EraseEmployeeRecord();
     colourGrid();
@@ -276,17 +276,23 @@ void frm人事輔助視窗::LoadEmployeeList(const QString &filter)
         const int gridRows = int(rows.size()) + 1;
         const int row = remembered + 1 <= gridRows ? remembered : gridRows - 1;
         const QModelIndex index = m_model->index(row - 1, 0);
-        MSHFlexGrid1->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        MSHFlexGrid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                                   | QItemSelectionModel::Rows);
         MSHFlexGrid1->scrollTo(index);
     }
     MSHFlexGrid1->viewport()->update();
     pumpEvents();
 }
 
-void frm人事輔助視窗::scmd確定_Click() { LoadEmployeeList(txt篩選->text().trimmed()); }
+void frm人事輔助視窗::scmd確定_Click()
+{
+    LoadEmployeeList(txt篩選->text().trimmed());
+}
 
-void frm人事輔助視窗::txt篩選_GotFocus() { SelectAllText(txt篩選); }
+void frm人事輔助視窗::txt篩選_GotFocus()
+{
+    SelectAllText(txt篩選);
+}
 
 void frm人事輔助視窗::MSHFlexGrid1_SelChange()
 {

@@ -110,7 +110,10 @@ Kind kindOf(const QWidget *w)
     return Kind::None;
 }
 
-bool keeps(const QWidget *w) { return controlTag(w) == QLatin1String(KeepTag); }
+bool keeps(const QWidget *w)
+{
+    return controlTag(w) == QLatin1String(KeepTag);
+}
 
 void setLocked(QWidget *w, bool locked)
 {
@@ -186,9 +189,18 @@ void setControlTag(QWidget *control, const QString &tag)
         control->setProperty("tag", tag);
 }
 
-QColor lockedFieldColor() { return vbColor(0xC0FFFF); }
-QColor highlightedFieldColor() { return vbColor(0xC0E0FF); }
-QColor unlockedFieldColor() { return vbColor(0x80000005); }
+QColor lockedFieldColor()
+{
+    return vbColor(0xC0FFFF);
+}
+QColor highlightedFieldColor()
+{
+    return vbColor(0xC0E0FF);
+}
+QColor unlockedFieldColor()
+{
+    return vbColor(0x80000005);
+}
 
 bool isFieldLocked(const QWidget *control)
 {

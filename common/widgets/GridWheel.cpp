@@ -23,8 +23,8 @@ void setTopRow(QTableView *grid, int row)
     if (grid->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
         grid->verticalScrollBar()->setValue(row);
     else
-        grid->verticalScrollBar()->setValue(grid->verticalHeader()->sectionPosition(
-            grid->verticalHeader()->logicalIndex(row)));
+        grid->verticalScrollBar()->setValue(
+            grid->verticalHeader()->sectionPosition(grid->verticalHeader()->logicalIndex(row)));
 }
 
 // Sits on the hooked grid's viewport. Only a plain one-notch wheel scrolls;
@@ -43,8 +43,7 @@ protected:
         const QPoint delta = wheel->angleDelta();
         if (delta.y() == 0)
             return false;
-        const bool plain = wheel->modifiers() == Qt::NoModifier && wheel->buttons() == Qt::NoButton
-                           && delta.x() == 0;
+        const bool plain = wheel->modifiers() == Qt::NoModifier && wheel->buttons() == Qt::NoButton && delta.x() == 0;
         if (plain && (delta.y() == -Notch || delta.y() == Notch)) {
             QTableView *grid = HookedGrid;
             const int rows = grid->model() ? grid->model()->rowCount(grid->rootIndex()) : 0;
@@ -83,7 +82,10 @@ protected:
 };
 } // namespace
 
-double WindowsVersion() { return 0; }
+double WindowsVersion()
+{
+    return 0;
+}
 
 int GridWheelTopRow(int topRow, int rowCount, int notches)
 {

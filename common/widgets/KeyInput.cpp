@@ -9,10 +9,16 @@ namespace {
 constexpr int Backspace = 8;
 constexpr int Enter = 13;
 
-bool inRange(int code, char from, char to) { return code >= from && code <= to; }
+bool inRange(int code, char from, char to)
+{
+    return code >= from && code <= to;
+}
 } // namespace
 
-int UpperKey(int keyCode) { return inRange(keyCode, 'a', 'z') ? keyCode - ('a' - 'A') : keyCode; }
+int UpperKey(int keyCode)
+{
+    return inRange(keyCode, 'a', 'z') ? keyCode - ('a' - 'A') : keyCode;
+}
 
 int KeyFilter(int keyCode, int mode)
 {
@@ -63,7 +69,10 @@ KeyInputRule *KeyInputRule::installUpper(QLineEdit *box)
     return box ? new KeyInputRule(box, true, 0) : nullptr;
 }
 
-int KeyInputRule::apply(int keyCode) const { return m_upper ? UpperKey(keyCode) : KeyFilter(keyCode, m_mode); }
+int KeyInputRule::apply(int keyCode) const
+{
+    return m_upper ? UpperKey(keyCode) : KeyFilter(keyCode, m_mode);
+}
 
 QString KeyInputRule::applyToText(const QString &text) const
 {

@@ -38,13 +38,25 @@ RecordStatus KeyedRecordWindow::MoveRecord(BrowseDirection direction)
     return result.status;
 }
 
-void KeyedRecordWindow::MoveFirst() { BrowseTo(BrowseDirection::First); }
+void KeyedRecordWindow::MoveFirst()
+{
+    BrowseTo(BrowseDirection::First);
+}
 
-void KeyedRecordWindow::MoveLast() { BrowseTo(BrowseDirection::Last); }
+void KeyedRecordWindow::MoveLast()
+{
+    BrowseTo(BrowseDirection::Last);
+}
 
-void KeyedRecordWindow::MovePrevious() { BrowseTo(BrowseDirection::Previous); }
+void KeyedRecordWindow::MovePrevious()
+{
+    BrowseTo(BrowseDirection::Previous);
+}
 
-void KeyedRecordWindow::MoveNext() { BrowseTo(BrowseDirection::Next); }
+void KeyedRecordWindow::MoveNext()
+{
+    BrowseTo(BrowseDirection::Next);
+}
 
 void KeyedRecordWindow::BrowseTo(BrowseDirection direction)
 {
@@ -70,12 +82,10 @@ void KeyedRecordWindow::BrowseTo(BrowseDirection direction)
 RecordStatus KeyedRecordWindow::GetLatestKey()
 {
     BrowseResult result;
-    runDataRoutine({QStringLiteral("取得所有") + recordKey.caption + QStringLiteral("錯誤"), this},
-                   [&](Database &db) {
-                       result = latestRecord(db, browseOrder());
-                       return result.status == RecordStatus::Failed ? RuleStatus::failed(result.error)
-                                                                    : RuleStatus();
-                   });
+    runDataRoutine({QStringLiteral("取得所有") + recordKey.caption + QStringLiteral("錯誤"), this}, [&](Database &db) {
+        result = latestRecord(db, browseOrder());
+        return result.status == RecordStatus::Failed ? RuleStatus::failed(result.error) : RuleStatus();
+    });
     if (result.status == RecordStatus::Done)
         CurrentKey = result.serial;
     return result.status;
@@ -149,12 +159,14 @@ void KeyedRecordWindow::EditRecord()
     }
 }
 
-QString KeyedRecordWindow::DeleteQuestion() const { return QStringLiteral("確定要刪除此筆資料?"); }
+QString KeyedRecordWindow::DeleteQuestion() const
+{
+    return QStringLiteral("確定要刪除此筆資料?");
+}
 
 void KeyedRecordWindow::DeleteRecord(const QString &key)
 {
-    if (MessageBox::show(DeleteQuestion(), QStringLiteral("刪除詢問"), MessageBox::Question, MessageBox::YesNo,
-                         this)
+    if (MessageBox::show(DeleteQuestion(), QStringLiteral("刪除詢問"), MessageBox::Question, MessageBox::YesNo, this)
         != MessageBox::AnswerYes)
         return;
     const RuleStatus deleted =

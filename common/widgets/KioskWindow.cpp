@@ -382,9 +382,8 @@ void KioskWindow::LoadEmployee(const QString &key)
     EraseEmployeeRecord();
     swipingEmployee = {};
     std::optional<QStringList> found;
-    if (runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this}, [&](Database &db) {
-            return lookupEmployeeByKey(db, key, employeeColumns(), true, &found);
-        })
+    if (runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this},
+                       [&](Database &db) { return lookupEmployeeByKey(db, key, employeeColumns(), true, &found); })
         && found) {
         FillEmployeeRecord(*found);
         swipingEmployee = AttendanceEmployee::fromRow(*found, employeeColumns());

@@ -51,7 +51,6 @@ QLabel *addPageCaption(QWidget *page, const QString &text, double left, double t
     return label;
 }
 
-
 // ---------------------------------------------------------------------------
 // Query page
 // ---------------------------------------------------------------------------

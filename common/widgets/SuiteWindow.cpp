@@ -5,14 +5,14 @@
 #include <QThread>
 #include <QTimer>
 
-SuiteWindow::SuiteWindow(QWidget *parent) : QWidget(parent) {}
+SuiteWindow::SuiteWindow(QWidget *parent) : QWidget(parent) { }
 
 bool SuiteWindow::Form_QueryUnload(bool)
 {
     return true;
 }
 
-void SuiteWindow::stopWithWindow() {}
+void SuiteWindow::stopWithWindow() { }
 
 void SuiteWindow::Form_Unload()
 {

@@ -23,7 +23,7 @@
 #include "Widgets.h"
 
 const QStringList WindowShell::RecordButtonKeys = {
-    QStringLiteral("reload"), QStringLiteral("del"),      QStringLiteral("save"), QStringLiteral("first"),
+    QStringLiteral("reload"),   QStringLiteral("del"),  QStringLiteral("save"), QStringLiteral("first"),
     QStringLiteral("previous"), QStringLiteral("next"), QStringLiteral("last"),
 };
 
@@ -103,7 +103,7 @@ Qt::KeyboardModifiers shiftState(Qt::KeyboardModifiers modifiers)
 class WindowShell::ControlFilter : public QObject
 {
 public:
-    explicit ControlFilter(WindowShell *shell) : QObject(shell), m_shell(shell) {}
+    explicit ControlFilter(WindowShell *shell) : QObject(shell), m_shell(shell) { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -144,7 +144,10 @@ void WindowShell::requireFrameBuilding(const char *builder) const
         qFatal("%s: a window calls buildFrame() first, its own builders next and Form_Load() last", builder);
 }
 
-QFont WindowShell::fieldFont() { return formFont(QStringLiteral("新細明體"), 12); }
+QFont WindowShell::fieldFont()
+{
+    return formFont(QStringLiteral("新細明體"), 12);
+}
 
 QLineEdit *WindowShell::addFieldBox(QWidget *parent, const QString &name, double left, double top, double width,
                                     int maxLength)
@@ -278,7 +281,10 @@ void WindowShell::Form_Load()
 // Shell
 // ---------------------------------------------------------------------------
 
-bool WindowShell::FirstLoad() { return true; }
+bool WindowShell::FirstLoad()
+{
+    return true;
+}
 
 void WindowShell::Form_Activate()
 {
@@ -393,8 +399,8 @@ void WindowShell::Toolbar1_ButtonClick(const QString &key)
     } else if (key == QLatin1String("save")) {
         SaveRecord();
     } else if (key == QLatin1String("reload")) {
-        if (MessageBox::show(QStringLiteral("確定要還原此筆資料?"), QStringLiteral("還原詢問"),
-                             MessageBox::Question, MessageBox::YesNo, this)
+        if (MessageBox::show(QStringLiteral("確定要還原此筆資料?"), QStringLiteral("還原詢問"), MessageBox::Question,
+                             MessageBox::YesNo, this)
             == MessageBox::AnswerYes)
             ReloadShownRecord();
     } else if (key == QLatin1String("first")) {
@@ -414,15 +420,15 @@ void WindowShell::Toolbar1_ButtonClick(const QString &key)
     Toolbar1->setEnabled(true);
 }
 
-void WindowShell::AddRecord() {}
-void WindowShell::EditRecord() {}
-void WindowShell::DeleteShownRecord() {}
-void WindowShell::ReloadShownRecord() {}
-void WindowShell::SaveRecord() {}
-void WindowShell::MoveFirst() {}
-void WindowShell::MovePrevious() {}
-void WindowShell::MoveNext() {}
-void WindowShell::MoveLast() {}
+void WindowShell::AddRecord() { }
+void WindowShell::EditRecord() { }
+void WindowShell::DeleteShownRecord() { }
+void WindowShell::ReloadShownRecord() { }
+void WindowShell::SaveRecord() { }
+void WindowShell::MoveFirst() { }
+void WindowShell::MovePrevious() { }
+void WindowShell::MoveNext() { }
+void WindowShell::MoveLast() { }
 
 void WindowShell::EnterQueryMode()
 {
@@ -540,7 +546,10 @@ bool WindowShell::filterControlEvent(QWidget *control, QEvent *event)
     }
 }
 
-bool WindowShell::ControlEvent(QWidget *, QEvent *) { return false; }
+bool WindowShell::ControlEvent(QWidget *, QEvent *)
+{
+    return false;
+}
 
 bool WindowShell::previewKey(QWidget *target, QKeyEvent *event)
 {
@@ -566,7 +575,7 @@ bool WindowShell::previewKey(QWidget *target, QKeyEvent *event)
     return false;
 }
 
-void WindowShell::ControlKeyDown(QWidget *, int, Qt::KeyboardModifiers) {}
+void WindowShell::ControlKeyDown(QWidget *, int, Qt::KeyboardModifiers) { }
 
 bool WindowShell::runGuarded(const std::function<void()> &routine)
 {

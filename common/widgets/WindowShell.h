@@ -78,17 +78,17 @@ public:
     void SetMode(Mode mode);
 
     // --- What the toolbar buttons and function keys do ---------------------
-    virtual void AddRecord();          // add, F1
-    virtual void EditRecord();         // edit
-    virtual void EnterQueryMode();     // search, F2: the mode and its panel
-    virtual void EnterPrintMode();     // print: the mode and its panel
-    virtual void DeleteShownRecord();  // del, F3
-    virtual void ReloadShownRecord();  // reload, once the question is answered Yes
-    virtual void SaveRecord();         // save, F8
-    virtual void MoveFirst();          // first, Ctrl+Home
-    virtual void MovePrevious();       // previous, Page Up
-    virtual void MoveNext();           // next, Page Down
-    virtual void MoveLast();           // last, Ctrl+End
+    virtual void AddRecord();         // add, F1
+    virtual void EditRecord();        // edit
+    virtual void EnterQueryMode();    // search, F2: the mode and its panel
+    virtual void EnterPrintMode();    // print: the mode and its panel
+    virtual void DeleteShownRecord(); // del, F3
+    virtual void ReloadShownRecord(); // reload, once the question is answered Yes
+    virtual void SaveRecord();        // save, F8
+    virtual void MoveFirst();         // first, Ctrl+Home
+    virtual void MovePrevious();      // previous, Page Up
+    virtual void MoveNext();          // next, Page Down
+    virtual void MoveLast();          // last, Ctrl+End
 
 protected:
     // `caption` is the window caption and the title of the exit question.

@@ -502,10 +502,7 @@ const Translation &translated(const QString &connectionString)
 }
 } // namespace
 
-Database::Database(const QString &connectionString)
-    : m_connectionString(connectionString)
-{
-}
+Database::Database(const QString &connectionString) : m_connectionString(connectionString) { }
 
 Database::~Database()
 {
@@ -525,7 +522,10 @@ Database::~Database()
         threadConnections().close(m_name);
 }
 
-void Database::closeIdleConnections() { threadConnections().clear(); }
+void Database::closeIdleConnections()
+{
+    threadConnections().clear();
+}
 
 void Database::fail(const QSqlError &error)
 {
@@ -559,8 +559,7 @@ bool Database::open()
     m_fileId[0] = m_fileId[1] = 0;
     if (sqlite && !regularFileIdentity(target.databaseName, m_fileId)) {
         m_error = QSqlError(QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
-                            QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName),
-                            QSqlError::ConnectionError);
+                            QStringLiteral("找不到資料庫檔案 %1").arg(target.databaseName), QSqlError::ConnectionError);
         return false;
     }
     m_poolKey = translation.poolKey;
@@ -668,7 +667,10 @@ CachedQuery Database::keptStatement(const QString &sql)
     return ownStatement(std::move(query));
 }
 
-int Database::cachedStatements() const { return m_name.isEmpty() ? 0 : threadConnections().statementCount(m_name); }
+int Database::cachedStatements() const
+{
+    return m_name.isEmpty() ? 0 : threadConnections().statementCount(m_name);
+}
 
 bool Database::exec(CachedQuery &query, const QVariantList &values)
 {
@@ -723,9 +725,15 @@ CachedQuery &CachedQuery::operator=(CachedQuery &&other) noexcept
     return *this;
 }
 
-CachedQuery::~CachedQuery() { release(); }
+CachedQuery::~CachedQuery()
+{
+    release();
+}
 
-QSqlQuery *CachedQuery::operator->() const { return &*m_statement->query; }
+QSqlQuery *CachedQuery::operator->() const
+{
+    return &*m_statement->query;
+}
 
 void CachedQuery::release()
 {
@@ -807,11 +815,20 @@ void Database::setOdbcDriver(const QString &driver)
     g_odbcDriver = driver.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : driver.trimmed();
 }
 
-QString Database::odbcDriver() { return g_odbcDriver; }
+QString Database::odbcDriver()
+{
+    return g_odbcDriver;
+}
 
-void Database::setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
+void Database::setBusyTimeout(int milliseconds)
+{
+    g_busyTimeoutMs = milliseconds;
+}
 
-void Database::setConnectTimeout(int milliseconds) { g_connectTimeoutMs = milliseconds; }
+void Database::setConnectTimeout(int milliseconds)
+{
+    g_connectTimeoutMs = milliseconds;
+}
 
 QString Database::describe(const QSqlError &error)
 {
@@ -824,9 +841,8 @@ QString Database::describe(const QSqlError &error)
 
 bool Database::isDuplicateKey(const QSqlError &error)
 {
-    static const QStringList codes = {QStringLiteral("2627"), QStringLiteral("2601"),
-                                      QStringLiteral("-105121349"), QStringLiteral("1555"),
-                                      QStringLiteral("2067")};
+    static const QStringList codes = {QStringLiteral("2627"), QStringLiteral("2601"), QStringLiteral("-105121349"),
+                                      QStringLiteral("1555"), QStringLiteral("2067")};
     const QStringList native = error.nativeErrorCode().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &code : native)
         if (codes.contains(code.trimmed()))

@@ -30,7 +30,7 @@ struct ConnectionTarget {
     QString databaseName;   // the SQLite file, or the ODBC connection string
     QString connectOptions; // driver options
     bool valid = false;
-    QString error;          // why it is not valid, when the reason is known
+    QString error; // why it is not valid, when the reason is known
 };
 
 // The longest value passed to the ODBC driver: longer than any SQL Server
@@ -170,13 +170,13 @@ private:
     static CachedQuery ownStatement(QSqlQuery query);
 
     QString m_connectionString;
-    QString m_name;     // the connection held, "" before open
-    QString m_poolKey;  // what an idle connection must match to be reused
+    QString m_name;               // the connection held, "" before open
+    QString m_poolKey;            // what an idle connection must match to be reused
     quint64 m_fileId[2] = {0, 0}; // SQLite: device and inode of the file opened
     QSqlError m_error;
     // Statements whose prepare failed, with that failure.
     QHash<const QSqlResult *, QSqlError> m_unprepared;
     bool m_inTransaction = false;
-    bool m_failed = false; // something failed on the connection: not reused
+    bool m_failed = false;          // something failed on the connection: not reused
     bool m_keepsStatements = false; // the connection's engine may keep them
 };

@@ -78,7 +78,7 @@ bool Host::startProgram(const QString &folder, const QString &program, const QSt
 
 struct SingleInstance::Impl {
     QLockFile lock;
-    explicit Impl(const QString &path) : lock(path) {}
+    explicit Impl(const QString &path) : lock(path) { }
 };
 
 SingleInstance::SingleInstance(const QString &program)
@@ -91,6 +91,12 @@ SingleInstance::SingleInstance(const QString &program)
     d->lock.setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() { delete d; }
+SingleInstance::~SingleInstance()
+{
+    delete d;
+}
 
-bool SingleInstance::tryLock() { return d->lock.tryLock(0); }
+bool SingleInstance::tryLock()
+{
+    return d->lock.tryLock(0);
+}

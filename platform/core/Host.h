@@ -18,8 +18,7 @@ QString userTempFolder(const QString &program);
 // `commandLine` as its arguments, never through a shell, and does not wait
 // for it. False with what failed in `error`, Chinese words first and the
 // system's description after them.
-bool startProgram(const QString &folder, const QString &program, const QString &commandLine,
-                  QString *error = nullptr);
+bool startProgram(const QString &folder, const QString &program, const QString &commandLine, QString *error = nullptr);
 } // namespace Host
 
 // One running instance per program and user: the lock is held for the life

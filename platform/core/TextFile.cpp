@@ -141,9 +141,15 @@ QString missingCodecText()
 }
 } // namespace
 
-const char *TextFile::ansiCodecName() { return g_ansi; }
+const char *TextFile::ansiCodecName()
+{
+    return g_ansi;
+}
 
-void TextFile::setAnsiCodecName(const char *name) { g_ansi = name; }
+void TextFile::setAnsiCodecName(const char *name)
+{
+    g_ansi = name;
+}
 
 QByteArray TextFile::encodeAnsi(const QString &text, bool *ok)
 {
@@ -204,8 +210,7 @@ QString TextFile::decode(const QByteArray &bytes, bool *ok)
 bool TextFile::isReadableFile(const QString &path, qint64 maxBytes)
 {
     struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
-           && info.st_size <= maxBytes;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
 }
 
 bool TextFile::readBytes(const QString &path, QByteArray *bytes, qint64 maxBytes)

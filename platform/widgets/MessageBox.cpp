@@ -27,8 +27,8 @@ MessageBox::Answer lastAnswer(MessageBox::Buttons buttons)
 }
 } // namespace
 
-MessageBox::Answer MessageBox::show(const QString &text, const QString &title, Icon icon,
-                                    Buttons buttons, QWidget *parent, int defaultButton)
+MessageBox::Answer MessageBox::show(const QString &text, const QString &title, Icon icon, Buttons buttons,
+                                    QWidget *parent, int defaultButton)
 {
     if (g_scripted) {
         const Shown box{text, title, icon, buttons};
@@ -47,11 +47,21 @@ MessageBox::Answer MessageBox::show(const QString &text, const QString &title, I
     box.setText(text);
     box.setWindowTitle(title);
     switch (icon) {
-    case NoIcon: box.setIcon(QMessageBox::NoIcon); break;
-    case Information: box.setIcon(QMessageBox::Information); break;
-    case Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Critical: box.setIcon(QMessageBox::Critical); break;
-    case Question: box.setIcon(QMessageBox::Question); break;
+    case NoIcon:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
 
     QList<QPair<QPushButton *, Answer>> map;
@@ -94,13 +104,25 @@ void MessageBox::setScripted(bool on)
     g_shown.clear();
 }
 
-bool MessageBox::scripted() { return g_scripted; }
+bool MessageBox::scripted()
+{
+    return g_scripted;
+}
 
-void MessageBox::setUnansweredHandler(UnansweredHandler handler) { g_unanswered = std::move(handler); }
+void MessageBox::setUnansweredHandler(UnansweredHandler handler)
+{
+    g_unanswered = std::move(handler);
+}
 
-void MessageBox::setNextAnswer(Answer answer) { g_answers.append(answer); }
+void MessageBox::setNextAnswer(Answer answer)
+{
+    g_answers.append(answer);
+}
 
-QList<MessageBox::Shown> &MessageBox::shown() { return g_shown; }
+QList<MessageBox::Shown> &MessageBox::shown()
+{
+    return g_shown;
+}
 
 MessageBox::Shown MessageBox::last()
 {

@@ -25,8 +25,8 @@ public:
 
     // Shows the box and returns the button pressed. Escape or the close box
     // answer Cancel, or No when there is no Cancel button.
-    static Answer show(const QString &text, const QString &title, Icon icon = NoIcon,
-                       Buttons buttons = OK, QWidget *parent = nullptr, int defaultButton = 1);
+    static Answer show(const QString &text, const QString &title, Icon icon = NoIcon, Buttons buttons = OK,
+                       QWidget *parent = nullptr, int defaultButton = 1);
 
     // Scripted mode (tests).
     static void setScripted(bool on);

@@ -5,7 +5,10 @@
 #include <QWidget>
 #include <cmath>
 
-int twipsToPixels(double twips) { return int(std::lround(twips / 15.0)); }
+int twipsToPixels(double twips)
+{
+    return int(std::lround(twips / 15.0));
+}
 
 QRect twipsRect(double left, double top, double width, double height)
 {

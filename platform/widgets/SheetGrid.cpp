@@ -25,9 +25,18 @@ constexpr int DefaultColumnWidth = 9 * 256;
 constexpr int DefaultRowTwips = 300;
 constexpr int TwipsPerPixel = 15;
 
-quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-int keyRow(quint64 key) { return int(key >> 32); }
-int keyColumn(quint64 key) { return int(key & 0xFFFFFFFFu); }
+quint64 cellKey(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+int keyRow(quint64 key)
+{
+    return int(key >> 32);
+}
+int keyColumn(quint64 key)
+{
+    return int(key & 0xFFFFFFFFu);
+}
 
 // The character code a key event types, 0 when it types none: the Unicode
 // value of printable text, or 8, 13, 27 for Backspace, Enter and Esc.
@@ -315,7 +324,10 @@ public:
         m_headings[column] = heading;
         emit headerDataChanged(Qt::Horizontal, column, column);
     }
-    QString heading(int column) const { return column >= 0 && column < m_headings.size() ? m_headings.at(column) : QString(); }
+    QString heading(int column) const
+    {
+        return column >= 0 && column < m_headings.size() ? m_headings.at(column) : QString();
+    }
 
     void setColumnFormat(int column, const SheetFormat &f)
     {
@@ -333,7 +345,8 @@ public:
             for (int c = qMax(1, r.firstColumn); c <= lastColumn; ++c)
                 m_cellFormats[cellKey(row - 1, c - 1)].merge(f);
         if (lastRow >= r.firstRow && lastColumn >= r.firstColumn)
-            emit dataChanged(index(qMax(1, r.firstRow) - 1, qMax(1, r.firstColumn) - 1), index(lastRow - 1, lastColumn - 1));
+            emit dataChanged(index(qMax(1, r.firstRow) - 1, qMax(1, r.firstColumn) - 1),
+                             index(lastRow - 1, lastColumn - 1));
     }
 
 private:
@@ -430,7 +443,7 @@ private:
 class SheetDelegate : public QStyledItemDelegate
 {
 public:
-    SheetDelegate(SheetGrid *grid, SheetModel *model) : QStyledItemDelegate(grid), m_grid(grid), m_model(model) {}
+    SheetDelegate(SheetGrid *grid, SheetModel *model) : QStyledItemDelegate(grid), m_grid(grid), m_model(model) { }
 
     QLineEdit *editor() const { return m_editor; }
     QModelIndex editIndex() const { return m_index; }
@@ -462,7 +475,7 @@ public:
     }
 
     // The grid stores the text itself when an edit ends (SheetGrid::endEditCommit).
-    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -504,7 +517,7 @@ private:
 class SheetView : public QTableView
 {
 public:
-    explicit SheetView(SheetGrid *grid) : QTableView(grid), m_grid(grid) {}
+    explicit SheetView(SheetGrid *grid) : QTableView(grid), m_grid(grid) { }
 
     bool openEditor(const QModelIndex &index) { return QTableView::edit(index, AllEditTriggers, nullptr); }
     void commit(QWidget *editor) { commitData(editor); }
@@ -690,8 +703,7 @@ bool SheetDelegate::editorInputMethod(QLineEdit *editor, QInputMethodEvent *even
 // SheetList
 // ---------------------------------------------------------------------------
 
-SheetList::SheetList(SheetGrid *grid, int id)
-    : m_grid(grid), m_box(new QComboBox(grid->m_view->viewport())), m_id(id)
+SheetList::SheetList(SheetGrid *grid, int id) : m_grid(grid), m_box(new QComboBox(grid->m_view->viewport())), m_id(id)
 {
     m_box->setObjectName(QStringLiteral("sheetList_%1").arg(id));
     // The keys stay with the grid; the list opens by click, Alt+Down or F4.
@@ -703,8 +715,14 @@ SheetList::SheetList(SheetGrid *grid, int id)
     });
 }
 
-int SheetList::count() const { return m_box->count(); }
-void SheetList::addItem(const QString &text) { m_box->addItem(text); }
+int SheetList::count() const
+{
+    return m_box->count();
+}
+void SheetList::addItem(const QString &text)
+{
+    m_box->addItem(text);
+}
 
 bool SheetList::removeItem(int position)
 {
@@ -714,8 +732,14 @@ bool SheetList::removeItem(int position)
     return true;
 }
 
-QString SheetList::itemText(int position) const { return m_box->itemText(position); }
-int SheetList::selected() const { return m_box->currentIndex(); }
+QString SheetList::itemText(int position) const
+{
+    return m_box->itemText(position);
+}
+int SheetList::selected() const
+{
+    return m_box->currentIndex();
+}
 
 bool SheetList::setSelected(int position)
 {
@@ -793,9 +817,18 @@ SheetGrid::~SheetGrid()
 
 // --- The sheet -------------------------------------------------------------
 
-int SheetGrid::lastRow() const { return m_model->rowCount(); }
-int SheetGrid::lastColumn() const { return m_model->columnCount(); }
-int SheetGrid::lastUsedRow() const { return m_model->usedRows(); }
+int SheetGrid::lastRow() const
+{
+    return m_model->rowCount();
+}
+int SheetGrid::lastColumn() const
+{
+    return m_model->columnCount();
+}
+int SheetGrid::lastUsedRow() const
+{
+    return m_model->usedRows();
+}
 
 void SheetGrid::setLastRow(int rows)
 {
@@ -827,8 +860,14 @@ void SheetGrid::setLastColumn(int columns)
     emitLayoutChanged();
 }
 
-QString SheetGrid::columnHeading(int column) const { return m_model->heading(column - 1); }
-void SheetGrid::setColumnHeading(int column, const QString &heading) { m_model->setHeading(column - 1, heading); }
+QString SheetGrid::columnHeading(int column) const
+{
+    return m_model->heading(column - 1);
+}
+void SheetGrid::setColumnHeading(int column, const QString &heading)
+{
+    m_model->setHeading(column - 1, heading);
+}
 
 void SheetGrid::setColumnHeadings(const QStringList &headings)
 {
@@ -893,7 +932,10 @@ int SheetGrid::rowHeight(int row) const
 
 // --- Cells -----------------------------------------------------------------
 
-QString SheetGrid::text(int row, int column) const { return m_model->text(row - 1, column - 1); }
+QString SheetGrid::text(int row, int column) const
+{
+    return m_model->text(row - 1, column - 1);
+}
 
 void SheetGrid::setText(int row, int column, const QString &text)
 {
@@ -909,7 +951,10 @@ void SheetGrid::setText(int row, int column, const QString &text)
     m_model->setText(row - 1, column - 1, text);
 }
 
-QString SheetGrid::currentText() const { return text(currentRow(), currentColumn()); }
+QString SheetGrid::currentText() const
+{
+    return text(currentRow(), currentColumn());
+}
 
 void SheetGrid::setCurrentText(const QString &text)
 {
@@ -942,7 +987,10 @@ void SheetGrid::clearRange(const SheetRange &range, Clear what)
     m_model->clear(range, what != Clear::Formats, what != Clear::Values);
 }
 
-void SheetGrid::clearSelectedCells(Clear what) { clearRange(selection(), what); }
+void SheetGrid::clearSelectedCells(Clear what)
+{
+    clearRange(selection(), what);
+}
 
 void SheetGrid::deleteRow(int row)
 {
@@ -956,9 +1004,18 @@ void SheetGrid::deleteRow(int row)
 
 // --- Formats -----------------------------------------------------------------
 
-void SheetGrid::setColumnFormat(int column, const SheetFormat &format) { m_model->setColumnFormat(column - 1, format); }
-void SheetGrid::setRangeFormat(const SheetRange &range, const SheetFormat &format) { m_model->setRangeFormat(range, format); }
-SheetFormat SheetGrid::format(int row, int column) const { return m_model->format(row - 1, column - 1); }
+void SheetGrid::setColumnFormat(int column, const SheetFormat &format)
+{
+    m_model->setColumnFormat(column - 1, format);
+}
+void SheetGrid::setRangeFormat(const SheetRange &range, const SheetFormat &format)
+{
+    m_model->setRangeFormat(range, format);
+}
+SheetFormat SheetGrid::format(int row, int column) const
+{
+    return m_model->format(row - 1, column - 1);
+}
 
 // --- Current cell, selection, view -------------------------------------------
 
@@ -1028,7 +1085,10 @@ int SheetGrid::topRow() const
     return row < 0 ? (lastRow() > 0 ? 1 : 0) : row + 1;
 }
 
-void SheetGrid::setTopRow(int row) { m_view->verticalScrollBar()->setValue(qMax(0, row - 1)); }
+void SheetGrid::setTopRow(int row)
+{
+    m_view->verticalScrollBar()->setValue(qMax(0, row - 1));
+}
 
 int SheetGrid::leftColumn() const
 {
@@ -1054,11 +1114,17 @@ void SheetGrid::setRepaint(bool on)
         m_view->viewport()->update();
 }
 
-void SheetGrid::setTabMovesBetweenCells(bool on) { m_view->setTabKeyNavigation(on); }
+void SheetGrid::setTabMovesBetweenCells(bool on)
+{
+    m_view->setTabKeyNavigation(on);
+}
 
 // --- Editing -----------------------------------------------------------------
 
-bool SheetGrid::isEditing() const { return m_delegate->editor() != nullptr; }
+bool SheetGrid::isEditing() const
+{
+    return m_delegate->editor() != nullptr;
+}
 
 QString SheetGrid::editText() const
 {
@@ -1071,7 +1137,8 @@ bool SheetGrid::beginEdit(const std::optional<QString> &typed)
     const QModelIndex cell = m_view->currentIndex();
     if (!cell.isValid() || isEditing() || !(m_model->flags(cell) & Qt::ItemIsEditable))
         return false;
-    SheetEdit edit{cell.row() + 1, cell.column() + 1, typed ? QString() : m_model->text(cell.row(), cell.column()), false};
+    SheetEdit edit{cell.row() + 1, cell.column() + 1, typed ? QString() : m_model->text(cell.row(), cell.column()),
+                   false};
     emit editStarting(edit);
     if (edit.cancel || m_view->currentIndex() != cell)
         return false;
@@ -1228,7 +1295,8 @@ QRect SheetGrid::sheetRect(const QRectF &position) const
             edge += int(std::lround((units - whole) * rows->sectionSize(whole)));
         return edge;
     };
-    return QRect(QPoint(x(position.left()), y(position.top())), QPoint(x(position.right()) - 1, y(position.bottom()) - 1));
+    return QRect(QPoint(x(position.left()), y(position.top())),
+                 QPoint(x(position.right()) - 1, y(position.bottom()) - 1));
 }
 
 int SheetGrid::widthPixels(int width) const
@@ -1248,7 +1316,10 @@ bool SheetGrid::hasFocusWithin() const
     return focus && (focus == this || isAncestorOf(focus));
 }
 
-QTableView *SheetGrid::view() const { return m_view; }
+QTableView *SheetGrid::view() const
+{
+    return m_view;
+}
 
 void SheetGrid::noteSelectionChange()
 {

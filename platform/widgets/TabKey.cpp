@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
-void Host::postTabKey(QWidget *window) { postKey(window, Qt::Key_Tab); }
+void Host::postTabKey(QWidget *window)
+{
+    postKey(window, Qt::Key_Tab);
+}
 
 void Host::postKey(QWidget *window, int key, const QString &text)
 {

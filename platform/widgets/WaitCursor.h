@@ -21,8 +21,16 @@ void pumpEvents();
 class BusyGuard
 {
 public:
-    explicit BusyGuard(bool &flag) : m_flag(flag), m_acquired(!flag) { if (m_acquired) m_flag = true; }
-    ~BusyGuard() { if (m_acquired) m_flag = false; }
+    explicit BusyGuard(bool &flag) : m_flag(flag), m_acquired(!flag)
+    {
+        if (m_acquired)
+            m_flag = true;
+    }
+    ~BusyGuard()
+    {
+        if (m_acquired)
+            m_flag = false;
+    }
     bool acquired() const { return m_acquired; }
     BusyGuard(const BusyGuard &) = delete;
     BusyGuard &operator=(const BusyGuard &) = delete;

@@ -117,7 +117,7 @@ QString PanelStatusBar::panelText(int index) const
     return label ? label->text() : QString();
 }
 
-SnapshotModel::SnapshotModel(QObject *parent) : QAbstractTableModel(parent) {}
+SnapshotModel::SnapshotModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void SnapshotModel::load(QSqlQuery &query)
 {
@@ -188,4 +188,7 @@ QString SnapshotModel::text(int row, int column) const
     return column >= 0 && column < values.size() ? values.at(column) : QString();
 }
 
-int SnapshotModel::columnIndex(const QString &name) const { return int(m_fields.indexOf(name)); }
+int SnapshotModel::columnIndex(const QString &name) const
+{
+    return int(m_fields.indexOf(name));
+}

@@ -60,8 +60,8 @@ class TestFrmZandrel : public QObject
 
     void writeClockFile(const QString &name, const QString &time)
     {
-        QVERIFY(TextFile::writeLines(folder() + name,
-                                     {QStringLiteral("20240315,%1,1,E001,王小明,Check-In").arg(time)}));
+        QVERIFY(
+            TextFile::writeLines(folder() + name, {QStringLiteral("20240315,%1,1,E001,王小明,Check-In").arg(time)}));
     }
 
     // The window as the program shows it, first activation done.
@@ -109,10 +109,18 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("waiting");
 
-        QTest::newRow("hourly") << true << "0830" << "1" << "Zandrel  （每日整點）" << true;
-        QTest::newRow("daily") << true << "0830" << "0" << "Zandrel  （每日 08:30）" << true;
-        QTest::newRow("no time: waits for nothing") << true << "" << "" << " Zandrel" << true;
-        QTest::newRow("missing folder") << false << "0830" << "1" << "Zandrel  （每日整點）" << false;
+        QTest::newRow("hourly") << true << "0830"
+                                << "1"
+                                << "Zandrel  （每日整點）" << true;
+        QTest::newRow("daily") << true << "0830"
+                               << "0"
+                               << "Zandrel  （每日 08:30）" << true;
+        QTest::newRow("no time: waits for nothing") << true << ""
+                                                    << ""
+                                                    << " Zandrel" << true;
+        QTest::newRow("missing folder") << false << "0830"
+                                        << "1"
+                                        << "Zandrel  （每日整點）" << false;
     }
 
     void firstActivationStartsTheSchedule()
@@ -129,8 +137,8 @@ private slots:
         showForm();
 
         QTEST(m_form->windowTitle(), "caption");
-        QCOMPARE(items(m_form->lstLOG), QStringList{waiting ? QStringLiteral("啟動Zandrel....")
-                                                             : "匯入檔案路徑錯誤 (" + setting + ")"});
+        QCOMPARE(items(m_form->lstLOG),
+                 QStringList{waiting ? QStringLiteral("啟動Zandrel....") : "匯入檔案路徑錯誤 (" + setting + ")"});
         QCOMPARE(m_form->Timer1->isActive(), waiting);
         QCOMPARE(m_form->Timer1->interval(), 1000);
         QCOMPARE(m_form->scmd啟動->isEnabled(), !waiting);
@@ -178,14 +186,18 @@ private slots:
         const auto at = [&](int h, int m, int s, int days = 0) { return QDateTime(day.addDays(days), QTime(h, m, s)); };
 
         QTest::newRow("hourly at minute 00")
-            << "0830" << "1"
-            << QList<Tick>{{at(8, 59, 59), false}, {at(9, 0, 0), true}, {at(9, 0, 1), false},
-                           {at(9, 0, 59), false}, {at(9, 1, 0), false}, {at(10, 0, 30), true}};
-        QTest::newRow("daily at 設定5")
-            << "0830" << "0"
-            << QList<Tick>{{at(8, 29, 59), false}, {at(8, 30, 0), true}, {at(8, 30, 59), false},
-                           {at(9, 0, 0), false}, {at(8, 30, 10, 1), true}};
-        QTest::newRow("a daily time of three digits") << "830" << "0" << QList<Tick>{{at(8, 30, 0), false}};
+            << "0830"
+            << "1" << QList<Tick>{{at(8, 59, 59), false}, {at(9, 0, 0), true},  {at(9, 0, 1), false},
+                                  {at(9, 0, 59), false},  {at(9, 1, 0), false}, {at(10, 0, 30), true}};
+        QTest::newRow("daily at 設定5") << "0830"
+                                        << "0"
+                                        << QList<Tick>{{at(8, 29, 59), false},
+                                                       {at(8, 30, 0), true},
+                                                       {at(8, 30, 59), false},
+                                                       {at(9, 0, 0), false},
+                                                       {at(8, 30, 10, 1), true}};
+        QTest::newRow("a daily time of three digits") << "830"
+                                                      << "0" << QList<Tick>{{at(8, 30, 0), false}};
     }
 
     void runsOnlyInTheirMinute()
@@ -232,8 +244,7 @@ private slots:
         QCOMPARE(items(m_form->File1), QStringList{"a.txt"});
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0, 120)));
         m_form->Timer1_Timer();
-        QCOMPARE(items(m_form->lstLOG),
-                 (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.120] a.txt-匯入完畢"}));
+        QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.120] a.txt-匯入完畢"}));
         QCOMPARE(m_form->lstLOG->currentRow(), 1);
         QVERIFY(items(m_form->File1).isEmpty());
         QCOMPARE(importedRows(), 1);
@@ -323,8 +334,7 @@ private slots:
                 // Another matching minute: only the running import keeps it from starting a run.
                 Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
                 m_form->Timer1_Timer();
-            }
-            else if (action == QLatin1String("stop"))
+            } else if (action == QLatin1String("stop"))
                 QTest::mouseClick(m_form->scmd停止, Qt::LeftButton);
             else
                 m_form->m_exit->trigger();
@@ -377,7 +387,8 @@ private slots:
             QCOMPARE(SettingsAttemptCount, 0);
         } else {
             QCOMPARE(importedRows(), 0);
-            QVERIFY(items(m_form->lstLOG).last().startsWith(QStringLiteral("[2024-03-15 09.00.00.000] 匯入發生錯誤 (")));
+            QVERIFY(
+                items(m_form->lstLOG).last().startsWith(QStringLiteral("[2024-03-15 09.00.00.000] 匯入發生錯誤 (")));
             QVERIFY(QFileInfo::exists(folder() + QStringLiteral("a.txt")));
         }
         SettingsAttemptCount = 0;

@@ -141,10 +141,9 @@ enum LostCommit { NoneLost, LastBatchLost, NextBatchMarked };
 QStringList allRows(TempDatabase &db)
 {
     QStringList result;
-    const QStringList queries{
-        "SELECT * FROM 上班資料 ORDER BY 流水單號", "SELECT * FROM 遲到資料 ORDER BY 遲到單號",
-        "SELECT * FROM 下班資料 ORDER BY 流水單號", "SELECT * FROM 加班資料 ORDER BY 加班單號",
-        "SELECT PO, ID, COMPUTER, \"USER\", KIND FROM SYSEDIT ORDER BY PO"};
+    const QStringList queries{"SELECT * FROM 上班資料 ORDER BY 流水單號", "SELECT * FROM 遲到資料 ORDER BY 遲到單號",
+                              "SELECT * FROM 下班資料 ORDER BY 流水單號", "SELECT * FROM 加班資料 ORDER BY 加班單號",
+                              "SELECT PO, ID, COMPUTER, \"USER\", KIND FROM SYSEDIT ORDER BY PO"};
     for (const QString &sql : queries)
         for (const QStringList &row : db.rows(sql))
             result << row.join(QLatin1Char('|'));
@@ -200,12 +199,21 @@ class TestImportRun : public QObject
         return result;
     }
 
-    QStringList clockIns() { return joined("SELECT 流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假 FROM 上班資料 "
-                                           "WHERE 狀態 <> '' ORDER BY 流水單號"); }
-    QStringList latenessRows() { return joined("SELECT 遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間 "
-                                               "FROM 遲到資料 ORDER BY 遲到單號"); }
-    QStringList clockOuts() { return joined("SELECT 流水單號, 下班日期, 下班時間, 員工代號, 狀態 FROM 下班資料 "
-                                            "WHERE 狀態 <> '' ORDER BY 流水單號"); }
+    QStringList clockIns()
+    {
+        return joined("SELECT 流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假 FROM 上班資料 "
+                      "WHERE 狀態 <> '' ORDER BY 流水單號");
+    }
+    QStringList latenessRows()
+    {
+        return joined("SELECT 遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間 "
+                      "FROM 遲到資料 ORDER BY 遲到單號");
+    }
+    QStringList clockOuts()
+    {
+        return joined("SELECT 流水單號, 下班日期, 下班時間, 員工代號, 狀態 FROM 下班資料 "
+                      "WHERE 狀態 <> '' ORDER BY 流水單號");
+    }
     QStringList audits() { return joined("SELECT PO, ID, COMPUTER, \"USER\", KIND FROM SYSEDIT ORDER BY PO"); }
 
     // Each overtime row: number, name, dates, 彈性加班, then every slot that
@@ -221,9 +229,9 @@ class TestImportRun : public QObject
             return {db.errorText()};
         while (query.next()) {
             const auto value = [&](const QString &column) { return Database::text(query.value(column)); };
-            QString row = QStringLiteral("%1 %2 %3 %4 f%5")
-                              .arg(value("加班單號"), value("員工姓名"), value("加班日期"), value("發薪日期"),
-                                   value("彈性加班"));
+            QString row =
+                QStringLiteral("%1 %2 %3 %4 f%5")
+                    .arg(value("加班單號"), value("員工姓名"), value("加班日期"), value("發薪日期"), value("彈性加班"));
             for (int n = 1; n <= 5; ++n) {
                 const QString s = n == 1 ? QString() : QString::number(n);
                 const QString minutes = value("加班時間" + s);
@@ -309,8 +317,8 @@ private slots:
             << QStringList();
         QTest::newRow("the station's row came first")
             << QStringList{"INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '07:55:00', 'E001', NULL, '', '0')"}
-            << QStringList{line("08:45:10", ci)} << ""
-            << QStringList{"1130315002 1130315 08:45:10 E001 二刷 0"} << QStringList();
+            << QStringList{line("08:45:10", ci)} << "" << QStringList{"1130315002 1130315 08:45:10 E001 二刷 0"}
+            << QStringList();
         QTest::newRow("the station stored this very punch")
             << QStringList{"INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '08:45:10', 'E001', NULL, '', '0')"}
             << QStringList{line("08:45:10", ci)} << "" << QStringList() << QStringList();
@@ -318,20 +326,20 @@ private slots:
             << QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
                            "INSERT INTO 上班資料 SELECT printf('1130315%03d', i), '1130315', '07:00:00', 'E001', "
                            "NULL, '', '0' FROM n"}
-            << QStringList{line("08:45:10", ci)} << ""
-            << QStringList{"1130315011 1130315 08:45:10 E001 十一刷 0"} << QStringList();
-        QTest::newRow("exactly at the start") << QStringList() << QStringList{line("08:30:00", ci)} << ""
-                                              << QStringList{"1130315001 1130315 08:30:00 E001 首刷 0"}
-                                              << QStringList();
-        QTest::newRow("seconds past the start") << QStringList() << QStringList{line("08:30:59", ci)} << ""
-                                                << QStringList{"1130315001 1130315 08:30:59 E001 首刷 0"}
-                                                << QStringList();
+            << QStringList{line("08:45:10", ci)} << "" << QStringList{"1130315011 1130315 08:45:10 E001 十一刷 0"}
+            << QStringList();
+        QTest::newRow("exactly at the start")
+            << QStringList() << QStringList{line("08:30:00", ci)} << ""
+            << QStringList{"1130315001 1130315 08:30:00 E001 首刷 0"} << QStringList();
+        QTest::newRow("seconds past the start")
+            << QStringList() << QStringList{line("08:30:59", ci)} << ""
+            << QStringList{"1130315001 1130315 08:30:59 E001 首刷 0"} << QStringList();
         QTest::newRow("one minute late") << QStringList() << QStringList{line("08:31:00", ci)} << ""
                                          << QStringList{"1130315001 1130315 08:31:00 E001 首刷 0"}
                                          << QStringList{"1130315001 E001 王小明(鐘) 1130315 1130405 1"};
-        QTest::newRow("Overtime: In is never late") << QStringList() << QStringList{line("09:00:00", oi)} << ""
-                                                    << QStringList{"1130315001 1130315 09:00:00 E001 首刷 0"}
-                                                    << QStringList();
+        QTest::newRow("Overtime: In is never late")
+            << QStringList() << QStringList{line("09:00:00", oi)} << ""
+            << QStringList{"1130315001 1130315 09:00:00 E001 首刷 0"} << QStringList();
         QTest::newRow("an existing lateness row is kept")
             << QStringList{"INSERT INTO 遲到資料 VALUES ('1130315001', 'E001', '王小明', '1130315', '1130405', '5', "
                            "'手動')"}
@@ -341,14 +349,13 @@ private slots:
             << QStringList{"INSERT INTO 請假資料 (員工代號, 請假日期) VALUES ('E001', '1130315')"}
             << QStringList{line("08:45:10", ci)} << "" << QStringList{"1130315001 1130315 08:45:10 E001 首刷 0"}
             << QStringList();
-        QTest::newRow("unknown employee") << QStringList() << QStringList{line("08:45:10", ci, "E404")} << ""
-                                          << QStringList() << QStringList();
+        QTest::newRow("unknown employee")
+            << QStringList() << QStringList{line("08:45:10", ci, "E404")} << "" << QStringList() << QStringList();
         QTest::newRow("former employee") << QStringList() << QStringList{line("08:45:10", ci, "E009")} << ""
                                          << QStringList{"1130315001 1130315 08:45:10 E009 首刷 0"}
                                          << QStringList{"1130315001 E009 王小明(鐘) 1130315 1130405 15"};
         QTest::newRow("no lateness start") << QStringList() << QStringList{line("10:00:00", ci, "E002")} << ""
-                                           << QStringList{"1130315001 1130315 10:00:00 E002 首刷 0"}
-                                           << QStringList();
+                                           << QStringList{"1130315001 1130315 10:00:00 E002 首刷 0"} << QStringList();
         QTest::newRow("one-digit hour") << QStringList() << QStringList{line("8:45:10", ci)} << ""
                                         << QStringList{"1130315001 1130315 08:45:10 E001 首刷 0"}
                                         << QStringList{"1130315001 E001 王小明(鐘) 1130315 1130405 15"};
@@ -394,7 +401,8 @@ private slots:
         const auto out = [&](const QString &time, const QString &code = "E001") {
             return line("20240315", time, "Overtime: Out", code);
         };
-        const QString morning = "INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '08:00:00', 'E001', NULL, '', '0')";
+        const QString morning =
+            "INSERT INTO 上班資料 VALUES ('1130315001', '1130315', '08:00:00', 'E001', NULL, '', '0')";
         const QString ot = "1130315001 王小明(鐘) 1130315 1130405 f0";
 
         QTest::newRow("Check-Out: the row only")
@@ -408,14 +416,13 @@ private slots:
             << QStringList{"1130315001 1130315 17:45:00 E001 首刷"} << QStringList() << QStringList();
         QTest::newRow("90 minutes") << QStringList{morning} << QStringList{out("19:30:25")} << "1"
                                     << QStringList{"1130315001 1130315 19:30:25 E001 首刷"}
-                                    << QStringList{ot + " 加班費1 18:00-19:30 1.5h 90m"}
-                                    << QStringList{"1130315001"};
+                                    << QStringList{ot + " 加班費1 18:00-19:30 1.5h 90m"} << QStringList{"1130315001"};
         QTest::newRow("seconds only") << QStringList{morning} << QStringList{out("18:00:40")} << "1"
                                       << QStringList{"1130315001 1130315 18:00:40 E001 首刷"} << QStringList()
                                       << QStringList();
-        QTest::newRow("before the overtime start") << QStringList{morning} << QStringList{out("17:30:00")} << "1"
-                                                   << QStringList{"1130315001 1130315 17:30:00 E001 首刷"}
-                                                   << QStringList() << QStringList();
+        QTest::newRow("before the overtime start")
+            << QStringList{morning} << QStringList{out("17:30:00")} << "1"
+            << QStringList{"1130315001 1130315 17:30:00 E001 首刷"} << QStringList() << QStringList();
         QTest::newRow("120 minutes") << QStringList{morning} << QStringList{out("20:00:59")} << "1"
                                      << QStringList{"1130315001 1130315 20:00:59 E001 首刷"}
                                      << QStringList{ot + " 加班費1 18:00-20:00 2h 120m"} << QStringList{"1130315001"};
@@ -557,9 +564,12 @@ private slots:
     {
         QTest::addColumn<QString>("badLine");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("five fields") << "20240315,18:00:00,1,E001,王小明" << "第3行欄位不足六個";
-        QTest::newRow("no such date") << "20240230,18:00:00,1,E001,王小明,Check-Out" << "第3行日期錯誤：20240230";
-        QTest::newRow("no such time") << "20240315,18:61:00,1,E001,王小明,Check-Out" << "第3行時間錯誤：18:61:00";
+        QTest::newRow("five fields") << "20240315,18:00:00,1,E001,王小明"
+                                     << "第3行欄位不足六個";
+        QTest::newRow("no such date") << "20240230,18:00:00,1,E001,王小明,Check-Out"
+                                      << "第3行日期錯誤：20240230";
+        QTest::newRow("no such time") << "20240315,18:61:00,1,E001,王小明,Check-Out"
+                                      << "第3行時間錯誤：18:61:00";
     }
 
     void malformedFileIsLeftWhole()
@@ -581,9 +591,9 @@ private slots:
 
     void blankLinesAreSkipped()
     {
-        writeFile(QStringLiteral("a.txt"), {QString(), QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
-                                            QString(), QStringLiteral("   "),
-                                            QStringLiteral("20240315,17:45:00,1,E001,王小明,Check-Out"), QString()});
+        writeFile(QStringLiteral("a.txt"),
+                  {QString(), QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"), QString(),
+                   QStringLiteral("   "), QStringLiteral("20240315,17:45:00,1,E001,王小明,Check-Out"), QString()});
         QCOMPARE(run(), ImportRun::Result::Finished);
         QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
         QCOMPARE(clockOuts(), QStringList{"1130315001 1130315 17:45:00 E001 首刷"});
@@ -608,8 +618,9 @@ private slots:
     // two lines stay, and the next run goes on from the third.
     void failedRunResumesAfterItsLastCommittedLine()
     {
-        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER fail_third BEFORE INSERT ON 下班資料 "
-                                          "WHEN NEW.下班時間 = '19:00:00' BEGIN SELECT RAISE(ABORT, '寫入失敗'); END")));
+        QVERIFY(
+            m_db->exec(QStringLiteral("CREATE TRIGGER fail_third BEFORE INSERT ON 下班資料 "
+                                      "WHEN NEW.下班時間 = '19:00:00' BEGIN SELECT RAISE(ABORT, '寫入失敗'); END")));
         QStringList lines;
         for (const char *time : {"17:00:00", "18:00:00", "19:00:00", "20:00:00", "21:00:00"})
             lines << QStringLiteral("20240315,%1,1,E002,陳美玲,Check-Out").arg(QLatin1String(time));
@@ -618,19 +629,18 @@ private slots:
 
         QCOMPARE(run(), ImportRun::Result::Failed);
         QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 第3行：寫入失敗)"});
-        QCOMPARE(clockOuts(), (QStringList{"1130315001 1130315 17:00:00 E002 首刷",
-                                           "1130315002 1130315 18:00:00 E002 二刷"}));
+        QCOMPARE(clockOuts(),
+                 (QStringList{"1130315001 1130315 17:00:00 E002 首刷", "1130315002 1130315 18:00:00 E002 二刷"}));
         QVERIFY(clockIns().isEmpty());
         QVERIFY(exists(QStringLiteral("a.txt")) && exists(QStringLiteral("b.txt")));
 
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER fail_third")));
         m_entries.clear();
         QCOMPARE(run(), ImportRun::Result::Finished);
-        QCOMPARE(clockOuts(), (QStringList{"1130315001 1130315 17:00:00 E002 首刷",
-                                           "1130315002 1130315 18:00:00 E002 二刷",
-                                           "1130315003 1130315 19:00:00 E002 三刷",
-                                           "1130315004 1130315 20:00:00 E002 四刷",
-                                           "1130315005 1130315 21:00:00 E002 五刷"}));
+        QCOMPARE(clockOuts(),
+                 (QStringList{"1130315001 1130315 17:00:00 E002 首刷", "1130315002 1130315 18:00:00 E002 二刷",
+                              "1130315003 1130315 19:00:00 E002 三刷", "1130315004 1130315 20:00:00 E002 四刷",
+                              "1130315005 1130315 21:00:00 E002 五刷"}));
         QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
         QVERIFY(!exists(QStringLiteral("a.txt")) && !exists(QStringLiteral("b.txt")));
     }
@@ -845,7 +855,8 @@ private slots:
             lines << QStringLiteral("20240315,%1,1,E002,陳美玲,Check-In").arg(QLatin1String(time));
         writeFile(QStringLiteral("a.txt"), lines);
         int committed = 0;
-        QCOMPARE(run(QString(), "1", [&] { return ++committed < 3; }), ImportRun::Result::Stopped); // at the start, then 2 lines
+        QCOMPARE(run(QString(), "1", [&] { return ++committed < 3; }),
+                 ImportRun::Result::Stopped); // at the start, then 2 lines
         QCOMPARE(clockIns().size(), 2);
 
         QFile progress(folder() + QStringLiteral("log/a.txt.progress"));
@@ -854,9 +865,9 @@ private slots:
         progress.close();
 
         QCOMPARE(run(), ImportRun::Result::Finished);
-        QCOMPARE(clockIns(), (QStringList{"1130315001 1130315 08:20:00 E002 首刷 0",
-                                          "1130315002 1130315 09:00:00 E002 二刷 0",
-                                          "1130315003 1130315 10:00:00 E002 三刷 0"}));
+        QCOMPARE(clockIns(),
+                 (QStringList{"1130315001 1130315 08:20:00 E002 首刷 0", "1130315002 1130315 09:00:00 E002 二刷 0",
+                              "1130315003 1130315 10:00:00 E002 三刷 0"}));
         QVERIFY(!progress.exists());
     }
 
@@ -947,8 +958,9 @@ private slots:
         QCOMPARE(run(QString(), "1",
                      [&] {
                          if (!appended && !clockIns().isEmpty()) {
-                             appended = TextFile::appendLines(folder() + QStringLiteral("a.txt"),
-                                                              {QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
+                             appended =
+                                 TextFile::appendLines(folder() + QStringLiteral("a.txt"),
+                                                       {QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
                          }
                          return true;
                      }),

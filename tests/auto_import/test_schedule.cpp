@@ -18,18 +18,30 @@ private slots:
         QTest::addColumn<QString>("dailyTime");
         QTest::addColumn<QTime>("now");
         QTest::addColumn<bool>("due");
-        QTest::newRow("hourly at 09:00:00") << "1" << "" << QTime(9, 0, 0) << true;
-        QTest::newRow("hourly at 09:00:59") << "1" << "" << QTime(9, 0, 59) << true;
-        QTest::newRow("hourly at 09:01:00") << "1" << "" << QTime(9, 1, 0) << false;
-        QTest::newRow("hourly at midnight") << "1" << "" << QTime(0, 0, 30) << true;
-        QTest::newRow("hourly ignores the daily time") << "1" << "0830" << QTime(8, 30, 0) << false;
-        QTest::newRow("daily 0830 at 08:30:00") << "0" << "0830" << QTime(8, 30, 0) << true;
-        QTest::newRow("daily 0830 at 08:30:59") << "0" << "0830" << QTime(8, 30, 59) << true;
-        QTest::newRow("daily 0830 at 08:29:59") << "0" << "0830" << QTime(8, 29, 59) << false;
-        QTest::newRow("daily 0830 at 20:30") << "0" << "0830" << QTime(20, 30, 0) << false;
-        QTest::newRow("daily 2030 at 20:30") << "" << "2030" << QTime(20, 30, 0) << true;
-        QTest::newRow("daily 830 never") << "0" << "830" << QTime(8, 30, 0) << false;
-        QTest::newRow("no time never") << "" << "" << QTime(0, 0, 0) << false;
+        QTest::newRow("hourly at 09:00:00") << "1"
+                                            << "" << QTime(9, 0, 0) << true;
+        QTest::newRow("hourly at 09:00:59") << "1"
+                                            << "" << QTime(9, 0, 59) << true;
+        QTest::newRow("hourly at 09:01:00") << "1"
+                                            << "" << QTime(9, 1, 0) << false;
+        QTest::newRow("hourly at midnight") << "1"
+                                            << "" << QTime(0, 0, 30) << true;
+        QTest::newRow("hourly ignores the daily time") << "1"
+                                                       << "0830" << QTime(8, 30, 0) << false;
+        QTest::newRow("daily 0830 at 08:30:00") << "0"
+                                                << "0830" << QTime(8, 30, 0) << true;
+        QTest::newRow("daily 0830 at 08:30:59") << "0"
+                                                << "0830" << QTime(8, 30, 59) << true;
+        QTest::newRow("daily 0830 at 08:29:59") << "0"
+                                                << "0830" << QTime(8, 29, 59) << false;
+        QTest::newRow("daily 0830 at 20:30") << "0"
+                                             << "0830" << QTime(20, 30, 0) << false;
+        QTest::newRow("daily 2030 at 20:30") << ""
+                                             << "2030" << QTime(20, 30, 0) << true;
+        QTest::newRow("daily 830 never") << "0"
+                                         << "830" << QTime(8, 30, 0) << false;
+        QTest::newRow("no time never") << ""
+                                       << "" << QTime(0, 0, 0) << false;
     }
 
     void importMinute()
@@ -45,7 +57,8 @@ private slots:
     {
         const QDate day(2024, 3, 15);
         QCOMPARE(scheduleMinute(QDateTime(day, QTime(9, 0, 0))), scheduleMinute(QDateTime(day, QTime(9, 0, 59, 999))));
-        QVERIFY(scheduleMinute(QDateTime(day, QTime(9, 0, 0))) != scheduleMinute(QDateTime(day.addDays(1), QTime(9, 0))));
+        QVERIFY(scheduleMinute(QDateTime(day, QTime(9, 0, 0)))
+                != scheduleMinute(QDateTime(day.addDays(1), QTime(9, 0))));
     }
 
     void caption_data()
@@ -53,10 +66,18 @@ private slots:
         QTest::addColumn<QString>("hourly");
         QTest::addColumn<QString>("dailyTime");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("hourly") << "1" << "0830" << "Zandrel  （每日整點）";
-        QTest::newRow("daily") << "0" << "0830" << "Zandrel  （每日 08:30）";
-        QTest::newRow("daily, short time") << "" << "830" << "Zandrel  （每日 83:0）";
-        QTest::newRow("neither") << "" << "" << " Zandrel";
+        QTest::newRow("hourly") << "1"
+                                << "0830"
+                                << "Zandrel  （每日整點）";
+        QTest::newRow("daily") << "0"
+                               << "0830"
+                               << "Zandrel  （每日 08:30）";
+        QTest::newRow("daily, short time") << ""
+                                           << "830"
+                                           << "Zandrel  （每日 83:0）";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << " Zandrel";
     }
 
     void caption()
@@ -77,8 +98,8 @@ private slots:
         QTest::newRow("mode 1") << 1 << morning << "2024-03-15 09.00.01.250";
         QTest::newRow("mode 1, small parts padded")
             << 1 << QDateTime(QDate(2024, 3, 5), QTime(8, 7, 9, 45)) << "2024-03-05 08.07.09.045";
-        QTest::newRow("mode 1, 24-hour clock") << 1 << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))
-                                               << "2024-12-31 23.59.59.999";
+        QTest::newRow("mode 1, 24-hour clock")
+            << 1 << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)) << "2024-12-31 23.59.59.999";
         QTest::newRow("other mode") << 2 << morning << "";
     }
 
@@ -93,12 +114,18 @@ private slots:
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("path");
-        QTest::newRow("slash") << "/srv/clock/" << "/srv/clock/";
-        QTest::newRow("backslash") << "/srv/clock\\" << "/srv/clock/";
-        QTest::newRow("none") << "/srv/clock" << "/srv/clock/";
-        QTest::newRow("doubled") << "/srv/clock//" << "/srv/clock/";
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("slash") << "/srv/clock/"
+                               << "/srv/clock/";
+        QTest::newRow("backslash") << "/srv/clock\\"
+                                   << "/srv/clock/";
+        QTest::newRow("none") << "/srv/clock"
+                              << "/srv/clock/";
+        QTest::newRow("doubled") << "/srv/clock//"
+                                 << "/srv/clock/";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void folderPath()
@@ -135,16 +162,23 @@ private slots:
         QTest::addColumn<QString>("last"); // line/kind/number, "" for none
         const QByteArray c(40, 'a');
         QTest::newRow("empty") << QByteArray() << "";
-        QTest::newRow("one entry") << QByteArray("3 ") + c + " in 1130315003\n" << "3/0/1130315003";
+        QTest::newRow("one entry") << QByteArray("3 ") + c + " in 1130315003\n"
+                                   << "3/0/1130315003";
         QTest::newRow("last of several") << QByteArray("3 ") + c + " in 1130315003\n4 " + c + " out 1130315001\n"
                                          << "4/1/1130315001";
-        QTest::newRow("end mark") << QByteArray("4 ") + c + " out 1130315001\n7 " + c + " end\n" << "7/2/";
-        QTest::newRow("torn last entry") << QByteArray("3 ") + c + " in 1130315003\n4 " + c.left(12) << "3/0/1130315003";
-        QTest::newRow("garbage line passed over") << QByteArray("3 ") + c + " in 1130315003\nxyz\n" << "3/0/1130315003";
+        QTest::newRow("end mark") << QByteArray("4 ") + c + " out 1130315001\n7 " + c + " end\n"
+                                  << "7/2/";
+        QTest::newRow("torn last entry") << QByteArray("3 ") + c + " in 1130315003\n4 " + c.left(12)
+                                         << "3/0/1130315003";
+        QTest::newRow("garbage line passed over") << QByteArray("3 ") + c + " in 1130315003\nxyz\n"
+                                                  << "3/0/1130315003";
         QTest::newRow("short chain") << QByteArray("3 abc in 1130315003\n") << "";
-        QTest::newRow("row mark without number") << QByteArray("3 ") + c + " in\n" << "";
-        QTest::newRow("row mark on line 0") << QByteArray("0 ") + c + " in 1130315003\n" << "";
-        QTest::newRow("line feed first") << QByteArray("\n3 ") + c + " end\n" << "3/2/";
+        QTest::newRow("row mark without number") << QByteArray("3 ") + c + " in\n"
+                                                 << "";
+        QTest::newRow("row mark on line 0") << QByteArray("0 ") + c + " in 1130315003\n"
+                                            << "";
+        QTest::newRow("line feed first") << QByteArray("\n3 ") + c + " end\n"
+                                         << "3/2/";
         QTest::newRow("a batch's mark") << QByteArray("5 ") + c + " out 1130315004 3\n"
                                         << "5/1/1130315004/3";
         QTest::newRow("a batch beginning at its marked line") << QByteArray("5 ") + c + " in 1130315004 5\n"

@@ -35,13 +35,13 @@ inline bool seedCompany(TempDatabase &temp, bool withClockIns)
     const bool company = temp.exec(QStringLiteral("INSERT INTO 公司基本資料 (公司名稱) VALUES (' 示範科技 ')"));
     if (!people || !company || !withClockIns)
         return people && company;
-    return temp.exec(QStringLiteral(
-               "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) VALUES "
-               "('1130505001', '1130505', '08:10:00', 'A01', '', '首刷', '0'), "
-               "('1130506001', '1130506', '08:45:00', 'A01', '遲到', '', '1'), "
-               "('1130506002', '1130506', '08:00:00', 'A02', '補登', NULL, NULL), "
-               "('1130506003', '1130506', '08:00:00', 'F01', '', '', '0'), "
-               "('1130507001', '1130507', '08:00:00', 'GONE', '', '', '0')"))
+    return temp.exec(
+               QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) VALUES "
+                              "('1130505001', '1130505', '08:10:00', 'A01', '', '首刷', '0'), "
+                              "('1130506001', '1130506', '08:45:00', 'A01', '遲到', '', '1'), "
+                              "('1130506002', '1130506', '08:00:00', 'A02', '補登', NULL, NULL), "
+                              "('1130506003', '1130506', '08:00:00', 'F01', '', '', '0'), "
+                              "('1130507001', '1130507', '08:00:00', 'GONE', '', '', '0')"))
            && temp.exec(QStringLiteral(
                "INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) VALUES "
                "('1130506001', 'A01', '王小明', '1130506', '1130605', '15', NULL)"));
@@ -59,8 +59,7 @@ inline void resetProcess()
 struct Window : record_window_test::WindowFixture<frmBrastin> {
     explicit Window(bool withClockIns = true)
         : WindowFixture([withClockIns](TempDatabase &temp) { return seedCompany(temp, withClockIns); })
-    {
-    }
+    { }
 };
 
 } // namespace brastin_test

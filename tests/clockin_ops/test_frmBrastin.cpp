@@ -103,23 +103,26 @@ void TestBrastin::browsingSkipsUnknownEmployees()
 void TestBrastin::shownRecord_data()
 {
     QTest::addColumn<QString>("serial");
-    QTest::addColumn<QStringList>("boxes"); // number, date, weekday, time, code, name, remark, status, lateness, start, notice, send, mobile
+    QTest::addColumn<QStringList>(
+        "boxes"); // number, date, weekday, time, code, name, remark, status, lateness, start, notice, send, mobile
     QTest::addColumn<bool>("leave");
-    QTest::newRow("late, on leave")
-        << NewestSerial
-        << QStringList{"1130506001", "1130506", "一", "08:45:00", "A01", "王小明", "遲到", "", "15", "08:30:00", "09:00", "Y", "0911000001"}
-        << true;
+    QTest::newRow("late, on leave") << NewestSerial
+                                    << QStringList{"1130506001", "1130506", "一",        "08:45:00", "A01",
+                                                   "王小明",     "遲到",    "",          "15",       "08:30:00",
+                                                   "09:00",      "Y",       "0911000001"}
+                                    << true;
     QTest::newRow("no lateness start, nulls")
         << QStringLiteral("1130506002")
-        << QStringList{"1130506002", "1130506", "一", "08:00:00", "A02", "陳美玲", "補登", "", "", "", "", "N", "0911000002"}
+        << QStringList{"1130506002", "1130506", "一", "08:00:00", "A02", "陳美玲",    "補登",
+                       "",           "",        "",   "",         "N",   "0911000002"}
         << false;
     QTest::newRow("lateness of another day not shown")
-        << FirstSerial
-        << QStringList{"1130505001", "1130505", "日", "08:10:00", "A01", "王小明", "", "首刷", "", "08:30:00", "09:00", "Y", "0911000001"}
+        << FirstSerial << QStringList{"1130505001", "1130505", "日",       "08:10:00", "A01", "王小明",    "",
+                                      "首刷",       "",        "08:30:00", "09:00",    "Y",   "0911000001"}
         << false;
-    QTest::newRow("employee missing")
-        << QStringLiteral("1130507001")
-        << QStringList{"1130507001", "1130507", "二", "08:00:00", "", "", "", "", "", "", "", "", ""} << false;
+    QTest::newRow("employee missing") << QStringLiteral(
+        "1130507001") << QStringList{"1130507001", "1130507", "二", "08:00:00", "", "", "", "", "", "", "", "", ""}
+                                      << false;
 }
 
 void TestBrastin::shownRecord()
@@ -132,9 +135,9 @@ void TestBrastin::shownRecord()
     frmBrastin &form = *w;
     form.chk請假->setChecked(!leave);
     form.OpenRecordForEdit(serial);
-    const QStringList shown{form.txt流水單號->text(), form.txt上班日期->text(), form.txt上班星期->text(),
-                            form.txt上班時間->text(), form.txt員工代號->text(), form.lbl員工姓名->text(),
-                            form.txt備註->text(),     form.txt狀態->text(),    form.txt遲到時間->text(),
+    const QStringList shown{form.txt流水單號->text(),     form.txt上班日期->text(),     form.txt上班星期->text(),
+                            form.txt上班時間->text(),     form.txt員工代號->text(),     form.lbl員工姓名->text(),
+                            form.txt備註->text(),         form.txt狀態->text(),         form.txt遲到時間->text(),
                             form.txt遲到起算時間->text(), form.txt遲到發送時間->text(), form.txt發送->text(),
                             form.txt行動電話->text()};
     QCOMPARE(shown, boxes);
@@ -186,7 +189,8 @@ void TestBrastin::deleteTakesTheDaysLateness()
     QFETCH(QStringList, left);
     Window w;
     if (!extraLateness.isEmpty())
-        QVERIFY(w.temp.exec(QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 遲到日期, 遲到時間) VALUES ") + extraLateness));
+        QVERIFY(w.temp.exec(QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 遲到日期, 遲到時間) VALUES ")
+                            + extraLateness));
     QVERIFY(w.open());
     frmBrastin &form = *w;
     form.Toolbar1->click(QStringLiteral("edit"));
@@ -229,7 +233,8 @@ void TestBrastin::lookupFindsCurrentEmployeesOnly_data()
     QTest::addColumn<QString>("found");
     // The lookup is the clock-record layer's and its scopes the rule's
     // (test_recorddata): this shows the scope this window asks for.
-    QTest::newRow("former employee's code") << "B01" << "";
+    QTest::newRow("former employee's code") << "B01"
+                                            << "";
 }
 
 void TestBrastin::lookupFindsCurrentEmployeesOnly()

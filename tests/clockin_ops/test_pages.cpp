@@ -54,12 +54,12 @@ void TestBrastinPages::queryWithDefaults()
     QCOMPARE(form.txt查詢內容[3]->text(), QStringLiteral("1130531"));
     QVERIFY(!form.scmd人員查詢->isVisible());
     QVERIFY(!form.frame查詢條件->isVisible());
-    QCOMPARE(record_window_test::listedKeys(form), (QStringList{NewestSerial, "1130506003", "1130506002", FirstSerial}));
+    QCOMPARE(record_window_test::listedKeys(form),
+             (QStringList{NewestSerial, "1130506003", "1130506002", FirstSerial}));
     QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("查詢筆數"));
     QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("4"));
-    QCOMPARE(form.QueryModel->fieldNames(),
-             (QStringList{"上班日期", "上班時間", "員工代號", "員工姓名", "性別", "部門", "聯絡電話", "行動電話", "狀態",
-                          "流水單號", "H流水單號"}));
+    QCOMPARE(form.QueryModel->fieldNames(), (QStringList{"上班日期", "上班時間", "員工代號", "員工姓名", "性別", "部門",
+                                                         "聯絡電話", "行動電話", "狀態", "流水單號", "H流水單號"}));
     QCOMPARE(form.QueryModel->text(0, 3), QStringLiteral("王小明"));
     QVERIFY(form.MSHFlexGrid1->isColumnHidden(8) && form.MSHFlexGrid1->isColumnHidden(10));
     QCOMPARE(form.MSHFlexGrid1->columnWidth(3), twipsToPixels(2600));
@@ -82,7 +82,9 @@ void TestBrastinPages::queryCriteria_data()
 
     // The criteria are the clock-record layer's (test_clockrecordwindow):
     // this shows the dates read from this window's own criteria boxes.
-    QTest::newRow("one day") << 0 << "" << "1130505" << "1130505" << false << QStringList{FirstSerial};
+    QTest::newRow("one day") << 0 << ""
+                             << "1130505"
+                             << "1130505" << false << QStringList{FirstSerial};
 }
 
 void TestBrastinPages::queryCriteria()

@@ -31,9 +31,10 @@ void enterClockIn(frmBrastin &form, const QString &date, const QString &time, co
 QStringList latenessRows(TempDatabase &temp, const QString &code, const QString &date)
 {
     QStringList rows;
-    for (const QStringList &row : temp.rows(QStringLiteral("SELECT 遲到單號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註 "
-                                                           "FROM 遲到資料 WHERE 員工代號 = ? AND 遲到日期 = ? ORDER BY 遲到單號"),
-                                            {code, date}))
+    for (const QStringList &row :
+         temp.rows(QStringLiteral("SELECT 遲到單號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註 "
+                                  "FROM 遲到資料 WHERE 員工代號 = ? AND 遲到日期 = ? ORDER BY 遲到單號"),
+                   {code, date}))
         rows << row.join(QLatin1Char('|'));
     return rows;
 }
@@ -74,19 +75,36 @@ void TestBrastinSave::lateness_data()
     // existing row, the day's numbering) are test_lateness's; these rows show
     // what the window hands it: the start and lateness boxes, the leave
     // records of the day, the pay settings and the employee's name.
-    QTest::newRow("one minute") << "A01" << "08:31:00" << "" << "" << false << "" << QStringList{created.arg(1)};
-    QTest::newRow("leave that day") << "A01" << "09:00:00" << "" << "" << true << "" << QStringList();
-    QTest::newRow("existing row: minutes replaced")
-        << "A01" << "08:46:00" << "" << "" << false << "same" << QStringList{kept.arg(16)};
-    QTest::newRow("zero minutes, typed lateness: row removed")
-        << "A01" << "08:30:10" << "" << "5" << false << "same" << QStringList();
-    QTest::newRow("no lateness start") << "A02" << "10:00:00" << "" << "" << false << "" << QStringList();
+    QTest::newRow("one minute") << "A01"
+                                << "08:31:00"
+                                << ""
+                                << "" << false << "" << QStringList{created.arg(1)};
+    QTest::newRow("leave that day") << "A01"
+                                    << "09:00:00"
+                                    << ""
+                                    << "" << true << "" << QStringList();
+    QTest::newRow("existing row: minutes replaced") << "A01"
+                                                    << "08:46:00"
+                                                    << ""
+                                                    << "" << false << "same" << QStringList{kept.arg(16)};
+    QTest::newRow("zero minutes, typed lateness: row removed") << "A01"
+                                                               << "08:30:10"
+                                                               << ""
+                                                               << "5" << false << "same" << QStringList();
+    QTest::newRow("no lateness start") << "A02"
+                                       << "10:00:00"
+                                       << ""
+                                       << "" << false << "" << QStringList();
     QTest::newRow("start typed by the clerk")
-        << "A02" << "10:00:00" << "09:00:00" << "" << false << ""
-        << QStringList{QStringLiteral("1130510001|陳美玲|1130510|1130605|60|")};
+        << "A02"
+        << "10:00:00"
+        << "09:00:00"
+        << "" << false << "" << QStringList{QStringLiteral("1130510001|陳美玲|1130510|1130605|60|")};
     QTest::newRow("one-digit start hour read as a number")
-        << "A03" << "08:45:00" << "" << "" << false << ""
-        << QStringList{QStringLiteral("1130510001|李大華|1130510|1130605|15|")};
+        << "A03"
+        << "08:45:00"
+        << ""
+        << "" << false << "" << QStringList{QStringLiteral("1130510001|李大華|1130510|1130605|15|")};
 }
 
 void TestBrastinSave::lateness()
@@ -100,12 +118,14 @@ void TestBrastinSave::lateness()
     QFETCH(QStringList, expected);
     Window w(false);
     if (leave)
-        QVERIFY(w.temp.exec(QStringLiteral("INSERT INTO 請假資料 (請假單號, 員工代號, 請假日期, 請假類別) VALUES ('L1', ?, ?, '事假')"),
-                            {code, Day}));
+        QVERIFY(w.temp.exec(
+            QStringLiteral("INSERT INTO 請假資料 (請假單號, 員工代號, 請假日期, 請假類別) VALUES ('L1', ?, ?, '事假')"),
+            {code, Day}));
     if (!existing.isEmpty())
-        QVERIFY(w.temp.exec(QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
-                                           "VALUES ('1130510007', ?, '舊名', ?, '1130531', '3', '原備註')"),
-                            {existing == QLatin1String("same") ? code : QStringLiteral("A02"), Day}));
+        QVERIFY(w.temp.exec(
+            QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) "
+                           "VALUES ('1130510007', ?, '舊名', ?, '1130531', '3', '原備註')"),
+            {existing == QLatin1String("same") ? code : QStringLiteral("A02"), Day}));
     QVERIFY(w.open());
     frmBrastin &form = *w;
     enterClockIn(form, Day, time, code);
@@ -116,12 +136,14 @@ void TestBrastinSave::lateness()
 
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("資料儲存完畢!")});
     // The clock-in is written whatever becomes of the lateness.
-    QCOMPARE(w.temp.value(QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {Day, code}),
-             QStringLiteral("1"));
+    QCOMPARE(
+        w.temp.value(QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 上班日期 = ? AND 員工代號 = ?"), {Day, code}),
+        QStringLiteral("1"));
     QCOMPARE(latenessRows(w.temp, code, Day), expected);
     if (!expected.isEmpty() && expected.first().endsWith(QLatin1Char('|')))
-        QCOMPARE(w.temp.value(QStringLiteral("SELECT COUNT(*) FROM 遲到資料 WHERE 員工代號 = ? AND 備註 IS NULL"), {code}),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            w.temp.value(QStringLiteral("SELECT COUNT(*) FROM 遲到資料 WHERE 員工代號 = ? AND 備註 IS NULL"), {code}),
+            QStringLiteral("1"));
     // The clerk's lateness rows get no audit row.
     QCOMPARE(w.temp.count(QStringLiteral("SYSEDIT")), 0);
 }
@@ -133,8 +155,14 @@ void TestBrastinSave::payDate_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("expected");
     // PayDateRule's own table is test_lateness's: these show the settings reach it.
-    QTest::newRow("method 1: day 25") << "1" << "25" << "1130131" << "1130225";
-    QTest::newRow("other method: month end") << "2" << "05" << "1140214" << "1140228";
+    QTest::newRow("method 1: day 25") << "1"
+                                      << "25"
+                                      << "1130131"
+                                      << "1130225";
+    QTest::newRow("other method: month end") << "2"
+                                             << "05"
+                                             << "1140214"
+                                             << "1140228";
 }
 
 void TestBrastinSave::payDate()

@@ -47,7 +47,8 @@ void seed(TempDatabase &temp)
     QVERIFY(temp.exec(QStringLiteral(
         "INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 行動電話, 發送, 遲到起算時, 遲到起算分, 遲到發送時間, "
         "出生日期, 鼓勵用詞, 生日賀詞, 圖附檔名, 離職日期) VALUES "
-        "('A01', '王小明', 'C001', '0911', 'Y', '08', '00', '08:10', '0770506', '早安！今天也要加油喔！', '生日快樂！', '.png', NULL), "
+        "('A01', '王小明', 'C001', '0911', 'Y', '08', '00', '08:10', '0770506', '早安！今天也要加油喔！', "
+        "'生日快樂！', '.png', NULL), "
         "('A02', '陳美玲', 'C002', '', '', '08', '30', '', '', '', '生日快樂！', '.jpg', ''), "
         "('A03', '王小華', 'C003', '', '', '', '', '', '0770506', '', '', '.png', NULL), "
         "('A04', '林大同', 'C004', '', '', '08', '', '', '', '', '', '', NULL), "
@@ -199,41 +200,72 @@ private slots:
         QTest::addColumn<QStringList>("audited"); // audit rows this swipe adds
 
         const QString t = Today + QLatin1Char(' ');
-        QTest::newRow("early") << "C001" << t + "07:55:10" << "" << "1" << "05" << QStringList() << QStringList();
-        QTest::newRow("on the start") << "C001" << t + "08:00:00" << "" << "1" << "05" << QStringList()
-                                      << QStringList();
-        QTest::newRow("within the start's minute") << "C001" << t + "08:00:45" << "" << "1" << "05" << QStringList()
-                                                   << QStringList();
-        QTest::newRow("one minute late") << "C001" << t + "08:01:00" << "" << "1" << "05"
-                                         << QStringList{"1130506001 A01 王小明 1130506 1130605 1 null"}
+        QTest::newRow("early") << "C001" << t + "07:55:10"
+                               << ""
+                               << "1"
+                               << "05" << QStringList() << QStringList();
+        QTest::newRow("on the start") << "C001" << t + "08:00:00"
+                                      << ""
+                                      << "1"
+                                      << "05" << QStringList() << QStringList();
+        QTest::newRow("within the start's minute") << "C001" << t + "08:00:45"
+                                                   << ""
+                                                   << "1"
+                                                   << "05" << QStringList() << QStringList();
+        QTest::newRow("one minute late") << "C001" << t + "08:01:00"
+                                         << ""
+                                         << "1"
+                                         << "05" << QStringList{"1130506001 A01 王小明 1130506 1130605 1 null"}
                                          << QStringList{"1130506001"};
-        QTest::newRow("90 minutes late") << "C001" << t + "09:30:59" << "" << "1" << "05"
-                                         << QStringList{"1130506001 A01 王小明 1130506 1130605 90 null"}
+        QTest::newRow("90 minutes late") << "C001" << t + "09:30:59"
+                                         << ""
+                                         << "1"
+                                         << "05" << QStringList{"1130506001 A01 王小明 1130506 1130605 90 null"}
                                          << QStringList{"1130506001"};
-        QTest::newRow("typed as the code") << "A01" << t + "08:05:00" << "" << "1" << "05"
-                                           << QStringList{"1130506001 A01 王小明 1130506 1130605 5 null"}
-                                           << QStringList{"1130506001"};
-        QTest::newRow("typed as the name") << "王小明" << t + "08:05:00" << "" << "1" << "05"
-                                           << QStringList{"1130506001 A01 王小明 1130506 1130605 5 null"}
-                                           << QStringList{"1130506001"};
-        QTest::newRow("card with trailing blanks") << "C001  " << t + "08:05:00" << "" << "1" << "05"
-                                                   << QStringList{"1130506001 A01 王小明 1130506 1130605 5 null"}
-                                                   << QStringList{"1130506001"};
-        QTest::newRow("no lateness start") << "C003" << t + "10:00:00" << "" << "1" << "05" << QStringList()
-                                           << QStringList();
-        QTest::newRow("start hour without minute") << "C004" << t + "10:00:00" << "" << "1" << "05"
-                                                   << QStringList() << QStringList();
-        QTest::newRow("on leave") << "C001" << t + "09:00:00" << "leave" << "1" << "05" << QStringList()
-                                  << QStringList();
+        QTest::newRow("typed as the code")
+            << "A01" << t + "08:05:00"
+            << ""
+            << "1"
+            << "05" << QStringList{"1130506001 A01 王小明 1130506 1130605 5 null"} << QStringList{"1130506001"};
+        QTest::newRow("typed as the name")
+            << "王小明" << t + "08:05:00"
+            << ""
+            << "1"
+            << "05" << QStringList{"1130506001 A01 王小明 1130506 1130605 5 null"} << QStringList{"1130506001"};
+        QTest::newRow("card with trailing blanks")
+            << "C001  " << t + "08:05:00"
+            << ""
+            << "1"
+            << "05" << QStringList{"1130506001 A01 王小明 1130506 1130605 5 null"} << QStringList{"1130506001"};
+        QTest::newRow("no lateness start") << "C003" << t + "10:00:00"
+                                           << ""
+                                           << "1"
+                                           << "05" << QStringList() << QStringList();
+        QTest::newRow("start hour without minute") << "C004" << t + "10:00:00"
+                                                   << ""
+                                                   << "1"
+                                                   << "05" << QStringList() << QStringList();
+        QTest::newRow("on leave") << "C001" << t + "09:00:00"
+                                  << "leave"
+                                  << "1"
+                                  << "05" << QStringList() << QStringList();
         QTest::newRow("lateness row already there: minutes replaced, audited again")
-            << "C001" << t + "08:20:00" << "lateness row" << "1" << "05"
-            << QStringList{"1130506001 A01 王小明 1130506 1130605 20 舊備註"} << QStringList{"1130506001"};
+            << "C001" << t + "08:20:00"
+            << "lateness row"
+            << "1"
+            << "05" << QStringList{"1130506001 A01 王小明 1130506 1130605 20 舊備註"} << QStringList{"1130506001"};
         QTest::newRow("paid on a day of the next month")
-            << "C001" << "1141215 08:10:00" << "" << "1" << "10"
-            << QStringList{"1141215001 A01 王小明 1141215 1150110 10 null"} << QStringList{"1141215001"};
+            << "C001"
+            << "1141215 08:10:00"
+            << ""
+            << "1"
+            << "10" << QStringList{"1141215001 A01 王小明 1141215 1150110 10 null"} << QStringList{"1141215001"};
         QTest::newRow("paid at the month's end")
-            << "C001" << "1141215 08:10:00" << "" << "2" << "10"
-            << QStringList{"1141215001 A01 王小明 1141215 1141231 10 null"} << QStringList{"1141215001"};
+            << "C001"
+            << "1141215 08:10:00"
+            << ""
+            << "2"
+            << "10" << QStringList{"1141215001 A01 王小明 1141215 1141231 10 null"} << QStringList{"1141215001"};
     }
 
     void swipeWritesTheDay()
@@ -251,13 +283,15 @@ private slots:
         const QString date = at.left(7);
         Fixture kiosk(seed);
         if (before == QLatin1String("leave"))
-            QVERIFY(kiosk.temp.exec(QStringLiteral("INSERT INTO 請假資料 (請假日期, 員工代號) VALUES (?, 'A01')"), {date}));
+            QVERIFY(
+                kiosk.temp.exec(QStringLiteral("INSERT INTO 請假資料 (請假日期, 員工代號) VALUES (?, 'A01')"), {date}));
         QStringList audits;
         if (before == QLatin1String("lateness row")) {
-            QVERIFY(kiosk.temp.exec(QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, "
-                                                   "遲到時間, 備註) VALUES ('1130506001', 'A01', '王小明', ?, '1130605', "
-                                                   "'5', '舊備註')"),
-                                    {date}));
+            QVERIFY(kiosk.temp.exec(
+                QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, "
+                               "遲到時間, 備註) VALUES ('1130506001', 'A01', '王小明', ?, '1130605', "
+                               "'5', '舊備註')"),
+                {date}));
             QVERIFY(kiosk.temp.exec(QStringLiteral("INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") "
                                                    "VALUES ('1130506001', 'X', 'X', 'X', '遲到', 'X')")));
             audits << QStringLiteral("1130506001|X|X|X|遲到|X");
@@ -269,8 +303,8 @@ private slots:
         const QString employee = kiosk->txt員工代號->text();
         QCOMPARE(employee, key.startsWith(QLatin1Char('C')) ? QStringLiteral("A0") + key.trimmed().right(1)
                                                             : QStringLiteral("A01"));
-        QCOMPARE(clockInRows(kiosk.temp),
-                 QStringList{date + QStringLiteral("001 ") + at + QLatin1Char(' ') + employee + QStringLiteral(" null  0")});
+        QCOMPARE(clockInRows(kiosk.temp), QStringList{date + QStringLiteral("001 ") + at + QLatin1Char(' ') + employee
+                                                      + QStringLiteral(" null  0")});
         QCOMPARE(latenessRows(kiosk.temp), lateness);
         for (const QString &po : audited)
             audits << audit(po, moment);
@@ -300,8 +334,8 @@ private slots:
         QVERIFY(kiosk.open());
         swipeCard(kiosk->txt卡號, QStringLiteral("C020"));
         QCOMPARE(shownTexts(), QStringList());
-        QCOMPARE(clockInRows(kiosk.temp),
-                 QStringList{Today + QStringLiteral("001 ") + Today + QStringLiteral(" 08:45:00 ABCDEFGHIJK1 null  0")});
+        QCOMPARE(clockInRows(kiosk.temp), QStringList{Today + QStringLiteral("001 ") + Today
+                                                      + QStringLiteral(" 08:45:00 ABCDEFGHIJK1 null  0")});
         QCOMPARE(latenessRows(kiosk.temp), QStringList{Today + QStringLiteral("001 ABCDEFGHIJK1 NGUYEN VAN THANH LONG ")
                                                        + Today + QStringLiteral(" 1130605 15 null")});
     }
@@ -322,9 +356,10 @@ private slots:
         Clock::setFixed(rocMoment(Today + QStringLiteral(" 08:30:00")));
         Fixture kiosk(seed);
         if (first != QLatin1String("station"))
-            QVERIFY(kiosk.temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態) "
-                                                   "VALUES ('1130506001', ?, '07:40:00', 'A01', ?)"),
-                                    {Today, first == QLatin1String("import") ? QStringLiteral("首刷") : QString()}));
+            QVERIFY(
+                kiosk.temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態) "
+                                               "VALUES ('1130506001', ?, '07:40:00', 'A01', ?)"),
+                                {Today, first == QLatin1String("import") ? QStringLiteral("首刷") : QString()}));
         QVERIFY(kiosk.open());
         if (first == QLatin1String("station"))
             swipeCard(kiosk->txt卡號, QStringLiteral("C001"));
@@ -457,9 +492,14 @@ private slots:
         QTest::addColumn<QString>("birthday");
         const QString wish = QStringLiteral("早安！今天也要加油喔！");
         QTest::newRow("on the birthday") << "C001" << Today + " 07:50:00" << wish << "生日快樂！";
-        QTest::newRow("the day after") << "C001" << "1130507 07:50:00" << wish << "";
-        QTest::newRow("no texts, no birth date") << "C002" << Today + " 07:50:00" << "" << "";
-        QTest::newRow("birthday without a greeting") << "C003" << Today + " 07:50:00" << "" << "";
+        QTest::newRow("the day after") << "C001"
+                                       << "1130507 07:50:00" << wish << "";
+        QTest::newRow("no texts, no birth date") << "C002" << Today + " 07:50:00"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("birthday without a greeting") << "C003" << Today + " 07:50:00"
+                                                     << ""
+                                                     << "";
     }
 
     void greetings()
@@ -520,8 +560,8 @@ private slots:
         QCOMPARE(kiosk->picSrc().size(), picture);
         QCOMPARE(kiosk->imgView->geometry(), fitPhoto(picture, kiosk->picDst->size()));
         QVERIFY(kiosk->picDst->rect().contains(kiosk->imgView->geometry()));
-        QCOMPARE(kiosk->PhotoPath, EmployeePhotoFile(m_program.path(), kiosk->txt員工代號->text(),
-                                                     kiosk->txt圖附檔名->text()));
+        QCOMPARE(kiosk->PhotoPath,
+                 EmployeePhotoFile(m_program.path(), kiosk->txt員工代號->text(), kiosk->txt圖附檔名->text()));
         QCOMPARE(contents(copy), contents(kiosk->PhotoPath));
     }
 
@@ -575,8 +615,8 @@ private slots:
         kiosk->Timer1_Timer();
         swipeCard(kiosk->txt卡號, QStringLiteral("C003"));
         QCOMPARE(kiosk->lbl刷卡成功->text(), QStringLiteral("刷卡成功！"));
-        QCOMPARE(clockInRows(kiosk.temp), (QStringList{"1130506001 1130506 23:59:58 A03 null  0",
-                                                       "1130507001 1130507 00:00:04 A03 null  0"}));
+        QCOMPARE(clockInRows(kiosk.temp),
+                 (QStringList{"1130506001 1130506 23:59:58 A03 null  0", "1130507001 1130507 00:00:04 A03 null  0"}));
     }
 
     // The photo panel's detail routine opens the viewer on the kept copy;

@@ -142,14 +142,24 @@ private slots:
         QTest::addColumn<QString>("greeting");
         QTest::addColumn<QString>("shown");
         const QString wish = QStringLiteral("生日快樂！");
-        QTest::newRow("birthday") << "0770214" << "1140214" << wish << wish;
-        QTest::newRow("day before") << "0770214" << "1140213" << wish << "";
-        QTest::newRow("same day, other month") << "0770214" << "1140314" << wish << "";
-        QTest::newRow("no birth date") << "" << "1140214" << wish << "";
-        QTest::newRow("blank birth date") << "   " << "1140214" << wish << "";
-        QTest::newRow("no greeting on the birthday") << "0770214" << "1140214" << "" << "";
-        QTest::newRow("29 February, leap year") << "0890229" << "1130229" << wish << wish;
-        QTest::newRow("29 February, other year") << "0890229" << "1140228" << wish << "";
+        QTest::newRow("birthday") << "0770214"
+                                  << "1140214" << wish << wish;
+        QTest::newRow("day before") << "0770214"
+                                    << "1140213" << wish << "";
+        QTest::newRow("same day, other month") << "0770214"
+                                               << "1140314" << wish << "";
+        QTest::newRow("no birth date") << ""
+                                       << "1140214" << wish << "";
+        QTest::newRow("blank birth date") << "   "
+                                          << "1140214" << wish << "";
+        QTest::newRow("no greeting on the birthday") << "0770214"
+                                                     << "1140214"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("29 February, leap year") << "0890229"
+                                                << "1130229" << wish << wish;
+        QTest::newRow("29 February, other year") << "0890229"
+                                                 << "1140228" << wish << "";
     }
 
     void birthday()
@@ -166,16 +176,35 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("file"); // under the program folder; "" none
-        QTest::newRow("code and extension") << "E0012" << ".jpg" << "jpg/E0012.jpg";
-        QTest::newRow("extension without its dot") << "E0012" << "jpg" << "jpg/E0012jpg";
-        QTest::newRow("no extension") << "E0012" << "" << "jpg/E0012";
-        QTest::newRow("dot in the code") << "E.12" << ".png" << "jpg/E.12.png";
-        QTest::newRow("code with a folder") << "a/b" << ".jpg" << "";
-        QTest::newRow("code climbing out") << "../../etc/passwd" << "" << "";
-        QTest::newRow("code of two dots") << ".." << ".jpg" << "";
-        QTest::newRow("extension climbing out") << "E0012" << "/../../x.jpg" << "";
-        QTest::newRow("no code") << "" << ".jpg" << "";
-        QTest::newRow("NUL in the code") << QStringLiteral("E0012") + QChar(0) << ".jpg" << "";
+        QTest::newRow("code and extension") << "E0012"
+                                            << ".jpg"
+                                            << "jpg/E0012.jpg";
+        QTest::newRow("extension without its dot") << "E0012"
+                                                   << "jpg"
+                                                   << "jpg/E0012jpg";
+        QTest::newRow("no extension") << "E0012"
+                                      << ""
+                                      << "jpg/E0012";
+        QTest::newRow("dot in the code") << "E.12"
+                                         << ".png"
+                                         << "jpg/E.12.png";
+        QTest::newRow("code with a folder") << "a/b"
+                                            << ".jpg"
+                                            << "";
+        QTest::newRow("code climbing out") << "../../etc/passwd"
+                                           << ""
+                                           << "";
+        QTest::newRow("code of two dots") << ".."
+                                          << ".jpg"
+                                          << "";
+        QTest::newRow("extension climbing out") << "E0012"
+                                                << "/../../x.jpg"
+                                                << "";
+        QTest::newRow("no code") << ""
+                                 << ".jpg"
+                                 << "";
+        QTest::newRow("NUL in the code") << QStringLiteral("E0012") + QChar(0) << ".jpg"
+                                         << "";
     }
 
     void photoPath()

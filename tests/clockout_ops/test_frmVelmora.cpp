@@ -63,7 +63,10 @@ void TestVelmora::init()
     resetProcess();
 }
 
-void TestVelmora::cleanup() { Clock::reset(); }
+void TestVelmora::cleanup()
+{
+    Clock::reset();
+}
 
 // ---------------------------------------------------------------------------
 // Shell
@@ -200,8 +203,8 @@ void TestVelmora::browsingOrderAndBounds()
     }
     // Same date: the earlier time first, equal times by number; the record
     // of the employee missing from 人事資料 is never reached.
-    QCOMPARE(visited, (QStringList{FirstSerial, QStringLiteral("1130506003"), QStringLiteral("1130506001"),
-                                   NewestSerial}));
+    QCOMPARE(visited,
+             (QStringList{FirstSerial, QStringLiteral("1130506003"), QStringLiteral("1130506001"), NewestSerial}));
     QVERIFY(MessageBox::shown().isEmpty());
     form.Toolbar1->click(QStringLiteral("next"));
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("目前的資料錄位置在最後一筆!")});
@@ -264,7 +267,8 @@ void TestVelmora::recordOfMissingEmployeeOpensByNumber()
 void TestVelmora::deleteLeavesDerivedOvertime()
 {
     Fixture f;
-    QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 彈性加班) VALUES ('1130506001', 'A02', '1130506', '0')")));
+    QVERIFY(f.temp.exec(QStringLiteral(
+        "INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 彈性加班) VALUES ('1130506001', 'A02', '1130506', '0')")));
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.Toolbar1->click(QStringLiteral("edit"));
@@ -287,7 +291,8 @@ void TestVelmora::newSerialNumber_data()
 
     // The window's numbering is the clock-record layer's
     // (test_clockrecordwindow): this shows the table it numbers.
-    QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510" << "1130510008";
+    QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510"
+                               << "1130510008";
 }
 
 void TestVelmora::newSerialNumber()
@@ -297,8 +302,10 @@ void TestVelmora::newSerialNumber()
     QFETCH(QString, expected);
     Fixture f(false);
     for (const QString &serial : stored)
-        QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, '17:00:00', 'A01')"),
-                            {serial, serial.left(7)}));
+        QVERIFY(f.temp.exec(
+            QStringLiteral(
+                "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, '17:00:00', 'A01')"),
+            {serial, serial.left(7)}));
     QVERIFY(f.open());
     frmVelmora &form = *f;
     form.txt下班日期->setText(date);
@@ -322,8 +329,10 @@ void TestVelmora::enterFindsExactKey_data()
     QTest::addColumn<QString>("code");
     // The lookup is the clock-record layer's: these show the fields this
     // window fills and its scope, former employees included.
-    QTest::newRow("code") << "A01" << "A01";
-    QTest::newRow("former employee's name") << "林大同" << "B01";
+    QTest::newRow("code") << "A01"
+                          << "A01";
+    QTest::newRow("former employee's name") << "林大同"
+                                            << "B01";
 }
 
 void TestVelmora::enterFindsExactKey()
@@ -440,8 +449,12 @@ void TestVelmora::overtimeStartText_data()
     QTest::newRow("blanks trimmed") << " 18 "
                                     << " 05"
                                     << "18:05";
-    QTest::newRow("no hour") << "" << "30" << "";
-    QTest::newRow("no minute") << "18" << "" << "";
+    QTest::newRow("no hour") << ""
+                             << "30"
+                             << "";
+    QTest::newRow("no minute") << "18"
+                               << ""
+                               << "";
 }
 
 void TestVelmora::overtimeStartText()

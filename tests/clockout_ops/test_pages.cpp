@@ -50,7 +50,10 @@ void TestVelmoraPages::init()
     PrintStartDate = PrintEndDate = PrintKeyword = CompanyName = QStringLiteral("old");
 }
 
-void TestVelmoraPages::cleanup() { Clock::reset(); }
+void TestVelmoraPages::cleanup()
+{
+    Clock::reset();
+}
 
 void TestVelmoraPages::defaultsByDate_data()
 {
@@ -59,7 +62,8 @@ void TestVelmoraPages::defaultsByDate_data()
     QTest::addColumn<QString>("end");
     // The defaults are the clock-record layer's: this shows them in this
     // window's criteria boxes.
-    QTest::newRow("15 December 2024") << QDate(2024, 12, 15) << "1131001" << "1131231";
+    QTest::newRow("15 December 2024") << QDate(2024, 12, 15) << "1131001"
+                                      << "1131231";
 }
 
 void TestVelmoraPages::defaultsByDate()
@@ -91,13 +95,14 @@ void TestVelmoraPages::listNewestFirst()
     form.Toolbar1->click(QStringLiteral("search"));
 
     // 1130507001 belongs to no employee of 人事資料 and is never listed.
-    QCOMPARE(record_window_test::listedKeys(form, 9), (QStringList{"1130506002", "1130506001", "1130506003", "1130505001"}));
+    QCOMPARE(record_window_test::listedKeys(form, 9),
+             (QStringList{"1130506002", "1130506001", "1130506003", "1130505001"}));
     QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("4"));
     QStringList headers;
     for (int c = 0; c < form.QueryModel->columnCount(); ++c)
         headers << form.QueryModel->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"下班日期", "下班時間", "員工代號", "員工姓名", "性別", "部門", "聯絡電話", "行動電話",
-                                   "狀態", "流水單號", "H流水單號"}));
+    QCOMPARE(headers, (QStringList{"下班日期", "下班時間", "員工代號", "員工姓名", "性別", "部門", "聯絡電話",
+                                   "行動電話", "狀態", "流水單號", "H流水單號"}));
     const int widths[] = {1200, 1200, 1200, 2400, 600, 1500, 1800, 1800, 0, 1400, 0};
     for (int c = 0; c < 11; ++c) {
         QCOMPARE(form.MSHFlexGrid1->isColumnHidden(c), widths[c] == 0);

@@ -30,8 +30,9 @@ bool lookUp(frmVelmora &form, const QString &key)
 bool addClockIn(TempDatabase &temp, const QString &serial, const QString &employee, const QString &date,
                 const QString &time)
 {
-    return temp.exec(QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, ?, ?)"),
-                     {serial, date, time, employee});
+    return temp.exec(
+        QStringLiteral("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, ?, ?)"),
+        {serial, date, time, employee});
 }
 
 QString audit(const QString &po, const QString &user)
@@ -85,7 +86,10 @@ void TestVelmoraSave::init()
     SetAttendanceSettings(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("1"));
 }
 
-void TestVelmoraSave::cleanup() { Clock::reset(); }
+void TestVelmoraSave::cleanup()
+{
+    Clock::reset();
+}
 
 void TestVelmoraSave::checksNameItsDateAndTime()
 {
@@ -113,7 +117,10 @@ void TestVelmoraSave::newRecordNumberAndDate_data()
     QTest::addColumn<QString>("storedDate");
     QTest::addColumn<QString>("storedNumber");
     // The numbering is the clock-record layer's: this shows the table numbered.
-    QTest::newRow("next number of the day") << "1130506" << "" << "1130506" << "1130506004";
+    QTest::newRow("next number of the day") << "1130506"
+                                            << ""
+                                            << "1130506"
+                                            << "1130506004";
 }
 
 void TestVelmoraSave::newRecordNumberAndDate()
@@ -165,16 +172,20 @@ void TestVelmoraSave::newClockOutWithOvertime()
     const QStringList slot3{"假日加班1", "", "", "", "", "0", "0", "0", "", "0"};
     const QStringList slot4{"假日加班2", "", "", "", "", "0", "0", "0", "", "0"};
     const QStringList slot5{"加班費3", "", "", "", "", "0", "0", "0", "", "0"};
-    const QStringList regular = overtimeRow(
-        heading1,
-        {{"加班費1", "18", "00", "20", "00", "2", "120", "0", "", "0"},
-         {"加班費2", "20", "00", "22", "00", "2", "120", "0", "", "0"}, slot3, slot4, slot5},
-        QStringLiteral("0"));
-    const QStringList flexible = overtimeRow(
-        heading2,
-        {{"加班費1", "", "", "", "", "", "", "0", "", "0"},
-         {"加班費2", "22", "00", "22", "40", "0.67", "40", "120", "時", "80"}, slot3, slot4, slot5},
-        QStringLiteral("1"));
+    const QStringList regular = overtimeRow(heading1,
+                                            {{"加班費1", "18", "00", "20", "00", "2", "120", "0", "", "0"},
+                                             {"加班費2", "20", "00", "22", "00", "2", "120", "0", "", "0"},
+                                             slot3,
+                                             slot4,
+                                             slot5},
+                                            QStringLiteral("0"));
+    const QStringList flexible = overtimeRow(heading2,
+                                             {{"加班費1", "", "", "", "", "", "", "0", "", "0"},
+                                              {"加班費2", "22", "00", "22", "40", "0.67", "40", "120", "時", "80"},
+                                              slot3,
+                                              slot4,
+                                              slot5},
+                                             QStringLiteral("1"));
     QCOMPARE(f.temp.rows(QStringLiteral("SELECT * FROM 加班資料 ORDER BY 加班單號")),
              (QVector<QStringList>{regular, flexible}));
     QCOMPARE(auditSummary(f.temp),
@@ -192,12 +203,12 @@ void TestVelmoraSave::newClockOutWithOvertime()
 void TestVelmoraSave::derivation_data()
 {
     QTest::addColumn<QString>("employee");
-    QTest::addColumn<QStringList>("clockIns");  // "date time"
-    QTest::addColumn<QStringList>("holidays");  // "date weekday"
-    QTest::addColumn<QString>("clockOut");      // "date time"
+    QTest::addColumn<QStringList>("clockIns"); // "date time"
+    QTest::addColumn<QStringList>("holidays"); // "date weekday"
+    QTest::addColumn<QString>("clockOut");     // "date time"
     QTest::addColumn<QString>("flexOvertime");
     QTest::addColumn<QString>("payMethod");
-    QTest::addColumn<QStringList>("overtime");  // overtimeSummary
+    QTest::addColumn<QStringList>("overtime"); // overtimeSummary
     QTest::addColumn<QStringList>("auditUsers");
 
     // The overtime rule's own cases (clock-ins, holidays, midnight, the
@@ -206,23 +217,31 @@ void TestVelmoraSave::derivation_data()
     // pay settings, the signed-in user.
     const QString autoUser = QStringLiteral("(刷卡自動產生)");
     QTest::newRow("no overtime start on a workday")
-        << "A03" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 22:40:00" << "1" << "2"
-        << QStringList{} << QStringList{};
+        << "A03" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 22:40:00"
+        << "1"
+        << "2" << QStringList{} << QStringList{};
     QTest::newRow("start read as numbers")
-        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 19:30:00" << "1" << "2"
-        << QStringList{"1130506001 1130506 1130531 0 S1=18:00-19:30 1.5h 90m"} << QStringList{Clerk};
+        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 19:30:00"
+        << "1"
+        << "2" << QStringList{"1130506001 1130506 1130531 0 S1=18:00-19:30 1.5h 90m"} << QStringList{Clerk};
     QTest::newRow("flexible overtime off")
-        << "A02" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 23:10:00" << "0" << "2"
-        << QStringList{"1130506001 1130506 1130531 0 S1=18:30-20:30 2h 120m S2=20:30-23:10 2.67h 160m"}
+        << "A02" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 23:10:00"
+        << "0"
+        << "2" << QStringList{"1130506001 1130506 1130531 0 S1=18:30-20:30 2h 120m S2=20:30-23:10 2.67h 160m"}
         << QStringList{Clerk};
-    QTest::newRow("weekday holiday")
-        << "A02" << QStringList{"1130506 09:00:00"} << QStringList{"1130506 一"} << "1130506 12:00:00" << "1"
-        << "2" << QStringList{"1130506001 1130506 1130531 0 S3=09:00-12:00 3h 180m"} << QStringList{Clerk};
+    QTest::newRow("weekday holiday") << "A02" << QStringList{"1130506 09:00:00"} << QStringList{"1130506 一"}
+                                     << "1130506 12:00:00"
+                                     << "1"
+                                     << "2" << QStringList{"1130506001 1130506 1130531 0 S3=09:00-12:00 3h 180m"}
+                                     << QStringList{Clerk};
     QTest::newRow("paid on day 5 of the next month")
-        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 19:00:00" << "1" << "1"
-        << QStringList{"1130506001 1130506 1130605 0 S1=18:00-19:00 1h 60m"} << QStringList{Clerk};
+        << "A01" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 19:00:00"
+        << "1"
+        << "1" << QStringList{"1130506001 1130506 1130605 0 S1=18:00-19:00 1h 60m"} << QStringList{Clerk};
     QTest::newRow("241 minutes: flexible row of 1 minute")
-        << "A02" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 22:31:00" << "1" << "2"
+        << "A02" << QStringList{"1130506 08:00:00"} << QStringList{} << "1130506 22:31:00"
+        << "1"
+        << "2"
         << QStringList{"1130506001 1130506 1130531 0 S1=18:30-20:30 2h 120m S2=20:30-22:30 2h 120m",
                        "1130506002 1130506 1130531 1 S2=22:30-22:31 0.02h 1m 130時=3"}
         << QStringList{Clerk, autoUser};

@@ -85,9 +85,9 @@ public:
             if (!ShowRecordEmployee(db, serial))
                 return RuleStatus::fromDatabase(db);
             return readRecordColumns(db, browseOrder(), serial,
-                                      {QStringLiteral("流水單號"), QStringLiteral("下班日期"),
-                                       QStringLiteral("下班時間"), QStringLiteral("備註"), QStringLiteral("狀態")},
-                                      &row, &found);
+                                     {QStringLiteral("流水單號"), QStringLiteral("下班日期"),
+                                      QStringLiteral("下班時間"), QStringLiteral("備註"), QStringLiteral("狀態")},
+                                     &row, &found);
         });
         if (!read || !found)
             return RecordStatus::Failed;
@@ -101,7 +101,6 @@ public:
     }
 
 protected:
-
     const ClockTable &clockTable() const override { return ClockTable::clockOut(); }
     bool lookupCurrentOnly() const override { return currentOnly; }
     QVector<int> queryColumnWidths() const override

@@ -70,9 +70,12 @@ void TestClockRecordPages::queryDefaultsByDate_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("15 December 2024") << QDate(2024, 12, 15) << "1131001" << "1131231";
-    QTest::newRow("15 January 2024") << QDate(2024, 1, 15) << "1121101" << "1130131";
-    QTest::newRow("29 February 2024") << QDate(2024, 2, 29) << "1121201" << "1130229";
+    QTest::newRow("15 December 2024") << QDate(2024, 12, 15) << "1131001"
+                                      << "1131231";
+    QTest::newRow("15 January 2024") << QDate(2024, 1, 15) << "1121101"
+                                     << "1130131";
+    QTest::newRow("29 February 2024") << QDate(2024, 2, 29) << "1121201"
+                                      << "1130229";
 }
 
 void TestClockRecordPages::queryDefaultsByDate()
@@ -126,10 +129,16 @@ void TestClockRecordPages::querySelection_data()
     QTest::newRow("part of a name") << 1 << "小明" << dflt << dflt << false << QStringList{"1130506001", "1130505001"};
     QTest::newRow("% typed matches itself") << 0 << "%" << dflt << dflt << false << QStringList{};
     QTest::newRow("_ typed matches itself") << 1 << "A_1" << dflt << dflt << false << QStringList{};
-    QTest::newRow("one day") << 0 << "" << "1130505" << "1130505" << false << QStringList{"1130505001"};
-    QTest::newRow("start after end") << 0 << "" << "1130507" << "1130501" << false << QStringList{};
+    QTest::newRow("one day") << 0 << ""
+                             << "1130505"
+                             << "1130505" << false << QStringList{"1130505001"};
+    QTest::newRow("start after end") << 0 << ""
+                                     << "1130507"
+                                     << "1130501" << false << QStringList{};
     QTest::newRow("no end date") << 0 << "" << dflt << "" << false << QStringList{};
-    QTest::newRow("no start date") << 0 << "" << "" << "1130505" << false << QStringList{"1130505001"};
+    QTest::newRow("no start date") << 0 << ""
+                                   << ""
+                                   << "1130505" << false << QStringList{"1130505001"};
     QTest::newRow("foreign workers") << 1 << "" << dflt << dflt << true << QStringList{"1130506002"};
 }
 
@@ -264,17 +273,23 @@ void TestClockRecordPages::printSelection_data()
     QTest::newRow("default range, any employee") << 0 << dflt << dflt << "" << all << "1130531";
     QTest::newRow("列印全部 selects the same") << 1 << dflt << dflt << "" << all << "1130531";
     QTest::newRow("empty end: no upper bound")
-        << 2 << "1130506" << "" << "" << QStringList{"1130506001", "1130506002", "1130507001"} << "9999999";
-    QTest::newRow("empty start: no lower bound") << 2 << "" << "1130505" << "" << QStringList{"1130505001"}
-                                                  << "1130505";
+        << 2 << "1130506"
+        << ""
+        << "" << QStringList{"1130506001", "1130506002", "1130507001"} << "9999999";
+    QTest::newRow("empty start: no lower bound") << 2 << ""
+                                                 << "1130505"
+                                                 << "" << QStringList{"1130505001"} << "1130505";
     QTest::newRow("keyword in a name") << 2 << dflt << dflt << "小明" << QStringList{"1130505001", "1130506001"}
                                        << "1130531";
     QTest::newRow("keyword in a code") << 2 << dflt << dflt << "A02" << QStringList{"1130506002"} << "1130531";
-    QTest::newRow("code of an employee no longer on file")
-        << 2 << "" << "" << "GONE" << QStringList{"1130507001"} << "9999999";
+    QTest::newRow("code of an employee no longer on file") << 2 << ""
+                                                           << ""
+                                                           << "GONE" << QStringList{"1130507001"} << "9999999";
     QTest::newRow("% typed matches itself") << 2 << dflt << dflt << "%" << QStringList{} << "1130531";
     QTest::newRow("nobody of that name") << 2 << dflt << dflt << "林大同" << QStringList{} << "1130531";
-    QTest::newRow("start after end") << 2 << "1130507" << "1130501" << "" << QStringList{} << "1130501";
+    QTest::newRow("start after end") << 2 << "1130507"
+                                     << "1130501"
+                                     << "" << QStringList{} << "1130501";
 }
 
 void TestClockRecordPages::printSelection()

@@ -192,13 +192,14 @@ void TestClockRecordWindow::newSerialNumber_data()
 
     // The counter's own cases are the rule's (test_clockrules): these show the
     // window's table, its date box and its messages.
-    QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510" << "1130510008" << QString();
-    QTest::newRow("date typed one digit short")
-        << QStringList{"0990101004"} << "990101" << "0990101005" << QString();
+    QTest::newRow("after 007") << QStringList{"1130510003", "1130510007"} << "1130510"
+                               << "1130510008" << QString();
+    QTest::newRow("date typed one digit short") << QStringList{"0990101004"} << "990101"
+                                                << "0990101005" << QString();
     QTest::newRow("999 numbers: refused")
         << QStringList{"1130510999"} << "1130510" << QString() << QStringLiteral("當日流水單號已達999筆!");
-    QTest::newRow("a month is no date")
-        << QStringList{} << "11305" << QString() << QStringLiteral("「打卡日期」日期輸入錯誤!");
+    QTest::newRow("a month is no date") << QStringList{} << "11305" << QString()
+                                        << QStringLiteral("「打卡日期」日期輸入錯誤!");
 }
 
 void TestClockRecordWindow::newSerialNumber()
@@ -209,9 +210,10 @@ void TestClockRecordWindow::newSerialNumber()
     QFETCH(QString, message);
     Fixture f(false);
     for (const QString &serial : stored)
-        QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, "
-                                           "'17:00:00', 'A01')"),
-                            {serial, serial.left(7)}));
+        QVERIFY(
+            f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, "
+                                       "'17:00:00', 'A01')"),
+                        {serial, serial.left(7)}));
     QVERIFY(f.open());
     BareClockWindow &w = *f;
     w.txt日期->setText(date);
@@ -242,10 +244,22 @@ void TestClockRecordWindow::enterFindsExactKey_data()
     QTest::addColumn<QString>("department");
     // Whose lookup passes former employees over is the program's to say;
     // the rule's table of scopes is test_recorddata's.
-    QTest::newRow("code") << "A01" << "A01" << "王小明" << "生產部";
-    QTest::newRow("name") << "王小明" << "A01" << "王小明" << "生產部";
-    QTest::newRow("former employee's code") << "B01" << "B01" << "林大同" << "生產部";
-    QTest::newRow("former employee's name") << "林大同" << "B01" << "林大同" << "生產部";
+    QTest::newRow("code") << "A01"
+                          << "A01"
+                          << "王小明"
+                          << "生產部";
+    QTest::newRow("name") << "王小明"
+                          << "A01"
+                          << "王小明"
+                          << "生產部";
+    QTest::newRow("former employee's code") << "B01"
+                                            << "B01"
+                                            << "林大同"
+                                            << "生產部";
+    QTest::newRow("former employee's name") << "林大同"
+                                            << "B01"
+                                            << "林大同"
+                                            << "生產部";
 }
 
 void TestClockRecordWindow::enterFindsExactKey()
@@ -313,9 +327,15 @@ void TestClockRecordWindow::dateGuard_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("message"); // "" the lookup runs
     QTest::addColumn<QString>("dateAfter");
-    QTest::newRow("invalid") << "1130231" << "「打卡日期」日期輸入錯誤!" << "1130231";
-    QTest::newRow("empty") << "" << "「打卡日期」欄位不可為空白!" << "";
-    QTest::newRow("one digit short") << "990101" << "" << "0990101";
+    QTest::newRow("invalid") << "1130231"
+                             << "「打卡日期」日期輸入錯誤!"
+                             << "1130231";
+    QTest::newRow("empty") << ""
+                           << "「打卡日期」欄位不可為空白!"
+                           << "";
+    QTest::newRow("one digit short") << "990101"
+                                     << ""
+                                     << "0990101";
 }
 
 void TestClockRecordWindow::dateGuard()
@@ -356,8 +376,10 @@ void TestClockRecordWindow::pickerButton_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("pick"); // "" closes the picker without a choice
-    QTest::newRow("exact code, closed without a choice") << "A01" << "";
-    QTest::newRow("partial code, picked") << "A0" << "A02";
+    QTest::newRow("exact code, closed without a choice") << "A01"
+                                                         << "";
+    QTest::newRow("partial code, picked") << "A0"
+                                          << "A02";
 }
 
 void TestClockRecordWindow::pickerButton()
@@ -430,8 +452,8 @@ void TestClockRecordWindow::lookupFailureOpensPicker()
     Fixture f;
     QVERIFY(f.open());
     BareClockWindow &w = *f;
-    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder()
-                       + QStringLiteral("/missing/Feldrin.db");
+    ConnectionString =
+        QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder() + QStringLiteral("/missing/Feldrin.db");
     w.txt員工代號->setText(QStringLiteral("A01"));
     PickerDriver picker;
     press(w, Qt::Key_Return);
@@ -463,27 +485,53 @@ void TestClockRecordWindow::checks_data()
     const QString badTime = QStringLiteral("「打卡時間」時間輸入錯誤!");
     const int critical = MessageBox::Critical;
     const int exclamation = MessageBox::Exclamation;
-    QTest::newRow("key typed, never looked up")
-        << false << "A03x" << "1130506" << "19:00:00" << "" << false << blank << "錯誤" << critical << "";
-    QTest::newRow("no time") << false << "A03" << "1130506" << "" << "" << false << blank << "錯誤" << critical << "";
-    QTest::newRow("no date") << false << "A03" << "" << "19:00:00" << "" << false << blank << "錯誤" << critical << "";
-    QTest::newRow("no calendar date")
-        << false << "A03" << "1130231" << "19:00:00" << "" << false << badDate << "錯誤" << exclamation << "txt日期";
+    QTest::newRow("key typed, never looked up") << false << "A03x"
+                                                << "1130506"
+                                                << "19:00:00"
+                                                << "" << false << blank << "錯誤" << critical << "";
+    QTest::newRow("no time") << false << "A03"
+                             << "1130506"
+                             << ""
+                             << "" << false << blank << "錯誤" << critical << "";
+    QTest::newRow("no date") << false << "A03"
+                             << ""
+                             << "19:00:00"
+                             << "" << false << blank << "錯誤" << critical << "";
+    QTest::newRow("no calendar date") << false << "A03"
+                                      << "1130231"
+                                      << "19:00:00"
+                                      << "" << false << badDate << "錯誤" << exclamation << "txt日期";
     // With a number typed nothing is numbered: the check alone stops the row.
-    QTest::newRow("a month is no date")
-        << false << "A03" << "11305" << "19:00:00" << "X1" << false << badDate << "錯誤" << exclamation << "txt日期";
-    QTest::newRow("time without seconds")
-        << false << "A03" << "1130506" << "19:00" << "" << false << badTime << "錯誤" << exclamation << "txt時間";
-    QTest::newRow("one-digit hour")
-        << false << "A03" << "1130506" << "9:00:00" << "" << false << badTime << "錯誤" << exclamation << "txt時間";
-    QTest::newRow("hour 24")
-        << false << "A03" << "1130506" << "24:00:00" << "" << false << badTime << "錯誤" << exclamation << "txt時間";
-    QTest::newRow("minute 60")
-        << false << "A03" << "1130506" << "09:60:00" << "" << false << badTime << "錯誤" << exclamation << "txt時間";
-    QTest::newRow("edit: number emptied")
-        << true << "" << "" << "" << "" << true << "「流水單號」欄位不可為空白!" << "錯誤" << critical << "";
-    QTest::newRow("edit: update declined")
-        << true << "" << "" << "" << "" << false << "確定更新此筆資料?" << "詢問" << int(MessageBox::Question) << "";
+    QTest::newRow("a month is no date") << false << "A03"
+                                        << "11305"
+                                        << "19:00:00"
+                                        << "X1" << false << badDate << "錯誤" << exclamation << "txt日期";
+    QTest::newRow("time without seconds") << false << "A03"
+                                          << "1130506"
+                                          << "19:00"
+                                          << "" << false << badTime << "錯誤" << exclamation << "txt時間";
+    QTest::newRow("one-digit hour") << false << "A03"
+                                    << "1130506"
+                                    << "9:00:00"
+                                    << "" << false << badTime << "錯誤" << exclamation << "txt時間";
+    QTest::newRow("hour 24") << false << "A03"
+                             << "1130506"
+                             << "24:00:00"
+                             << "" << false << badTime << "錯誤" << exclamation << "txt時間";
+    QTest::newRow("minute 60") << false << "A03"
+                               << "1130506"
+                               << "09:60:00"
+                               << "" << false << badTime << "錯誤" << exclamation << "txt時間";
+    QTest::newRow("edit: number emptied") << true << ""
+                                          << ""
+                                          << ""
+                                          << "" << true << "「流水單號」欄位不可為空白!"
+                                          << "錯誤" << critical << "";
+    QTest::newRow("edit: update declined") << true << ""
+                                           << ""
+                                           << ""
+                                           << "" << false << "確定更新此筆資料?"
+                                           << "詢問" << int(MessageBox::Question) << "";
 }
 
 void TestClockRecordWindow::checks()
@@ -550,10 +598,22 @@ void TestClockRecordWindow::newRecordNumbering_data()
     QTest::addColumn<QString>("typedNumber");
     QTest::addColumn<QString>("storedDate");
     QTest::addColumn<QString>("storedNumber");
-    QTest::newRow("six-digit date padded") << "990506" << "" << "0990506" << "0990506001";
-    QTest::newRow("next number of the day") << "1130506" << "" << "1130506" << "1130506003";
-    QTest::newRow("typed number kept, upper-cased") << "1130506" << "x1130506" << "1130506" << "X1130506";
-    QTest::newRow("blanks are no number") << "1130506" << "   " << "1130506" << "1130506003";
+    QTest::newRow("six-digit date padded") << "990506"
+                                           << ""
+                                           << "0990506"
+                                           << "0990506001";
+    QTest::newRow("next number of the day") << "1130506"
+                                            << ""
+                                            << "1130506"
+                                            << "1130506003";
+    QTest::newRow("typed number kept, upper-cased") << "1130506"
+                                                    << "x1130506"
+                                                    << "1130506"
+                                                    << "X1130506";
+    QTest::newRow("blanks are no number") << "1130506"
+                                          << "   "
+                                          << "1130506"
+                                          << "1130506003";
 }
 
 void TestClockRecordWindow::newRecordNumbering()
@@ -599,11 +659,12 @@ void TestClockRecordWindow::failureStoresNothing_data()
     QTest::addColumn<bool>("deriveFails");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
-    QTest::newRow("derivation refused") << true << "" << "衍生資料拒收";
-    QTest::newRow("999 numbers that day")
-        << false
-        << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506999', '1130506', '17:00:00', 'B01')"
-        << "當日流水單號已達999筆!";
+    QTest::newRow("derivation refused") << true << ""
+                                        << "衍生資料拒收";
+    QTest::newRow("999 numbers that day") << false
+                                          << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES "
+                                             "('1130506999', '1130506', '17:00:00', 'B01')"
+                                          << "當日流水單號已達999筆!";
 }
 
 void TestClockRecordWindow::failureStoresNothing()
@@ -709,12 +770,12 @@ void TestClockRecordWindow::noMessageWhileTheSaveHoldsTheDatabase_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("deriveFails");
     QTest::addColumn<QString>("message");
-    QTest::newRow("999 numbers that day")
-        << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506999', '1130506', '17:00:00', 'B01')"
-        << false << "當日流水單號已達999筆!";
-    QTest::newRow("second record of the day")
-        << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES ('1130506009', '1130506', '17:00:00', 'A03')"
-        << false << "資料重複!";
+    QTest::newRow("999 numbers that day") << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES "
+                                             "('1130506999', '1130506', '17:00:00', 'B01')"
+                                          << false << "當日流水單號已達999筆!";
+    QTest::newRow("second record of the day") << "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES "
+                                                 "('1130506009', '1130506', '17:00:00', 'A03')"
+                                              << false << "資料重複!";
     QTest::newRow("derivation refused") << "" << true << "衍生資料拒收";
 }
 
@@ -754,16 +815,42 @@ void TestClockRecordWindow::duplicates_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("second record of the day") << "" << "" << "A01" << "1130506" << "" << "資料重複!" << "儲存錯誤";
-    QTest::newRow("edit moves onto another record's day")
-        << "" << FirstSerial << "" << "1130506" << "" << "資料重複!" << "儲存錯誤";
-    QTest::newRow("edit while another record shares the day")
-        << "('1130506009', '1130506', '12:00:00', 'A01')" << "1130506001" << "" << "" << "" << "資料重複!"
-        << "儲存錯誤";
-    QTest::newRow("typed number taken") << "" << "" << "A03" << "" << "1130506001" << "流水單號重複!" << "儲存錯誤";
-    QTest::newRow("renumbered onto a taken number")
-        << "" << FirstSerial << "" << "" << "1130506001" << "流水單號重複!" << "更新錯誤";
-    QTest::newRow("edit saved unchanged") << "" << FirstSerial << "" << "" << "" << "資料更新完畢!" << "資料更新";
+    QTest::newRow("second record of the day") << ""
+                                              << ""
+                                              << "A01"
+                                              << "1130506"
+                                              << ""
+                                              << "資料重複!"
+                                              << "儲存錯誤";
+    QTest::newRow("edit moves onto another record's day") << "" << FirstSerial << ""
+                                                          << "1130506"
+                                                          << ""
+                                                          << "資料重複!"
+                                                          << "儲存錯誤";
+    QTest::newRow("edit while another record shares the day") << "('1130506009', '1130506', '12:00:00', 'A01')"
+                                                              << "1130506001"
+                                                              << ""
+                                                              << ""
+                                                              << ""
+                                                              << "資料重複!"
+                                                              << "儲存錯誤";
+    QTest::newRow("typed number taken") << ""
+                                        << ""
+                                        << "A03"
+                                        << ""
+                                        << "1130506001"
+                                        << "流水單號重複!"
+                                        << "儲存錯誤";
+    QTest::newRow("renumbered onto a taken number") << "" << FirstSerial << ""
+                                                    << ""
+                                                    << "1130506001"
+                                                    << "流水單號重複!"
+                                                    << "更新錯誤";
+    QTest::newRow("edit saved unchanged") << "" << FirstSerial << ""
+                                          << ""
+                                          << ""
+                                          << "資料更新完畢!"
+                                          << "資料更新";
 }
 
 void TestClockRecordWindow::duplicates()
@@ -863,7 +950,6 @@ void TestClockRecordWindow::editOfRecordGoneMeanwhile()
     QCOMPARE(f.temp.rows(AllRecords), before);
     QCOMPARE(w.CurrentMode, WindowShell::Mode::Edit);
 }
-
 
 void TestClockRecordWindow::longCodeSavedWhole()
 {

@@ -134,34 +134,67 @@ private slots:
 
         const QByteArray full = dsnText(QStringLiteral("Payroll"), QStringLiteral("1"), QStringLiteral("db01"),
                                         QStringLiteral("/srv/share/"), QStringLiteral("S"));
-        QTest::newRow("missing file") << false << QByteArray() << "" << "" << "" << "" << false;
-        QTest::newRow("empty file") << true << QByteArray() << "" << "SERVER" << "" << "" << true;
-        QTest::newRow("commented out") << true << QByteArray("'") + full << "" << "SERVER" << "" << "" << true;
-        QTest::newRow("as written") << true << full << "S" << "db01" << "Payroll" << "1" << true;
+        QTest::newRow("missing file") << false << QByteArray() << ""
+                                      << ""
+                                      << ""
+                                      << "" << false;
+        QTest::newRow("empty file") << true << QByteArray() << ""
+                                    << "SERVER"
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("commented out") << true << QByteArray("'") + full << ""
+                                       << "SERVER"
+                                       << ""
+                                       << "" << true;
+        QTest::newRow("as written") << true << full << "S"
+                                    << "db01"
+                                    << "Payroll"
+                                    << "1" << true;
         QTest::newRow("lower-case keys keep their values' case")
             << true << QByteArray("site=s\r\nserver=dbHost\r\ndatabase=payroll\r\nwsid=x\r\nconnect=0\r\n") << "s"
-            << "dbHost" << "payroll" << "0" << true;
-        QTest::newRow("empty CONNECT takes the line end")
-            << true << QByteArray("CONNECT=\r\nSERVER=h\r\n") << "" << "h" << "" << "\r" << true;
-        QTest::newRow("SERVER trimmed") << true << QByteArray("SERVER=  h1  \r\n") << "" << "h1" << "" << "" << true;
-        QTest::newRow("SERVER at the end of the text") << true << QByteArray("SERVER=h2") << "" << "h2" << "" << ""
-                                                      << true;
+            << "dbHost"
+            << "payroll"
+            << "0" << true;
+        QTest::newRow("empty CONNECT takes the line end") << true << QByteArray("CONNECT=\r\nSERVER=h\r\n") << ""
+                                                          << "h"
+                                                          << ""
+                                                          << "\r" << true;
+        QTest::newRow("SERVER trimmed") << true << QByteArray("SERVER=  h1  \r\n") << ""
+                                        << "h1"
+                                        << ""
+                                        << "" << true;
+        QTest::newRow("SERVER at the end of the text") << true << QByteArray("SERVER=h2") << ""
+                                                       << "h2"
+                                                       << ""
+                                                       << "" << true;
         QTest::newRow("DATABASE not followed by WSID")
-            << true << QByteArray("Site=S\r\nSERVER=h\r\nCONNECT=1\r\nDatabase=PAY\r\n") << "S" << "h" << "" << "1"
-            << false;
+            << true << QByteArray("Site=S\r\nSERVER=h\r\nCONNECT=1\r\nDatabase=PAY\r\n") << "S"
+            << "h"
+            << ""
+            << "1" << false;
         QTest::newRow("truncated inside DATABASE")
-            << true << QByteArray("[ODBC]\r\nDRIVER=SQL Server\r\nSERVER=h\r\nDatabase=PA") << "" << "h" << "" << ""
-            << false;
-        QTest::newRow("DBQ without the database file name")
-            << true << QByteArray("SERVER=h\r\nDatabase=PAY\r\nWSID=x\r\nDBQ=/srv/share/\r\n") << "" << "h" << "PAY"
+            << true << QByteArray("[ODBC]\r\nDRIVER=SQL Server\r\nSERVER=h\r\nDatabase=PA") << ""
+            << "h"
+            << ""
             << "" << false;
-        QTest::newRow("binary") << true << QByteArray("\x00\xff\xfe\x81\x40\x00\x1a\r\x7f", 9) << "" << "SERVER"
-                                << "" << "" << true;
+        QTest::newRow("DBQ without the database file name")
+            << true << QByteArray("SERVER=h\r\nDatabase=PAY\r\nWSID=x\r\nDBQ=/srv/share/\r\n") << ""
+            << "h"
+            << "PAY"
+            << "" << false;
+        QTest::newRow("binary") << true << QByteArray("\x00\xff\xfe\x81\x40\x00\x1a\r\x7f", 9) << ""
+                                << "SERVER"
+                                << ""
+                                << "" << true;
         QTest::newRow("code page 950 value")
             << true << TextFile::encodeAnsi(QStringLiteral("SERVER=h\r\nDatabase=薪資庫\r\nWSID=x\r\n")) << ""
-            << "h" << "薪資庫" << "" << true;
-        QTest::newRow("line feeds only") << true << QByteArray("SERVER=h\nDatabase=PAY\nWSID=x\n") << "" << "h"
-                                         << "PAY" << "" << true;
+            << "h"
+            << "薪資庫"
+            << "" << true;
+        QTest::newRow("line feeds only") << true << QByteArray("SERVER=h\nDatabase=PAY\nWSID=x\n") << ""
+                                         << "h"
+                                         << "PAY"
+                                         << "" << true;
     }
 
     void readLocalFile()
@@ -259,26 +292,30 @@ private slots:
 
     void clientSite_data()
     {
-        QTest::addColumn<QString>("dbq");           // "shared", "empty" or "none"
+        QTest::addColumn<QString>("dbq"); // "shared", "empty" or "none"
         QTest::addColumn<bool>("sharedExists");
         QTest::addColumn<QByteArray>("shared");
         QTest::addColumn<QString>("connect");
         QTest::addColumn<QString>("database");
-        QTest::addColumn<bool>("followsShared");     // DataFolder: shared or program folder
+        QTest::addColumn<bool>("followsShared"); // DataFolder: shared or program folder
         QTest::addColumn<bool>("rewritten");
 
         const QByteArray other = dsnText(QStringLiteral("NEWPAY"), QStringLiteral("1"), QStringLiteral("ignored"),
                                          QStringLiteral("/ignored/"), QStringLiteral("X"));
         const QByteArray same = dsnText(QStringLiteral("Pay"), QStringLiteral("0"), QStringLiteral("ignored"),
                                         QStringLiteral("/ignored/"), QStringLiteral("X"));
-        QTest::newRow("shared file differs") << "shared" << true << other << "1" << "NEWPAY" << true << true;
-        QTest::newRow("shared file agrees") << "shared" << true << same << "0" << "Pay" << true << false;
-        QTest::newRow("shared file commented out still counts")
-            << "shared" << true << QByteArray("'") + other << "1" << "NEWPAY" << true << true;
-        QTest::newRow("empty DBQ folder: own file") << "empty" << false << QByteArray() << "0" << "Pay" << false
-                                                    << false;
-        QTest::newRow("shared file missing") << "shared" << false << QByteArray() << "0" << "Pay" << false << false;
-        QTest::newRow("no DBQ entry") << "none" << false << QByteArray() << "0" << "Pay" << false << false;
+        QTest::newRow("shared file differs") << "shared" << true << other << "1"
+                                             << "NEWPAY" << true << true;
+        QTest::newRow("shared file agrees") << "shared" << true << same << "0"
+                                            << "Pay" << true << false;
+        QTest::newRow("shared file commented out still counts") << "shared" << true << QByteArray("'") + other << "1"
+                                                                << "NEWPAY" << true << true;
+        QTest::newRow("empty DBQ folder: own file") << "empty" << false << QByteArray() << "0"
+                                                    << "Pay" << false << false;
+        QTest::newRow("shared file missing") << "shared" << false << QByteArray() << "0"
+                                             << "Pay" << false << false;
+        QTest::newRow("no DBQ entry") << "none" << false << QByteArray() << "0"
+                                      << "Pay" << false << false;
     }
 
     void clientSite()
@@ -546,8 +583,8 @@ private slots:
         };
         QCOMPARE(server.statements, expected);
         // The provisioning ran on the integrated connection, then the login was tried again.
-        QCOMPARE(server.opened, QStringList({LoginConnectionString(), IntegratedConnectionString(),
-                                             LoginConnectionString()}));
+        QCOMPARE(server.opened,
+                 QStringList({LoginConnectionString(), IntegratedConnectionString(), LoginConnectionString()}));
     }
 };
 

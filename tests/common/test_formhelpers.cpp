@@ -58,8 +58,14 @@ struct Form {
     }
 };
 
-bool inTabOrder(const QWidget *w) { return w->focusPolicy() & Qt::TabFocus; }
-QColor back(const QWidget *w) { return w->palette().color(QPalette::Base); }
+bool inTabOrder(const QWidget *w)
+{
+    return w->focusPolicy() & Qt::TabFocus;
+}
+QColor back(const QWidget *w)
+{
+    return w->palette().color(QPalette::Base);
+}
 } // namespace
 
 class TestFormHelpers : public QObject
@@ -91,7 +97,8 @@ private slots:
     {
         Form f;
         LockAllInputs(&f.window);
-        for (QWidget *w : std::initializer_list<QWidget *>{f.text, f.keptText, f.combo, f.keptCombo, f.editableCombo, f.memo})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{f.text, f.keptText, f.combo, f.keptCombo, f.editableCombo, f.memo})
             QVERIFY2(isFieldLocked(w), qPrintable(w->metaObject()->className()));
         QVERIFY(f.editableCombo->lineEdit()->isReadOnly());
 

@@ -57,8 +57,11 @@ private slots:
         g.grid.setText(5, 1, QStringLiteral("kept"));
         ArrayToGrid(&g.grid, records);
         // Blanks go, a tab stays; a null and a number become text; nothing else is cleared.
-        const SheetArray expected{{"01", "01", "", ""}, {"", "28", "\t補假", ""}, {"12", "7", "", ""},
-                                  {"", "", "", ""}, {"kept", "", "", ""}};
+        const SheetArray expected{{"01", "01", "", ""},
+                                  {"", "28", "\t補假", ""},
+                                  {"12", "7", "", ""},
+                                  {"", "", "", ""},
+                                  {"kept", "", "", ""}};
         GridToArray(&g.grid, array);
         QCOMPARE(array, expected);
         // Read back untrimmed.
@@ -219,13 +222,15 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("noPhrases");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("empty cell") << "" << false << QStringList{"", QStringLiteral("國定假日"), QStringLiteral("補假")};
+        QTest::newRow("empty cell") << "" << false
+                                    << QStringList{"", QStringLiteral("國定假日"), QStringLiteral("補假")};
         QTest::newRow("the second phrase, no second copy")
             << QStringLiteral(" 補假") << false << QStringList{QStringLiteral("補假"), QStringLiteral("國定假日"), ""};
-        QTest::newRow("a text no phrase has") << QStringLiteral("颱風") << false
-                                              << QStringList{QStringLiteral("颱風"), QStringLiteral("國定假日"),
-                                                             QStringLiteral("補假"), ""};
-        QTest::newRow("phrase table without rows") << QStringLiteral("補假") << true << QStringList{QStringLiteral("補假")};
+        QTest::newRow("a text no phrase has")
+            << QStringLiteral("颱風") << false
+            << QStringList{QStringLiteral("颱風"), QStringLiteral("國定假日"), QStringLiteral("補假"), ""};
+        QTest::newRow("phrase table without rows")
+            << QStringLiteral("補假") << true << QStringList{QStringLiteral("補假")};
     }
 
     void buildCellList()

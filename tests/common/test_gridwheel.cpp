@@ -38,8 +38,8 @@ struct GridForm {
     void wheel(QPoint delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButtons buttons = Qt::NoButton)
     {
         const QPointF at(10, 10);
-        QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), delta, buttons, modifiers,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), delta, buttons, modifiers, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(grid.viewport(), &event);
     }
 };

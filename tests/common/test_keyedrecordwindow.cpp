@@ -102,8 +102,8 @@ struct Fixture {
             return false;
         window = std::make_unique<DateWindow>();
         window->show();
-        return QTest::qWaitForWindowActive(window.get())
-               && QTest::qWaitFor([this] { return !window->FirstActivation; }) && !window->isBusy();
+        return QTest::qWaitForWindowActive(window.get()) && QTest::qWaitFor([this] { return !window->FirstActivation; })
+               && !window->isBusy();
     }
     DateWindow &operator*() { return *window; }
 };
@@ -178,8 +178,8 @@ void TestKeyedRecordWindow::firstActivationOpensAddMode()
 void TestKeyedRecordWindow::firstLoadFailureLeavesWindowUsable()
 {
     Fixture f;
-    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder()
-                       + QStringLiteral("/missing/Feldrin.db");
+    ConnectionString =
+        QStringLiteral("Provider=SQLite;Data Source=") + f.temp.folder() + QStringLiteral("/missing/Feldrin.db");
     QVERIFY(f.open());
     DateWindow &window = *f;
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -199,12 +199,28 @@ void TestKeyedRecordWindow::browsing_data()
 
     const QString last = QStringLiteral("目前的資料錄位置在最後一筆!");
     const QString first = QStringLiteral("目前的資料錄位置在第一筆!");
-    QTest::newRow("first") << "1131010" << "first" << "1130101" << "";
-    QTest::newRow("last") << "1130101" << "last" << "1131010" << "";
-    QTest::newRow("previous") << "1130404" << "previous" << "1130210" << "";
-    QTest::newRow("next") << "1130210" << "next" << "1130404" << "";
-    QTest::newRow("next on the last") << "1131010" << "next" << "1131010" << last;
-    QTest::newRow("previous on the first") << "1130101" << "previous" << "1130101" << first;
+    QTest::newRow("first") << "1131010"
+                           << "first"
+                           << "1130101"
+                           << "";
+    QTest::newRow("last") << "1130101"
+                          << "last"
+                          << "1131010"
+                          << "";
+    QTest::newRow("previous") << "1130404"
+                              << "previous"
+                              << "1130210"
+                              << "";
+    QTest::newRow("next") << "1130210"
+                          << "next"
+                          << "1130404"
+                          << "";
+    QTest::newRow("next on the last") << "1131010"
+                                      << "next"
+                                      << "1131010" << last;
+    QTest::newRow("previous on the first") << "1130101"
+                                           << "previous"
+                                           << "1130101" << first;
 }
 
 void TestKeyedRecordWindow::browsing()

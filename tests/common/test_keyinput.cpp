@@ -19,8 +19,8 @@ KeyInputRule *install(QLineEdit *box, int rule)
 void type(QWidget *widget, const QString &text)
 {
     for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                                                                             : Qt::Key_unknown,
+        QKeyEvent press(QEvent::KeyPress,
+                        c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_unknown,
                         Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &press);
         QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
@@ -109,7 +109,8 @@ private slots:
         for (const QString &path : paths) {
             QTest::addRow("date box, %s", qPrintable(path)) << 1 << path << QStringLiteral("1a2.3中4") << "1234";
             QTest::addRow("letters box, %s", qPrintable(path)) << 2 << path << QStringLiteral("a1B中c") << "ABC";
-            QTest::addRow("upper-case box, %s", qPrintable(path)) << Upper << path << QStringLiteral("a1-王b") << QStringLiteral("A1-王B");
+            QTest::addRow("upper-case box, %s", qPrintable(path))
+                << Upper << path << QStringLiteral("a1-王b") << QStringLiteral("A1-王B");
         }
     }
 

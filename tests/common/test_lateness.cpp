@@ -53,27 +53,59 @@ private slots:
         QTest::addColumn<QString>("audit"); // PO of the audit rows
 
         // The day's numbers of every employee count: the new row follows 002.
-        QTest::newRow("clerk creates") << Writer::Clerk << "" << "08:45:10" << "1130315003|15|1130405" << "";
-        QTest::newRow("station creates with audit")
-            << Writer::Station << "" << "08:45:10" << "1130315003|15|1130405" << "1130315003";
-        QTest::newRow("import creates") << Writer::Import << "" << "08:45:10" << "1130315003|15|1130405" << "";
-        QTest::newRow("clerk replaces minutes")
-            << Writer::Clerk << "row" << "09:00:00" << "1130315003|30|1130301" << "";
-        QTest::newRow("station replaces minutes, audits again")
-            << Writer::Station << "row" << "09:00:00" << "1130315003|30|1130301" << "1130315003";
-        QTest::newRow("import keeps the row") << Writer::Import << "row" << "09:00:00" << "1130315003|20|1130301" << "";
-        QTest::newRow("leave: clerk") << Writer::Clerk << "leave" << "09:00:00" << "" << "";
-        QTest::newRow("leave: station") << Writer::Station << "leave" << "09:00:00" << "" << "";
-        QTest::newRow("leave: import") << Writer::Import << "leave" << "09:00:00" << "" << "";
-        QTest::newRow("inside the minute: station") << Writer::Station << "row" << "08:30:40" << "1130315003|20|1130301"
+        QTest::newRow("clerk creates") << Writer::Clerk << ""
+                                       << "08:45:10"
+                                       << "1130315003|15|1130405"
+                                       << "";
+        QTest::newRow("station creates with audit") << Writer::Station << ""
+                                                    << "08:45:10"
+                                                    << "1130315003|15|1130405"
+                                                    << "1130315003";
+        QTest::newRow("import creates") << Writer::Import << ""
+                                        << "08:45:10"
+                                        << "1130315003|15|1130405"
+                                        << "";
+        QTest::newRow("clerk replaces minutes") << Writer::Clerk << "row"
+                                                << "09:00:00"
+                                                << "1130315003|30|1130301"
+                                                << "";
+        QTest::newRow("station replaces minutes, audits again") << Writer::Station << "row"
+                                                                << "09:00:00"
+                                                                << "1130315003|30|1130301"
+                                                                << "1130315003";
+        QTest::newRow("import keeps the row") << Writer::Import << "row"
+                                              << "09:00:00"
+                                              << "1130315003|20|1130301"
+                                              << "";
+        QTest::newRow("leave: clerk") << Writer::Clerk << "leave"
+                                      << "09:00:00"
+                                      << ""
+                                      << "";
+        QTest::newRow("leave: station") << Writer::Station << "leave"
+                                        << "09:00:00"
+                                        << ""
+                                        << "";
+        QTest::newRow("leave: import") << Writer::Import << "leave"
+                                       << "09:00:00"
+                                       << ""
+                                       << "";
+        QTest::newRow("inside the minute: station") << Writer::Station << "row"
+                                                    << "08:30:40"
+                                                    << "1130315003|20|1130301"
                                                     << "";
-        QTest::newRow("inside the minute: clerk") << Writer::Clerk << "row" << "08:30:40" << "1130315003|20|1130301"
+        QTest::newRow("inside the minute: clerk") << Writer::Clerk << "row"
+                                                  << "08:30:40"
+                                                  << "1130315003|20|1130301"
                                                   << "";
         // The clerk's typed lateness box: exactly 0 minutes removes the day's row.
-        QTest::newRow("inside the minute: clerk with typed minutes")
-            << Writer::ClerkTypedMinutes << "row" << "08:30:40" << "" << "";
-        QTest::newRow("early: clerk with typed minutes")
-            << Writer::ClerkTypedMinutes << "row" << "08:29:00" << "1130315003|20|1130301" << "";
+        QTest::newRow("inside the minute: clerk with typed minutes") << Writer::ClerkTypedMinutes << "row"
+                                                                     << "08:30:40"
+                                                                     << ""
+                                                                     << "";
+        QTest::newRow("early: clerk with typed minutes") << Writer::ClerkTypedMinutes << "row"
+                                                         << "08:29:00"
+                                                         << "1130315003|20|1130301"
+                                                         << "";
     }
 
     void applyByWriter()
@@ -85,13 +117,15 @@ private slots:
         QFETCH(QString, audit);
 
         // Another employee's row and another day's row stay out of it.
-        QVERIFY(m_db->exec("INSERT INTO 遲到資料 VALUES ('1130315002', 'E002', '林小美', '1130315', '1130405', '5', NULL)"));
+        QVERIFY(m_db->exec(
+            "INSERT INTO 遲到資料 VALUES ('1130315002', 'E002', '林小美', '1130315', '1130405', '5', NULL)"));
         QVERIFY(m_db->exec("INSERT INTO 請假資料 (員工代號, 請假日期) VALUES ('E001', '1130314')"));
         if (seed == QLatin1String("row"))
             QVERIFY(m_db->exec(
                 "INSERT INTO 遲到資料 VALUES ('1130315003', 'E001', '王大明', '1130315', '1130301', '20', '補登')"));
         if (seed == QLatin1String("leave"))
-            QVERIFY(m_db->exec("INSERT INTO 請假資料 (員工代號, 請假日期, 請假類別) VALUES ('E001', '1130315', '事假')"));
+            QVERIFY(
+                m_db->exec("INSERT INTO 請假資料 (員工代號, 請假日期, 請假類別) VALUES ('E001', '1130315', '事假')"));
 
         LatenessRequest request;
         request.employeeCode = QStringLiteral("E001");
@@ -108,8 +142,8 @@ private slots:
         }
 
         QStringList found;
-        for (const QStringList &row : m_db->rows(
-                 "SELECT 遲到單號, 遲到時間, 發薪日期 FROM 遲到資料 WHERE 員工代號 = 'E001' ORDER BY 遲到單號"))
+        for (const QStringList &row :
+             m_db->rows("SELECT 遲到單號, 遲到時間, 發薪日期 FROM 遲到資料 WHERE 員工代號 = 'E001' ORDER BY 遲到單號"))
             found << row.join(QLatin1Char('|'));
         QCOMPARE(found.join(QLatin1Char(';')), rows);
         QStringList audits;
@@ -149,8 +183,8 @@ private slots:
             QCOMPARE(rows.first(), (QStringList{"1131215001", "E001", "王大明", "1131215", "1140110", "90", remark}));
             const auto audit = temp.rows("SELECT PO, ID, COMPUTER, \"USER\", KIND, \"DATE\" FROM SYSEDIT");
             if (writer == Writer::Station)
-                QCOMPARE(audit, (QVector<QStringList>{{"1131215001", "KIOSK1\\clerk", "KIOSK1", "(刷卡自動產生)", "遲到",
-                                                       "1130315-08:45:30"}}));
+                QCOMPARE(audit, (QVector<QStringList>{{"1131215001", "KIOSK1\\clerk", "KIOSK1", "(刷卡自動產生)",
+                                                       "遲到", "1130315-08:45:30"}}));
             else
                 QVERIFY(audit.isEmpty());
         }
@@ -177,9 +211,15 @@ private slots:
         QTest::addColumn<QString>("payDay");
         QTest::addColumn<QString>("seed");
         QTest::addColumn<int>("kind");
-        QTest::newRow("time not HH:MM:SS") << "9:00:00" << "05" << "" << int(RuleStatus::InvalidValue);
-        QTest::newRow("pay day unusable") << "09:00:00" << "" << "" << int(RuleStatus::InvalidValue);
-        QTest::newRow("999 numbers") << "09:00:00" << "05" << "1130315999" << int(RuleStatus::SerialExhausted);
+        QTest::newRow("time not HH:MM:SS") << "9:00:00"
+                                           << "05"
+                                           << "" << int(RuleStatus::InvalidValue);
+        QTest::newRow("pay day unusable") << "09:00:00"
+                                          << ""
+                                          << "" << int(RuleStatus::InvalidValue);
+        QTest::newRow("999 numbers") << "09:00:00"
+                                     << "05"
+                                     << "1130315999" << int(RuleStatus::SerialExhausted);
     }
 
     void refusalsReachTheCaller()
@@ -189,7 +229,8 @@ private slots:
         QFETCH(QString, seed);
         QFETCH(int, kind);
         if (!seed.isEmpty())
-            QVERIFY(m_db->exec("INSERT INTO 遲到資料 (遲到單號, 員工代號, 遲到日期) VALUES (?, 'E009', '1130315')", {seed}));
+            QVERIFY(m_db->exec("INSERT INTO 遲到資料 (遲到單號, 員工代號, 遲到日期) VALUES (?, 'E009', '1130315')",
+                               {seed}));
         LatenessRequest request;
         request.employeeCode = QStringLiteral("E001");
         request.clockIn = {QStringLiteral("1130315"), clockIn};

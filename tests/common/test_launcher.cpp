@@ -114,8 +114,10 @@ private slots:
         QTest::addColumn<bool>("executable");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("systemText");
-        QTest::newRow("missing") << "Tambrec.EXE" << false << "檔案不存在" << "No such file or directory";
-        QTest::newRow("not executable") << "Readme" << true << "權限不足" << "Permission denied";
+        QTest::newRow("missing") << "Tambrec.EXE" << false << "檔案不存在"
+                                 << "No such file or directory";
+        QTest::newRow("not executable") << "Readme" << true << "權限不足"
+                                        << "Permission denied";
     }
 
     // The Chinese words first, then the system's own text, kept.

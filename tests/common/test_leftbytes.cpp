@@ -26,8 +26,8 @@ private slots:
         QTest::newRow("letter, Chinese, letter, limit 2") << "a國b" << 2 << "a";
         QTest::newRow("six Chinese, limit 10") << "中華民國國慶" << 10 << "中華民國國";
         QTest::newRow("not in code page 950 counts 1") << "가나다" << 2 << "가나";
-        QTest::newRow("a character dropped by the encoder counts 1") << QString(QChar(0x200B)) + "ab" << 2
-                                                                     << QString(QChar(0x200B)) + "a";
+        QTest::newRow("a character dropped by the encoder counts 1")
+            << QString(QChar(0x200B)) + "ab" << 2 << QString(QChar(0x200B)) + "a";
         QTest::newRow("surrogate pair counts 2") << "a😀b" << 3 << "a😀";
         QTest::newRow("surrogate pair never split") << "a😀b" << 2 << "a";
         QTest::newRow("lone surrogate counts 1") << QString(QChar(0xD83D)) + "ab" << 2 << QString(QChar(0xD83D)) + "a";
@@ -73,7 +73,8 @@ private slots:
             const int width = bytes.size() == 2 && !ansi.hasError() ? 2 : 1;
             doubles += width == 2;
             if (AnsiByteLength(c) != width || LeftBytes(c, 1) != (width == 2 ? QString() : c)
-                || LeftBytes(QLatin1Char('a') + c + QLatin1Char('b'), 2) != (width == 2 ? QStringLiteral("a") : QLatin1Char('a') + c)
+                || LeftBytes(QLatin1Char('a') + c + QLatin1Char('b'), 2)
+                       != (width == 2 ? QStringLiteral("a") : QLatin1Char('a') + c)
                 || LeftBytes(c + c, 3) != (width == 2 ? c : c + c))
                 QFAIL(qPrintable(QStringLiteral("U+%1: %2 bytes from the encoder")
                                      .arg(uint(code), 4, 16, QLatin1Char('0'))

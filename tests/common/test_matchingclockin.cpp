@@ -49,8 +49,9 @@ bool seed(TempDatabase &temp, const QStringList &holidays, const Moments &clockI
     insert("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) VALUES (?, ?, ?, 'E001')", clockIns);
     insert("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, ?, 'E001')", clockOuts);
     // Another employee clocked out in between: not this employee's day.
-    ok = ok && temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) "
-                                        "VALUES ('1130315801', '1130315', '12:00:00', 'E002')"));
+    ok = ok
+         && temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) "
+                                     "VALUES ('1130315801', '1130315', '12:00:00', 'E002')"));
     return ok;
 }
 
@@ -147,37 +148,89 @@ private slots:
         const QStringList refused{QStringLiteral("refused")};
         const Case cases[] = {
             // A holiday shift never clocked out matches for less than a day.
-            {"holiday clock-in 23:59:59 before", {"1130316"}, {"1130316 10:00:01"}, {}, {"1130317 10:00:00"},
-             {"1130316:1440"}, {"1130316:1440"}, {"1130317:1440"}},
-            {"holiday clock-in exactly 24 hours before", {"1130316"}, {"1130316 10:00:00"}, {},
-             {"1130317 10:00:00"}, {}, {}, {}},
+            {"holiday clock-in 23:59:59 before",
+             {"1130316"},
+             {"1130316 10:00:01"},
+             {},
+             {"1130317 10:00:00"},
+             {"1130316:1440"},
+             {"1130316:1440"},
+             {"1130317:1440"}},
+            {"holiday clock-in exactly 24 hours before",
+             {"1130316"},
+             {"1130316 10:00:00"},
+             {},
+             {"1130317 10:00:00"},
+             {},
+             {},
+             {}},
             // In on a holiday Saturday, never out, Monday's clock-in forgotten.
-            {"holiday shift left open, out Monday", {"1130316"}, {"1130316 08:00:00"}, {},
-             {"1130318 18:30:00"}, {}, {}, {}},
+            {"holiday shift left open, out Monday",
+             {"1130316"},
+             {"1130316 08:00:00"},
+             {},
+             {"1130318 18:30:00"},
+             {},
+             {},
+             {}},
             // The same, with Monday's clock-in: Monday's evening is paid.
-            {"holiday shift left open, Monday clocked in", {"1130316"}, {"1130316 08:00:00", "1130318 08:00:00"},
-             {}, {"1130318 18:30:00"}, {"1130318:30"}, {"1130318:30"}, {"1130318:30"}},
-            {"same day", {}, {"1130315 08:00:00"}, {}, {"1130315 20:00:00"},
-             {"1130315:120"}, {"1130315:120"}, {"1130315:120"}},
+            {"holiday shift left open, Monday clocked in",
+             {"1130316"},
+             {"1130316 08:00:00", "1130318 08:00:00"},
+             {},
+             {"1130318 18:30:00"},
+             {"1130318:30"},
+             {"1130318:30"},
+             {"1130318:30"}},
+            {"same day",
+             {},
+             {"1130315 08:00:00"},
+             {},
+             {"1130315 20:00:00"},
+             {"1130315:120"},
+             {"1130315:120"},
+             {"1130315:120"}},
             // Forgot to clock in today: yesterday ended at 17:30 and stays unpaid.
-            {"closed day", {}, {"1130314 08:00:00"}, {"1130314 17:30:00"}, {"1130315 22:05:00"},
-             {}, {}, {}},
+            {"closed day", {}, {"1130314 08:00:00"}, {"1130314 17:30:00"}, {"1130315 22:05:00"}, {}, {}, {}},
             {"no clock-in at all", {}, {}, {}, {"1130315 22:00:00"}, {}, {}, {}},
             // In at 20:00 on a holiday, out at 02:30 the next day (26:30).
-            {"overnight holiday shift", {"1130316"}, {"1130316 20:00:00"}, {}, {"1130317 02:30:00"},
-             {"1130316:390"}, {"1130316:390"}, {"1130317:390"}},
+            {"overnight holiday shift",
+             {"1130316"},
+             {"1130316 20:00:00"},
+             {},
+             {"1130317 02:30:00"},
+             {"1130316:390"},
+             {"1130316:390"},
+             {"1130317:390"}},
             // The station rewrites the day's row; the import keeps both lines
             // and pays the evening once; the clerk keeps one row a day.
-            {"repeat clock-out the same evening", {}, {"1130315 08:00:00"}, {},
+            {"repeat clock-out the same evening",
+             {},
+             {"1130315 08:00:00"},
+             {},
              {"1130315 20:00:00", "1130315 21:00:00"},
-             {"1130315:120"}, {"1130315:180"}, {"1130315:120"}},
+             {"1130315:120"},
+             {"1130315:180"},
+             {"1130315:120"}},
             // An earlier swipe of today already stored: the station's new
             // swipe rewrites that row, which closes nothing.
-            {"the day's clock-out row rewritten", {}, {"1130315 08:00:00"}, {"1130315 18:30:00"},
-             {"1130315 21:00:00"}, refused, {"1130315:180"}, {}},
+            {"the day's clock-out row rewritten",
+             {},
+             {"1130315 08:00:00"},
+             {"1130315 18:30:00"},
+             {"1130315 21:00:00"},
+             refused,
+             {"1130315:180"},
+             {}},
             // A clock-in after the day's clock-out opens a new shift.
-            {"clocked in again after a clock-out", {}, {"1130315 08:00:00", "1130315 19:00:00"},
-             {"1130315 17:00:00"}, {"1130315 21:00:00"}, refused, {"1130315:180"}, {"1130315:180"}},
+            {"clocked in again after a clock-out",
+             {},
+             {"1130315 08:00:00", "1130315 19:00:00"},
+             {"1130315 17:00:00"},
+             {"1130315 21:00:00"},
+             refused,
+             {"1130315:180"},
+             {"1130315:180"}},
         };
         for (const Case &c : cases) {
             const std::pair<Writer, QStringList> writers[] = {

@@ -24,8 +24,8 @@ QStringList overtimeRow(TempDatabase &temp, const QString &number)
         return row;
     for (int c = 0; c < query.record().count(); ++c) {
         const QVariant value = query.value(c);
-        row << query.record().fieldName(c) + QLatin1Char('=') +
-                   (value.isNull() ? QStringLiteral("NULL") : value.toString());
+        row << query.record().fieldName(c) + QLatin1Char('=')
+                   + (value.isNull() ? QStringLiteral("NULL") : value.toString());
     }
     return row;
 }
@@ -34,16 +34,11 @@ QStringList overtimeRow(TempDatabase &temp, const QString &number)
 QStringList untouchedSlot(int n, const QString &category, const QString &hours = QStringLiteral("0"))
 {
     const QString s = n == 1 ? QString() : QString::number(n);
-    return {QStringLiteral("類別%1=%2").arg(s, category),
-            QStringLiteral("開始時%1=NULL").arg(s),
-            QStringLiteral("開始分%1=NULL").arg(s),
-            QStringLiteral("結束時%1=NULL").arg(s),
-            QStringLiteral("結束分%1=NULL").arg(s),
-            QStringLiteral("加班工時%1=%2").arg(s, hours),
-            QStringLiteral("加班時間%1=%2").arg(s, hours),
-            QStringLiteral("加班費%1=0").arg(n),
-            QStringLiteral("加班費%1_1=").arg(n),
-            QStringLiteral("加班金額%1=0").arg(n)};
+    return {QStringLiteral("類別%1=%2").arg(s, category),  QStringLiteral("開始時%1=NULL").arg(s),
+            QStringLiteral("開始分%1=NULL").arg(s),        QStringLiteral("結束時%1=NULL").arg(s),
+            QStringLiteral("結束分%1=NULL").arg(s),        QStringLiteral("加班工時%1=%2").arg(s, hours),
+            QStringLiteral("加班時間%1=%2").arg(s, hours), QStringLiteral("加班費%1=0").arg(n),
+            QStringLiteral("加班費%1_1=").arg(n),          QStringLiteral("加班金額%1=0").arg(n)};
 }
 
 QStringList audits(TempDatabase &temp)
@@ -123,21 +118,47 @@ private slots:
         const QStringList head{"加班單號=1130315001", "員工代號=E001", "員工姓名=王大明", "加班日期=1130315",
                                "發薪日期=1130405"};
         QStringList regular = head;
-        regular << "類別=加班費1" << "開始時=18" << "開始分=00" << "結束時=20" << "結束分=00" << "加班工時=2"
-                << "加班時間=120" << "加班費1=0" << "加班費1_1=" << "加班金額1=0";
-        regular << "類別2=加班費2" << "開始時2=20" << "開始分2=00" << "結束時2=22" << "結束分2=00" << "加班工時2=2"
-                << "加班時間2=120" << "加班費2=0" << "加班費2_1=" << "加班金額2=0";
+        regular << "類別=加班費1"
+                << "開始時=18"
+                << "開始分=00"
+                << "結束時=20"
+                << "結束分=00"
+                << "加班工時=2"
+                << "加班時間=120"
+                << "加班費1=0"
+                << "加班費1_1="
+                << "加班金額1=0";
+        regular << "類別2=加班費2"
+                << "開始時2=20"
+                << "開始分2=00"
+                << "結束時2=22"
+                << "結束分2=00"
+                << "加班工時2=2"
+                << "加班時間2=120"
+                << "加班費2=0"
+                << "加班費2_1="
+                << "加班金額2=0";
         regular << untouchedSlot(3, "假日加班1") << untouchedSlot(4, "假日加班2") << untouchedSlot(5, "加班費3")
-                << "備註=NULL" << "彈性加班=0";
+                << "備註=NULL"
+                << "彈性加班=0";
         QCOMPARE(overtimeRow(*m_db, "1130315001"), regular);
 
         QStringList flexible = head;
         flexible[0] = "加班單號=1130315002";
         flexible << untouchedSlot(1, "加班費1", "NULL");
-        flexible << "類別2=加班費2" << "開始時2=22" << "開始分2=00" << "結束時2=22" << "結束分2=01" << "加班工時2=0.02"
-                 << "加班時間2=1" << "加班費2=150" << "加班費2_1=時" << "加班金額2=3";
+        flexible << "類別2=加班費2"
+                 << "開始時2=22"
+                 << "開始分2=00"
+                 << "結束時2=22"
+                 << "結束分2=01"
+                 << "加班工時2=0.02"
+                 << "加班時間2=1"
+                 << "加班費2=150"
+                 << "加班費2_1=時"
+                 << "加班金額2=3";
         flexible << untouchedSlot(3, "假日加班1") << untouchedSlot(4, "假日加班2") << untouchedSlot(5, "加班費3")
-                 << "備註=NULL" << "彈性加班=1";
+                 << "備註=NULL"
+                 << "彈性加班=1";
         QCOMPARE(overtimeRow(*m_db, "1130315002"), flexible);
 
         QCOMPARE(m_db->rows("SELECT PO, ID, COMPUTER, \"USER\", KIND, \"DATE\" FROM SYSEDIT ORDER BY PO"),
@@ -149,18 +170,27 @@ private slots:
     void auditRowsByWriter_data()
     {
         QTest::addColumn<Writer>("writer");
-        QTest::addColumn<QString>("holiday");  // 休假星期 of the clock-in date, "" for a workday
-        QTest::addColumn<QString>("audit");    // PO/USER/KIND of the audit rows
-        QTest::addColumn<QString>("slot1");    // 加班工時, 加班時間 of the regular row
+        QTest::addColumn<QString>("holiday"); // 休假星期 of the clock-in date, "" for a workday
+        QTest::addColumn<QString>("audit");   // PO/USER/KIND of the audit rows
+        QTest::addColumn<QString>("slot1");   // 加班工時, 加班時間 of the regular row
         QTest::newRow("clerk workday") << Writer::Clerk << ""
-                                       << "1130315001/陳主任/加班;1130315002/(刷卡自動產生)/加班" << "2|120";
+                                       << "1130315001/陳主任/加班;1130315002/(刷卡自動產生)/加班"
+                                       << "2|120";
         QTest::newRow("station workday") << Writer::Station << ""
-                                         << "1130315001/(刷卡自動產生)/加班;1130315002/(刷卡自動產生)/加班" << "2|120";
+                                         << "1130315001/(刷卡自動產生)/加班;1130315002/(刷卡自動產生)/加班"
+                                         << "2|120";
         QTest::newRow("import workday") << Writer::Import << ""
-                                        << "1130315001/(刷卡自動產生)/加班;1130315002/(刷卡自動產生)/加班" << "2|120";
-        QTest::newRow("clerk holiday") << Writer::Clerk << "六" << "1130315001/陳主任/加班" << "0|0";
-        QTest::newRow("station holiday") << Writer::Station << "六" << "" << "0|0";
-        QTest::newRow("import holiday") << Writer::Import << "六" << "1130315001/(刷卡自動產生)/加班" << "|";
+                                        << "1130315001/(刷卡自動產生)/加班;1130315002/(刷卡自動產生)/加班"
+                                        << "2|120";
+        QTest::newRow("clerk holiday") << Writer::Clerk << "六"
+                                       << "1130315001/陳主任/加班"
+                                       << "0|0";
+        QTest::newRow("station holiday") << Writer::Station << "六"
+                                         << ""
+                                         << "0|0";
+        QTest::newRow("import holiday") << Writer::Import << "六"
+                                        << "1130315001/(刷卡自動產生)/加班"
+                                        << "|";
     }
 
     void auditRowsByWriter()
@@ -211,10 +241,14 @@ private slots:
         QTest::addColumn<QString>("seed"); // 加班單號:彈性加班 of the employee's rows that day ("null" for NULL)
         QTest::addColumn<QString>("updated");
         QTest::addColumn<int>("rows");
-        QTest::newRow("only a flexible row: a new regular row") << "1130315004:1" << "1130315005" << 2;
-        QTest::newRow("null flag counts as regular") << "1130315004:1,1130315007:null" << "1130315007" << 2;
-        QTest::newRow("blank flag counts as regular") << "1130315003:1,1130315006: " << "1130315006" << 2;
-        QTest::newRow("first by number") << "1130315008:0,1130315002:2,1130315001:1" << "1130315002" << 3;
+        QTest::newRow("only a flexible row: a new regular row") << "1130315004:1"
+                                                                << "1130315005" << 2;
+        QTest::newRow("null flag counts as regular") << "1130315004:1,1130315007:null"
+                                                     << "1130315007" << 2;
+        QTest::newRow("blank flag counts as regular") << "1130315003:1,1130315006: "
+                                                      << "1130315006" << 2;
+        QTest::newRow("first by number") << "1130315008:0,1130315002:2,1130315001:1"
+                                         << "1130315002" << 3;
     }
 
     void regularRowIsTheFirstNonFlexibleRow()
@@ -227,8 +261,9 @@ private slots:
         for (const QString &entry : seed.split(QLatin1Char(','))) {
             const QString number = entry.section(QLatin1Char(':'), 0, 0);
             const QString flag = entry.section(QLatin1Char(':'), 1);
-            QVERIFY(m_db->exec("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 彈性加班) VALUES (?, 'E001', '1130315', ?)",
-                               {number, flag == QLatin1String("null") ? QVariant() : QVariant(flag)}));
+            QVERIFY(m_db->exec(
+                "INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 彈性加班) VALUES (?, 'E001', '1130315', ?)",
+                {number, flag == QLatin1String("null") ? QVariant() : QVariant(flag)}));
         }
         OvertimeOutcome outcome;
         QVERIFY(derive(Writer::Clerk, "1", "1130315 19:00:00", "18:00:00", "王大明", &outcome).ok());
@@ -266,15 +301,17 @@ private slots:
         QVERIFY(m_db->exec("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) "
                            "VALUES ('1130315001', '1130315', '23:40:00', 'E001')"));
         QVERIFY(derive(Writer::Station, "0", "1130316 23:30:00").ok());
-        QCOMPARE(m_db->rows("SELECT 加班單號, 加班日期, 發薪日期, 加班時間, 加班時間2, 加班工時2, 加班時間4 FROM 加班資料"),
-                 (QVector<QStringList>{{"1130315001", "1130315", "1130405", "120", "210", "3.5", "0"}}));
+        QCOMPARE(
+            m_db->rows("SELECT 加班單號, 加班日期, 發薪日期, 加班時間, 加班時間2, 加班工時2, 加班時間4 FROM 加班資料"),
+            (QVector<QStringList>{{"1130315001", "1130315", "1130405", "120", "210", "3.5", "0"}}));
     }
 
     void exhaustedNumbersRefuseTheClockOut()
     {
         QVERIFY(m_db->exec("INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號) "
                            "VALUES ('1130315001', '1130315', '08:00:00', 'E001')"));
-        QVERIFY(m_db->exec("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期) VALUES ('1130315999', 'E002', '1130315')"));
+        QVERIFY(
+            m_db->exec("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期) VALUES ('1130315999', 'E002', '1130315')"));
         const RuleStatus status = derive(Writer::Import, "1", "1130315 21:00:00");
         QCOMPARE(status.kind, RuleStatus::SerialExhausted);
         QCOMPARE(status.message, QStringLiteral("當日流水單號已達999筆!"));

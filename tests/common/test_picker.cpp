@@ -42,7 +42,10 @@ QStringList codes(const QTableView *grid)
     return result;
 }
 
-QPoint rowCentre(const QTableView *grid, int row) { return grid->visualRect(grid->model()->index(row, 1)).center(); }
+QPoint rowCentre(const QTableView *grid, int row)
+{
+    return grid->visualRect(grid->model()->index(row, 1)).center();
+}
 } // namespace
 
 class TestPicker : public QObject
@@ -76,9 +79,8 @@ class TestPicker : public QObject
     {
         auto dialog = std::make_unique<frm人事輔助視窗>(caller, search);
         dialog->show();
-        const bool loaded = QTest::qWaitFor([&] {
-            return !controlTag(dialog->MSHFlexGrid1).isEmpty() || !MessageBox::shown().isEmpty();
-        });
+        const bool loaded = QTest::qWaitFor(
+            [&] { return !controlTag(dialog->MSHFlexGrid1).isEmpty() || !MessageBox::shown().isEmpty(); });
         if (!loaded)
             qWarning("picker did not load");
         return dialog;
@@ -236,9 +238,10 @@ private slots:
     void keepsRowNumberAcrossSearches()
     {
         for (int i = 1; i <= 30; ++i)
-            addEmployee(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')),
-                        (i <= 20 ? QStringLiteral("甲") : i <= 28 ? QStringLiteral("乙") : QStringLiteral("丙"))
-                            + QString::number(i));
+            addEmployee(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')), (i <= 20   ? QStringLiteral("甲")
+                                                                                : i <= 28 ? QStringLiteral("乙")
+                                                                                          : QStringLiteral("丙"))
+                                                                                   + QString::number(i));
         auto picker = open("");
         QTableView *grid = picker->MSHFlexGrid1;
         QCOMPARE(grid->model()->rowCount(), 30);
@@ -323,7 +326,8 @@ private slots:
         const int centredLeft = (screen.width() - dialog.width()) / 2;
         const int centredTop = (screen.height() - dialog.height() - twipsToPixels(420)) / 2;
         QTest::newRow("inside the caller's right edge")
-            << QRect(100, 50, 800, 600) << QPoint(100 + 800 - dialog.width() - twipsToPixels(200), 50 + twipsToPixels(1150));
+            << QRect(100, 50, 800, 600)
+            << QPoint(100 + 800 - dialog.width() - twipsToPixels(200), 50 + twipsToPixels(1150));
         QTest::newRow("narrow caller near the left edge")
             << QRect(twipsToPixels(150), 50, 400, 600) << QPoint(centredLeft, 50 + twipsToPixels(1150));
         QTest::newRow("caller above the screen")
@@ -333,8 +337,9 @@ private slots:
     void placement()
     {
         QFETCH(QRect, caller);
-        QTEST(frm人事輔助視窗::placement(caller, QSize(twipsToPixels(8490), twipsToPixels(8880)), QRect(0, 0, 1024, 768)),
-              "expected");
+        QTEST(
+            frm人事輔助視窗::placement(caller, QSize(twipsToPixels(8490), twipsToPixels(8880)), QRect(0, 0, 1024, 768)),
+            "expected");
     }
 
     void placedAgainstCaller()

@@ -69,9 +69,8 @@ void compareWithWalk(Database &db, const BrowseOrder &order, const QStringList &
         for (const QString &start : starts) {
             const BrowseResult expected = referenceStep(list, direction, start);
             const BrowseResult actual = browseStep(db, order, direction, start);
-            const QByteArray where = (browseDirectionText(direction) + QStringLiteral(" from '") + start
-                                      + QLatin1Char('\''))
-                                         .toUtf8();
+            const QByteArray where =
+                (browseDirectionText(direction) + QStringLiteral(" from '") + start + QLatin1Char('\'')).toUtf8();
             QVERIFY2(actual.status == expected.status, where.constData());
             if (expected.status != RecordStatus::Failed)
                 QVERIFY2(actual.serial == expected.serial, (where + " reached " + actual.serial.toUtf8()).constData());
@@ -91,7 +90,10 @@ QStringList fullList(TempDatabase &temp)
     return list;
 }
 
-QVariant nullable(const QString &text) { return text == QLatin1String("NULL") ? QVariant() : QVariant(text); }
+QVariant nullable(const QString &text)
+{
+    return text == QLatin1String("NULL") ? QVariant() : QVariant(text);
+}
 } // namespace
 
 class TestBrowse : public QObject
@@ -114,12 +116,11 @@ void TestBrowse::matchesWalkOnEveryRecord_data()
     QTest::newRow("ties on date and time follow the number")
         << QStringList{"1130506003|1130506|17:00:00|A01", "1130506001|1130506|17:00:00|A02",
                        "1130506002|1130506|16:59:59|A01", "1130505009|1130505|23:00:00|A02"};
-    QTest::newRow("employees missing from 人事資料 are skipped")
-        << QStringList{"1130506001|1130506|17:00:00|GONE", "1130506002|1130506|17:00:01|A01",
-                       "1130506003|1130506|17:00:01|GONE", "1130507001|1130507|08:00:00|A02",
-                       "1130508001|1130508|08:00:00|GONE"};
+    QTest::newRow("employees missing from 人事資料 are skipped") << QStringList{
+        "1130506001|1130506|17:00:00|GONE", "1130506002|1130506|17:00:01|A01", "1130506003|1130506|17:00:01|GONE",
+        "1130507001|1130507|08:00:00|A02", "1130508001|1130508|08:00:00|GONE"};
     QTest::newRow("NULL dates and times sort first")
-        << QStringList{"X1|NULL|NULL|A01", "X2|NULL|17:00:00|A01", "X3|NULL|17:00:00|A02", "X4|1130506|NULL|A01",
+        << QStringList{"X1|NULL|NULL|A01",    "X2|NULL|17:00:00|A01",    "X3|NULL|17:00:00|A02", "X4|1130506|NULL|A01",
                        "X5|1130506|NULL|A02", "X6|1130506|17:00:00|A01", "X7||17:00:00|A01"};
 
     // A larger mix: a few days, few distinct times, some missing employees.
@@ -130,7 +131,8 @@ void TestBrowse::matchesWalkOnEveryRecord_data()
         const QString date = day == 3 ? QStringLiteral("NULL") : QStringLiteral("11305%1").arg(10 + day);
         const int minute = random.bounded(6);
         const QString time = minute == 5 ? QStringLiteral("NULL") : QStringLiteral("17:0%1:00").arg(minute);
-        const QString employee = random.bounded(5) == 0 ? QStringLiteral("GONE") : QStringLiteral("A0%1").arg(1 + random.bounded(3));
+        const QString employee =
+            random.bounded(5) == 0 ? QStringLiteral("GONE") : QStringLiteral("A0%1").arg(1 + random.bounded(3));
         mixed << QStringLiteral("S%1|%2|%3|%4").arg(i, 4, 10, QLatin1Char('0')).arg(date, time, employee);
     }
     QTest::newRow("mixed") << mixed;
@@ -147,8 +149,9 @@ void TestBrowse::matchesWalkOnEveryRecord()
     QStringList serials;
     for (const QString &row : rows) {
         const QStringList f = row.split(QLatin1Char('|'));
-        QVERIFY(temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, ?, ?)"),
-                          {f.at(0), nullable(f.at(1)), nullable(f.at(2)), f.at(3)}));
+        QVERIFY(temp.exec(
+            QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, ?, ?)"),
+            {f.at(0), nullable(f.at(1)), nullable(f.at(2)), f.at(3)}));
         serials << f.at(0);
     }
     const QStringList list = fullList(temp);

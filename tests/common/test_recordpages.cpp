@@ -257,9 +257,10 @@ void TestRecordPages::rowRemembered()
     Fixture f(false);
     for (int day = 1; day <= 30; ++day) {
         const QString date = QStringLiteral("11304%1").arg(day, 2, 10, QLatin1Char('0'));
-        QVERIFY(f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, "
-                                           "'18:00:00', 'A01')"),
-                            {date + QStringLiteral("001"), date}));
+        QVERIFY(
+            f.temp.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, "
+                                       "'18:00:00', 'A01')"),
+                        {date + QStringLiteral("001"), date}));
     }
     QVERIFY(f.open());
     BareClockWindow &w = *f;
@@ -301,8 +302,10 @@ void TestRecordPages::printEntry_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("single"); // the record 列印單筆 names
-    QTest::newRow("from add mode") << "add" << "";
-    QTest::newRow("from edit mode") << "edit" << "1130506002";
+    QTest::newRow("from add mode") << "add"
+                                   << "";
+    QTest::newRow("from edit mode") << "edit"
+                                    << "1130506002";
 }
 
 void TestRecordPages::printEntry()
@@ -399,10 +402,18 @@ void TestRecordPages::backToRecordPanel_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("query page to add mode") << "add" << "search" << "txt員工代號";
-    QTest::newRow("query page to edit mode") << "edit" << "search" << "txt備註";
-    QTest::newRow("print page to add mode") << "add" << "print" << "txt員工代號";
-    QTest::newRow("print page to edit mode") << "edit" << "print" << "txt備註";
+    QTest::newRow("query page to add mode") << "add"
+                                            << "search"
+                                            << "txt員工代號";
+    QTest::newRow("query page to edit mode") << "edit"
+                                             << "search"
+                                             << "txt備註";
+    QTest::newRow("print page to add mode") << "add"
+                                            << "print"
+                                            << "txt員工代號";
+    QTest::newRow("print page to edit mode") << "edit"
+                                             << "print"
+                                             << "txt備註";
 }
 
 void TestRecordPages::backToRecordPanel()

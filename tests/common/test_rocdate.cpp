@@ -19,15 +19,33 @@ private slots:
         auto at = [](int y, int m, int d, int h = 12, int min = 0, int s = 0) {
             return QDateTime(QDate(y, m, d), QTime(h, min, s));
         };
-        QTest::newRow("two-digit ROC year") << at(2010, 12, 15) << "0991215" << "0991016" << "0991231";
-        QTest::newRow("last second of ROC 99") << at(2010, 12, 31, 23, 59, 59) << "0991231" << "0991101" << "0991231";
-        QTest::newRow("midnight into ROC 100") << at(2011, 1, 1, 0, 0, 0) << "1000101" << "0991102" << "1000131";
-        QTest::newRow("February of a leap year") << at(2024, 2, 10) << "1130210" << "1121212" << "1130229";
-        QTest::newRow("February of a common year") << at(2023, 2, 10) << "1120210" << "1111212" << "1120228";
-        QTest::newRow("December") << at(2023, 12, 5) << "1121205" << "1121006" << "1121231";
-        QTest::newRow("on the month's last day") << at(2023, 4, 30) << "1120430" << "1120301" << "1120430";
-        QTest::newRow("sixty days back over a leap day") << at(2024, 3, 1) << "1130301" << "1130101" << "1130331";
-        QTest::newRow("century leap year") << at(2000, 2, 29) << "0890229" << "0881231" << "0890229";
+        QTest::newRow("two-digit ROC year") << at(2010, 12, 15) << "0991215"
+                                            << "0991016"
+                                            << "0991231";
+        QTest::newRow("last second of ROC 99") << at(2010, 12, 31, 23, 59, 59) << "0991231"
+                                               << "0991101"
+                                               << "0991231";
+        QTest::newRow("midnight into ROC 100") << at(2011, 1, 1, 0, 0, 0) << "1000101"
+                                               << "0991102"
+                                               << "1000131";
+        QTest::newRow("February of a leap year") << at(2024, 2, 10) << "1130210"
+                                                 << "1121212"
+                                                 << "1130229";
+        QTest::newRow("February of a common year") << at(2023, 2, 10) << "1120210"
+                                                   << "1111212"
+                                                   << "1120228";
+        QTest::newRow("December") << at(2023, 12, 5) << "1121205"
+                                  << "1121006"
+                                  << "1121231";
+        QTest::newRow("on the month's last day") << at(2023, 4, 30) << "1120430"
+                                                 << "1120301"
+                                                 << "1120430";
+        QTest::newRow("sixty days back over a leap day") << at(2024, 3, 1) << "1130301"
+                                                         << "1130101"
+                                                         << "1130331";
+        QTest::newRow("century leap year") << at(2000, 2, 29) << "0890229"
+                                           << "0881231"
+                                           << "0890229";
     }
 
     void clockDates()
@@ -44,17 +62,28 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("common February") << "1120215" << "1120228" << true;
-        QTest::newRow("leap February") << "1130215" << "1130229" << true;
-        QTest::newRow("2000 is a leap year") << "0890201" << "0890229" << true;
-        QTest::newRow("2100 is not") << "1890201" << "1890228" << true;
-        QTest::newRow("thirty-day month") << "1120401" << "1120430" << true;
-        QTest::newRow("already the last day") << "1121231" << "1121231" << true;
-        QTest::newRow("month 13") << "1121301" << "" << false;
-        QTest::newRow("day 31 of April") << "1120431" << "" << false;
-        QTest::newRow("five characters") << "11202" << "" << false;
-        QTest::newRow("letters") << "11a0215" << "" << false;
-        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("common February") << "1120215"
+                                         << "1120228" << true;
+        QTest::newRow("leap February") << "1130215"
+                                       << "1130229" << true;
+        QTest::newRow("2000 is a leap year") << "0890201"
+                                             << "0890229" << true;
+        QTest::newRow("2100 is not") << "1890201"
+                                     << "1890228" << true;
+        QTest::newRow("thirty-day month") << "1120401"
+                                          << "1120430" << true;
+        QTest::newRow("already the last day") << "1121231"
+                                              << "1121231" << true;
+        QTest::newRow("month 13") << "1121301"
+                                  << "" << false;
+        QTest::newRow("day 31 of April") << "1120431"
+                                         << "" << false;
+        QTest::newRow("five characters") << "11202"
+                                         << "" << false;
+        QTest::newRow("letters") << "11a0215"
+                                 << "" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
     }
 
     void lastDayOfMonth()
@@ -131,8 +160,10 @@ private slots:
         QTest::newRow("Sunday") << "1121224" << QStringLiteral("日");
         QTest::newRow("Saturday") << "1121230" << QStringLiteral("六");
         QTest::newRow("leap day 2024, Thursday") << "1130229" << QStringLiteral("四");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("not a date") << "1121301" << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("not a date") << "1121301"
+                                    << "";
     }
 
     void weekday()

@@ -60,18 +60,15 @@ private slots:
             << "1130315" << QStringList{"1130314999", "1130316001", "1130316002"} << "1130315001";
         QTest::newRow("between both neighbours")
             << "1130315" << QStringList{"1130314999", "1130315004", "1130316001"} << "1130315005";
-        QTest::newRow("date ending in 9") << "1130319" << QStringList{"1130319007", "1130320001", "1130318999"}
-                                          << "1130319008";
+        QTest::newRow("date ending in 9")
+            << "1130319" << QStringList{"1130319007", "1130320001", "1130318999"} << "1130319008";
         QTest::newRow("month end") << "1130331" << QStringList{"1130331002", "1130401001"} << "1130331003";
         QTest::newRow("year end") << "1131231" << QStringList{"1131231041", "1140101001"} << "1131231042";
-        QTest::newRow("first day of the year") << "1140101" << QStringList{"1131231041", "1140101009"}
-                                               << "1140101010";
+        QTest::newRow("first day of the year") << "1140101" << QStringList{"1131231041", "1140101009"} << "1140101010";
         QTest::newRow("two digits typed") << "1130315" << QStringList{"113031599", "1130315002"} << "1130315003";
-        QTest::newRow("four digits typed") << "1130315" << QStringList{"11303159999", "1130315002"}
-                                           << "1130315003";
+        QTest::newRow("four digits typed") << "1130315" << QStringList{"11303159999", "1130315002"} << "1130315003";
         QTest::newRow("the date alone typed") << "1130315" << QStringList{"1130315"} << "1130315001";
-        QTest::newRow("letters after the date") << "1130315" << QStringList{"1130315ABC", "1130315:01"}
-                                                << "1130315001";
+        QTest::newRow("letters after the date") << "1130315" << QStringList{"1130315ABC", "1130315:01"} << "1130315001";
         QTest::newRow("trailing blanks") << "1130315" << QStringList{"1130315008  "} << "1130315009";
         // Read from the greatest down: typed numbers that sort above the
         // highest counter are passed over, not taken for it.

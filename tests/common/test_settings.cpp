@@ -89,8 +89,8 @@ private slots:
     {
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("admin");
-        QTest::addColumn<QString>("user");        // the row in the user tables
-        QTest::addColumn<QString>("marked");      // its 管理者
+        QTest::addColumn<QString>("user");   // the row in the user tables
+        QTest::addColumn<QString>("marked"); // its 管理者
         QTest::addColumn<bool>("withDetail");
         QTest::addColumn<QStringList>("levels");
         QTest::addColumn<QStringList>("details");
@@ -98,19 +98,39 @@ private slots:
 
         const QStringList none = repeated(QString());
         const QStringList all = repeated(QStringLiteral("11111111111111111111"));
-        QTest::newRow("user unknown") << "nobody" << "boss" << "amy" << "" << true << none << none << false;
-        QTest::newRow("user with both rows") << "amy" << "boss" << "amy" << "" << true << kLevels << kDetails
-                                             << false;
-        QTest::newRow("user without detail row") << "amy" << "boss" << "amy" << "" << false << kLevels << none
-                                                 << false;
-        QTest::newRow("administrator") << "boss" << "boss" << "boss" << "Y" << true << kLevels << all << true;
-        QTest::newRow("administrator without detail row") << "boss" << "boss" << "boss" << "Y" << false << kLevels
-                                                          << all << true;
-        QTest::newRow("administrator compared case-sensitively")
-            << "boss" << "Boss" << "boss" << "Y" << true << kLevels << kDetails << false;
+        QTest::newRow("user unknown") << "nobody"
+                                      << "boss"
+                                      << "amy"
+                                      << "" << true << none << none << false;
+        QTest::newRow("user with both rows") << "amy"
+                                             << "boss"
+                                             << "amy"
+                                             << "" << true << kLevels << kDetails << false;
+        QTest::newRow("user without detail row") << "amy"
+                                                 << "boss"
+                                                 << "amy"
+                                                 << "" << false << kLevels << none << false;
+        QTest::newRow("administrator") << "boss"
+                                       << "boss"
+                                       << "boss"
+                                       << "Y" << true << kLevels << all << true;
+        QTest::newRow("administrator without detail row") << "boss"
+                                                          << "boss"
+                                                          << "boss"
+                                                          << "Y" << false << kLevels << all << true;
+        QTest::newRow("administrator compared case-sensitively") << "boss"
+                                                                 << "Boss"
+                                                                 << "boss"
+                                                                 << "Y" << true << kLevels << kDetails << false;
         QTest::newRow("handed-over administrator not marked in the database")
-            << "amy" << "amy" << "amy" << "" << true << kLevels << kDetails << false;
-        QTest::newRow("both names empty") << "" << "" << "" << "Y" << true << kLevels << kDetails << false;
+            << "amy"
+            << "amy"
+            << "amy"
+            << "" << true << kLevels << kDetails << false;
+        QTest::newRow("both names empty") << ""
+                                          << ""
+                                          << ""
+                                          << "Y" << true << kLevels << kDetails << false;
     }
 
     void rights()
@@ -144,13 +164,18 @@ private slots:
         QTest::addColumn<QString>("payDay");
         QTest::addColumn<QString>("sheetDefault");
 
-        QTest::newRow("no row: defaults") << false << QVariant() << QVariant() << QVariant() << "1" << "05" << "0";
+        QTest::newRow("no row: defaults") << false << QVariant() << QVariant() << QVariant() << "1"
+                                          << "05"
+                                          << "0";
         QTest::newRow("values trimmed") << true << QVariant(" 2 ") << QVariant("25 ") << QVariant("1") << "2"
-                                        << "25" << "1";
-        QTest::newRow("null day stays empty") << true << QVariant("1") << QVariant() << QVariant("0") << "1" << ""
+                                        << "25"
+                                        << "1";
+        QTest::newRow("null day stays empty") << true << QVariant("1") << QVariant() << QVariant("0") << "1"
+                                              << ""
                                               << "0";
         QTest::newRow("one-digit day padded") << true << QVariant("1") << QVariant("5") << QVariant("0") << "1"
-                                              << "05" << "0";
+                                              << "05"
+                                              << "0";
     }
 
     void paySettings()
@@ -160,8 +185,9 @@ private slots:
         QFETCH(QVariant, day);
         QFETCH(QVariant, sheet);
         if (row)
-            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 發薪日期設定 (發薪方式, 發薪日期, 員工薪資表預設) VALUES (?, ?, ?)"),
-                               {method, day, sheet}));
+            QVERIFY(m_db->exec(
+                QStringLiteral("INSERT INTO 發薪日期設定 (發薪方式, 發薪日期, 員工薪資表預設) VALUES (?, ?, ?)"),
+                {method, day, sheet}));
         LoadSystemSettings();
         QVERIFY(MessageBox::shown().isEmpty());
         QTEST(PayMethod, "payMethod");
@@ -187,8 +213,8 @@ private slots:
 
     void unreachableDatabaseReportsOnceAfterTenAttempts()
     {
-        ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + m_db->folder()
-                           + QStringLiteral("/no/such/folder/x.db");
+        ConnectionString =
+            QStringLiteral("Provider=SQLite;Data Source=") + m_db->folder() + QStringLiteral("/no/such/folder/x.db");
         LoadSystemSettings();
 
         QCOMPARE(MessageBox::shown().size(), 1);

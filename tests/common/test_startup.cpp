@@ -111,23 +111,53 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("employee");
 
-        QTest::newRow("as the starters write it") << "ATTSUITE -AD=boss -NAME=amy -ID=E001" << "boss" << "amy"
+        QTest::newRow("as the starters write it") << "ATTSUITE -AD=boss -NAME=amy -ID=E001"
+                                                  << "boss"
+                                                  << "amy"
                                                   << "E001";
-        QTest::newRow("one more blank before -NAME=") << "ATTSUITE -AD=boss  -NAME=amy -ID=E001" << "boss "
-                                                       << "amy" << "E001";
-        QTest::newRow("values not trimmed") << "ATTSUITE -AD=boss -NAME= amy -ID=E001" << "boss" << " amy"
+        QTest::newRow("one more blank before -NAME=") << "ATTSUITE -AD=boss  -NAME=amy -ID=E001"
+                                                      << "boss "
+                                                      << "amy"
+                                                      << "E001";
+        QTest::newRow("values not trimmed") << "ATTSUITE -AD=boss -NAME= amy -ID=E001"
+                                            << "boss"
+                                            << " amy"
                                             << "E001";
-        QTest::newRow("empty values") << "ATTSUITE -AD= -NAME= -ID=" << "" << "" << "";
-        QTest::newRow("no -NAME=") << "ATTSUITE -AD=boss -ID=E001" << "" << "" << "";
-        QTest::newRow("no -ID=") << "ATTSUITE -AD=boss -NAME=amy" << "boss" << "" << "";
-        QTest::newRow("keys out of order") << "ATTSUITE -NAME=amy -AD=boss -ID=E001" << "" << "" << "";
-        QTest::newRow("-ID= before -NAME=") << "ATTSUITE -AD=boss -ID=E001 -NAME=amy" << "boss -ID=E001" << "" << "";
-        QTest::newRow("no -AD=") << "ATTSUITE -NAME=amy -ID=E001" << "" << "amy" << "E001";
-        QTest::newRow("later keys belong to the employee code")
-            << "ATTSUITE -AD=boss -NAME=amy -ID=E001 -XLS= -DOC=" << "boss" << "amy" << "E001 -XLS= -DOC=";
-        QTest::newRow("blanks around the line") << "  ATTSUITE -AD=boss -NAME=amy -ID=E001  " << "boss" << "amy"
+        QTest::newRow("empty values") << "ATTSUITE -AD= -NAME= -ID="
+                                      << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("no -NAME=") << "ATTSUITE -AD=boss -ID=E001"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("no -ID=") << "ATTSUITE -AD=boss -NAME=amy"
+                                 << "boss"
+                                 << ""
+                                 << "";
+        QTest::newRow("keys out of order") << "ATTSUITE -NAME=amy -AD=boss -ID=E001"
+                                           << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("-ID= before -NAME=") << "ATTSUITE -AD=boss -ID=E001 -NAME=amy"
+                                            << "boss -ID=E001"
+                                            << ""
+                                            << "";
+        QTest::newRow("no -AD=") << "ATTSUITE -NAME=amy -ID=E001"
+                                 << ""
+                                 << "amy"
+                                 << "E001";
+        QTest::newRow("later keys belong to the employee code") << "ATTSUITE -AD=boss -NAME=amy -ID=E001 -XLS= -DOC="
+                                                                << "boss"
+                                                                << "amy"
+                                                                << "E001 -XLS= -DOC=";
+        QTest::newRow("blanks around the line") << "  ATTSUITE -AD=boss -NAME=amy -ID=E001  "
+                                                << "boss"
+                                                << "amy"
                                                 << "E001";
-        QTest::newRow("switch elsewhere") << "-AD=王大明 -NAME=陳小美 -ID=A01 ATTSUITE" << "王大明" << "陳小美"
+        QTest::newRow("switch elsewhere") << "-AD=王大明 -NAME=陳小美 -ID=A01 ATTSUITE"
+                                          << "王大明"
+                                          << "陳小美"
                                           << "A01 ATTSUITE";
     }
 
@@ -150,10 +180,12 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("employee");
 
-        QTest::newRow("no arguments") << "" << true << "王大明" << "E009";
+        QTest::newRow("no arguments") << "" << true << "王大明"
+                                      << "E009";
         QTest::newRow("switch in lower case") << "attsuite -AD=boss -NAME=amy -ID=E001" << true << "王大明"
                                               << "E009";
-        QTest::newRow("no administrator") << "" << false << "" << "";
+        QTest::newRow("no administrator") << "" << false << ""
+                                          << "";
     }
 
     void withoutSwitchTheAdministratorSignsIn()
@@ -198,13 +230,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("GridBackColorBkg") << "GridBackColorBkg" << "12632064";
-        QTest::newRow("GridBackColor") << "GridBackColor" << "15728381";
-        QTest::newRow("GridFixedBackColor") << "GridFixedBackColor" << "14221312";
-        QTest::newRow("GridFixedForeColor") << "GridFixedForeColor" << "16777215";
-        QTest::newRow("GridSelBackColor") << "GridSelBackColor" << "16747326";
-        QTest::newRow("GridSelForeColor") << "GridSelForeColor" << "16777215";
-        QTest::newRow("GridLineColor") << "GridLineColor" << "4868863";
+        QTest::newRow("GridBackColorBkg") << "GridBackColorBkg"
+                                          << "12632064";
+        QTest::newRow("GridBackColor") << "GridBackColor"
+                                       << "15728381";
+        QTest::newRow("GridFixedBackColor") << "GridFixedBackColor"
+                                            << "14221312";
+        QTest::newRow("GridFixedForeColor") << "GridFixedForeColor"
+                                            << "16777215";
+        QTest::newRow("GridSelBackColor") << "GridSelBackColor"
+                                          << "16747326";
+        QTest::newRow("GridSelForeColor") << "GridSelForeColor"
+                                          << "16777215";
+        QTest::newRow("GridLineColor") << "GridLineColor"
+                                       << "4868863";
     }
 
     void gridColours()

@@ -95,8 +95,7 @@ public:
     bool open()
     {
         show();
-        return QTest::qWaitForWindowActive(this) && QTest::qWaitFor([this] { return !FirstActivation; })
-               && !isBusy();
+        return QTest::qWaitForWindowActive(this) && QTest::qWaitFor([this] { return !FirstActivation; }) && !isBusy();
     }
 
 protected:
@@ -171,18 +170,42 @@ void TestWindowShell::toolbarButtons_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("toolTip");
     // Captions keep their blanks, as the buttons show them.
-    QTest::newRow("add") << "add" << "新增  " << "新增(F1)";
-    QTest::newRow("edit") << "edit" << "修改  " << "修改";
-    QTest::newRow("search") << "search" << "查詢" << "查詢(F2)";
-    QTest::newRow("print") << "print" << "列印" << "列印(F4)";
-    QTest::newRow("reload") << "reload" << "還原" << "還原";
-    QTest::newRow("del") << "del" << "刪除" << "刪除(F3)";
-    QTest::newRow("first") << "first" << "  第一筆  " << "第一筆(Ctrl-Home)";
-    QTest::newRow("previous") << "previous" << "上一筆" << "上一筆(Page Up)";
-    QTest::newRow("next") << "next" << "下一筆" << "下一筆(Page Down)";
-    QTest::newRow("last") << "last" << "最末筆" << "最末筆(Ctrl-End)";
-    QTest::newRow("save") << "save" << "儲存" << "儲存(F8)";
-    QTest::newRow("exit") << "exit" << "離開" << "離開(ESC)";
+    QTest::newRow("add") << "add"
+                         << "新增  "
+                         << "新增(F1)";
+    QTest::newRow("edit") << "edit"
+                          << "修改  "
+                          << "修改";
+    QTest::newRow("search") << "search"
+                            << "查詢"
+                            << "查詢(F2)";
+    QTest::newRow("print") << "print"
+                           << "列印"
+                           << "列印(F4)";
+    QTest::newRow("reload") << "reload"
+                            << "還原"
+                            << "還原";
+    QTest::newRow("del") << "del"
+                         << "刪除"
+                         << "刪除(F3)";
+    QTest::newRow("first") << "first"
+                           << "  第一筆  "
+                           << "第一筆(Ctrl-Home)";
+    QTest::newRow("previous") << "previous"
+                              << "上一筆"
+                              << "上一筆(Page Up)";
+    QTest::newRow("next") << "next"
+                          << "下一筆"
+                          << "下一筆(Page Down)";
+    QTest::newRow("last") << "last"
+                          << "最末筆"
+                          << "最末筆(Ctrl-End)";
+    QTest::newRow("save") << "save"
+                          << "儲存"
+                          << "儲存(F8)";
+    QTest::newRow("exit") << "exit"
+                          << "離開"
+                          << "離開(ESC)";
 }
 
 void TestWindowShell::toolbarButtons()
@@ -204,29 +227,46 @@ void TestWindowShell::functionKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("enabled"); // the button enabled first, "" none
+    QTest::addColumn<QString>("enabled");  // the button enabled first, "" none
     QTest::addColumn<QString>("expected"); // the operation run, "" none
 
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
-    QTest::newRow("F1") << int(Qt::Key_F1) << none << "" << "AddRecord";
-    QTest::newRow("F2") << int(Qt::Key_F2) << none << "" << "EnterQueryMode";
-    QTest::newRow("F3") << int(Qt::Key_F3) << none << "del" << "DeleteShownRecord";
-    QTest::newRow("F3, del disabled") << int(Qt::Key_F3) << none << "" << "";
-    QTest::newRow("F4 does nothing") << int(Qt::Key_F4) << none << "print" << "";
-    QTest::newRow("F8") << int(Qt::Key_F8) << none << "save" << "SaveRecord";
-    QTest::newRow("F8, save disabled") << int(Qt::Key_F8) << none << "" << "";
-    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << "first" << "MoveFirst";
-    QTest::newRow("Home alone") << int(Qt::Key_Home) << none << "first" << "";
-    QTest::newRow("Ctrl+Shift+Home") << int(Qt::Key_Home) << (ctrl | shift) << "first" << "";
-    QTest::newRow("Alt+Home") << int(Qt::Key_Home) << alt << "first" << "";
-    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << "last" << "MoveLast";
-    QTest::newRow("Ctrl+Alt+End") << int(Qt::Key_End) << (ctrl | alt) << "last" << "";
-    QTest::newRow("Ctrl+End, last disabled") << int(Qt::Key_End) << ctrl << "" << "";
-    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << "previous" << "MovePrevious";
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << ""
+                        << "AddRecord";
+    QTest::newRow("F2") << int(Qt::Key_F2) << none << ""
+                        << "EnterQueryMode";
+    QTest::newRow("F3") << int(Qt::Key_F3) << none << "del"
+                        << "DeleteShownRecord";
+    QTest::newRow("F3, del disabled") << int(Qt::Key_F3) << none << ""
+                                      << "";
+    QTest::newRow("F4 does nothing") << int(Qt::Key_F4) << none << "print"
+                                     << "";
+    QTest::newRow("F8") << int(Qt::Key_F8) << none << "save"
+                        << "SaveRecord";
+    QTest::newRow("F8, save disabled") << int(Qt::Key_F8) << none << ""
+                                       << "";
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << "first"
+                               << "MoveFirst";
+    QTest::newRow("Home alone") << int(Qt::Key_Home) << none << "first"
+                                << "";
+    QTest::newRow("Ctrl+Shift+Home") << int(Qt::Key_Home) << (ctrl | shift) << "first"
+                                     << "";
+    QTest::newRow("Alt+Home") << int(Qt::Key_Home) << alt << "first"
+                              << "";
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << "last"
+                              << "MoveLast";
+    QTest::newRow("Ctrl+Alt+End") << int(Qt::Key_End) << (ctrl | alt) << "last"
+                                  << "";
+    QTest::newRow("Ctrl+End, last disabled") << int(Qt::Key_End) << ctrl << ""
+                                             << "";
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << "previous"
+                             << "MovePrevious";
     QTest::newRow("Shift+Ctrl+Alt+Page Up") << int(Qt::Key_PageUp) << (shift | ctrl | alt) << "previous"
                                             << "MovePrevious";
-    QTest::newRow("Ctrl+Page Down") << int(Qt::Key_PageDown) << ctrl << "next" << "MoveNext";
-    QTest::newRow("Page Down, next disabled") << int(Qt::Key_PageDown) << none << "" << "";
+    QTest::newRow("Ctrl+Page Down") << int(Qt::Key_PageDown) << ctrl << "next"
+                                    << "MoveNext";
+    QTest::newRow("Page Down, next disabled") << int(Qt::Key_PageDown) << none << ""
+                                              << "";
 }
 
 void TestWindowShell::functionKeys()
@@ -411,10 +451,18 @@ void TestWindowShell::modes_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("panel1"); // status bar panel 1
-    QTest::newRow("add") << int(WindowShell::Mode::Add) << "add" << "pic基本資料" << "";
-    QTest::newRow("edit") << int(WindowShell::Mode::Edit) << "edit" << "pic基本資料" << "";
-    QTest::newRow("query") << int(WindowShell::Mode::Query) << "search" << "pic查詢明細表" << "查詢筆數";
-    QTest::newRow("print") << int(WindowShell::Mode::Print) << "print" << "pic列印" << "";
+    QTest::newRow("add") << int(WindowShell::Mode::Add) << "add"
+                         << "pic基本資料"
+                         << "";
+    QTest::newRow("edit") << int(WindowShell::Mode::Edit) << "edit"
+                          << "pic基本資料"
+                          << "";
+    QTest::newRow("query") << int(WindowShell::Mode::Query) << "search"
+                           << "pic查詢明細表"
+                           << "查詢筆數";
+    QTest::newRow("print") << int(WindowShell::Mode::Print) << "print"
+                           << "pic列印"
+                           << "";
 }
 
 void TestWindowShell::modes()
@@ -567,8 +615,8 @@ void TestWindowShell::datePanelShowsToday()
 
 void TestWindowShell::gridSelectionShowsOverTheCellColour()
 {
-    GridBackColor = QStringLiteral("16777215");    // white cells
-    GridSelBackColor = QStringLiteral("8388608");  // &H800000: navy
+    GridBackColor = QStringLiteral("16777215");   // white cells
+    GridSelBackColor = QStringLiteral("8388608"); // &H800000: navy
     GridSelForeColor = QStringLiteral("16777215");
     BareWindow window;
     QStandardItemModel model(3, 2);

@@ -37,11 +37,14 @@ int runWriter(int argc, char **argv)
         QString clockOut;
         QString overtime;
         if (!db.transaction() || !DailySerialNumber(db, SerialTable::ClockOut, date, &clockOut)
-            || !db.exec(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, '18:00:00', 'W01')"),
-                        {clockOut, date})
+            || !db.exec(
+                QStringLiteral(
+                    "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號) VALUES (?, ?, '18:00:00', 'W01')"),
+                {clockOut, date})
             || !DailySerialNumber(db, SerialTable::Overtime, date, &overtime)
-            || !db.exec(QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 備註) VALUES (?, 'W01', ?, ?)"),
-                        {overtime, date, clockOut})
+            || !db.exec(
+                QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號, 加班日期, 備註) VALUES (?, 'W01', ?, ?)"),
+                {overtime, date, clockOut})
             || !db.commit()) {
             std::fprintf(stderr, "save failed: %s\n", qPrintable(db.errorText()));
             return 1;
@@ -54,7 +57,10 @@ int runWriter(int argc, char **argv)
     return 0; // the application object goes, and with it the idle connections
 }
 
-QString walOf(const TempDatabase &temp) { return temp.file() + QStringLiteral("-wal"); }
+QString walOf(const TempDatabase &temp)
+{
+    return temp.file() + QStringLiteral("-wal");
+}
 
 struct Writer {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
@@ -84,8 +90,8 @@ class TestWriters : public QObject
     void checkConsistent(const QString &date, const QStringList &reported, int *count)
     {
         QCOMPARE(m_db->value(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        const auto numbers = m_db->rows(QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? ORDER BY 流水單號"),
-                                        {date});
+        const auto numbers =
+            m_db->rows(QStringLiteral("SELECT 流水單號 FROM 下班資料 WHERE 下班日期 = ? ORDER BY 流水單號"), {date});
         for (int i = 0; i < numbers.size(); ++i)
             QCOMPARE(numbers.at(i).first(), date + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')));
         QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM 加班資料 o JOIN 下班資料 c ON c.流水單號 = o.備註 "

@@ -65,9 +65,8 @@ public:
         const ClockTable &table = step.clockIn ? ClockTable::clockIn() : ClockTable::clockOut();
         std::optional<QString> &saved = step.clockIn ? m_clockIn : m_clockOut;
         if (step.remove) {
-            const ClerkClockDeletion deletion{.number = saved.value_or(QString()),
-                                              .date = step.moment.date,
-                                              .employeeCode = employee().code};
+            const ClerkClockDeletion deletion{
+                .number = saved.value_or(QString()), .date = step.moment.date, .employeeCode = employee().code};
             return InOneTransaction(connectionString,
                                     [&](Database &db) { return DeleteClockRecord(db, table, deletion); });
         }

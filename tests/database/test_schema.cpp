@@ -28,7 +28,7 @@ private slots:
             QTest::newRow(table) << QString::fromUtf8(table) << columns;
         };
         row("人事資料", {"員工代號", "員工姓名", "部門", "卡號", "遲到起算時", "遲到起算分", "加班起算時", "加班起算分",
-                        "加班費1", "加班費5_1", "外勞", "出生日期", "鼓勵用詞", "生日賀詞", "圖附檔名", "離職日期"});
+                         "加班費1", "加班費5_1", "外勞", "出生日期", "鼓勵用詞", "生日賀詞", "圖附檔名", "離職日期"});
         row("使用者資料", {"使用者", "管理者", "薪資發放權限", "刷卡作業權限", "系統維護權限"});
         row("使用者資料明細", {"使用者", "薪資發放細部", "刷卡作業細部", "系統維護細部"});
         row("發薪日期設定", {"發薪方式", "發薪日期"});
@@ -64,11 +64,16 @@ private slots:
     void numberedTablesRefuseDuplicates_data()
     {
         QTest::addColumn<QString>("insert");
-        QTest::newRow("clock-out number") << QStringLiteral("INSERT INTO 下班資料 (流水單號, 員工代號) VALUES ('1151217001', 'X')");
-        QTest::newRow("clock-in number") << QStringLiteral("INSERT INTO 上班資料 (流水單號, 員工代號) VALUES ('1151217001', 'X')");
-        QTest::newRow("overtime number") << QStringLiteral("INSERT INTO 加班資料 (加班單號, 員工代號) VALUES ('1151217001', 'X')");
-        QTest::newRow("lateness number") << QStringLiteral("INSERT INTO 遲到資料 (遲到單號, 員工代號) VALUES ('1151217001', 'X')");
-        QTest::newRow("holiday date") << QStringLiteral("INSERT INTO 假日資料 (休假日期, 休假星期) VALUES ('1151225', '五')");
+        QTest::newRow("clock-out number")
+            << QStringLiteral("INSERT INTO 下班資料 (流水單號, 員工代號) VALUES ('1151217001', 'X')");
+        QTest::newRow("clock-in number") << QStringLiteral(
+            "INSERT INTO 上班資料 (流水單號, 員工代號) VALUES ('1151217001', 'X')");
+        QTest::newRow("overtime number") << QStringLiteral(
+            "INSERT INTO 加班資料 (加班單號, 員工代號) VALUES ('1151217001', 'X')");
+        QTest::newRow("lateness number") << QStringLiteral(
+            "INSERT INTO 遲到資料 (遲到單號, 員工代號) VALUES ('1151217001', 'X')");
+        QTest::newRow("holiday date") << QStringLiteral(
+            "INSERT INTO 假日資料 (休假日期, 休假星期) VALUES ('1151225', '五')");
     }
     void numberedTablesRefuseDuplicates()
     {
@@ -85,17 +90,23 @@ private slots:
         TempDatabase demo(true);
         QVERIFY(demo.count(QStringLiteral("人事資料")) >= 25);
         QCOMPARE(demo.value(QStringLiteral("SELECT COUNT(DISTINCT 部門) FROM 人事資料")), QStringLiteral("3"));
-        QVERIFY(demo.value(QStringLiteral("SELECT COUNT(*) FROM 人事資料 WHERE COALESCE(離職日期, '') <> ''")).toInt() >= 1);
-        QVERIFY(demo.value(QStringLiteral("SELECT COUNT(*) FROM 人事資料 WHERE COALESCE(TRIM(加班起算時), '') = ''")).toInt() >= 1);
+        QVERIFY(demo.value(QStringLiteral("SELECT COUNT(*) FROM 人事資料 WHERE COALESCE(離職日期, '') <> ''")).toInt()
+                >= 1);
+        QVERIFY(demo.value(QStringLiteral("SELECT COUNT(*) FROM 人事資料 WHERE COALESCE(TRIM(加班起算時), '') = ''"))
+                    .toInt()
+                >= 1);
         QCOMPARE(demo.value(QStringLiteral("SELECT COUNT(*) FROM 使用者資料 WHERE 管理者 = 'Y'")), QStringLiteral("1"));
         QVERIFY(demo.count(QStringLiteral("假日資料")) > 100);
         QVERIFY(demo.count(QStringLiteral("上班資料")) > 0);
         QVERIFY(demo.count(QStringLiteral("下班資料")) > 0);
         // Every clock row belongs to an employee, and every number is date + 3 digits.
-        QCOMPARE(demo.value(QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 員工代號 NOT IN (SELECT 員工代號 FROM 人事資料)")),
+        QCOMPARE(demo.value(QStringLiteral(
+                     "SELECT COUNT(*) FROM 下班資料 WHERE 員工代號 NOT IN (SELECT 員工代號 FROM 人事資料)")),
                  QStringLiteral("0"));
-        QCOMPARE(demo.value(QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE length(流水單號) <> 10 OR substr(流水單號, 1, 7) <> 上班日期")),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            demo.value(QStringLiteral(
+                "SELECT COUNT(*) FROM 上班資料 WHERE length(流水單號) <> 10 OR substr(流水單號, 1, 7) <> 上班日期")),
+            QStringLiteral("0"));
     }
 
     // The demo's clock records are of the day the database is made (the

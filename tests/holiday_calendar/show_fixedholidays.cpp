@@ -14,7 +14,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: show_fixedholidays <database file>\n");
         return 2;
     }
-    ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    ConnectionString =
+        QStringLiteral("Provider=SQLite;Data Source=") + QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     frm固定節日設定::showModal(nullptr);
     return 0;
 }

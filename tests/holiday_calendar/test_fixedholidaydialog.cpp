@@ -97,7 +97,8 @@ struct Editor {
     QStringList stored()
     {
         QStringList rows;
-        for (const QStringList &row : temp.rows(QStringLiteral("SELECT 月, 日, 類別, 備註 FROM 固定假日資料 ORDER BY 月, 日")))
+        for (const QStringList &row :
+             temp.rows(QStringLiteral("SELECT 月, 日, 類別, 備註 FROM 固定假日資料 ORDER BY 月, 日")))
             rows << row.join(QLatin1Char('/'));
         return rows;
     }
@@ -156,18 +157,35 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("messages");
         const QString info = QStringLiteral("訊息|");
-        QTest::newRow("month: one digit") << 1 << "" << "3{Enter}" << "03" << QStringList{};
-        QTest::newRow("month: three digits") << 1 << "" << "123{Enter}" << "12"
-                                             << QStringList{info + QStringLiteral("最多只可輸入2個字!")};
-        QTest::newRow("month: letters discarded") << 1 << "" << "a1b{Enter}" << "01" << QStringList{};
-        QTest::newRow("day: one digit") << 2 << "" << "5{Enter}" << "05" << QStringList{};
-        QTest::newRow("day: three digits stay, no message") << 2 << "" << "123{Enter}" << "123" << QStringList{};
-        QTest::newRow("category: six Chinese characters") << 3 << "" << "中華民國國慶{Enter}" << "中華民國國"
-                                                          << QStringList{info + QStringLiteral("最多只可輸入10個字!")};
-        QTest::newRow("category: typing replaces") << 3 << "節日" << "補假{Enter}" << "補假" << QStringList{};
-        QTest::newRow("remark: typing goes on after the text") << 4 << "ab" << "c{Enter}" << "abc" << QStringList{};
-        QTest::newRow("remark: cut at 10 bytes") << 4 << "國定" << "假日紀念{Enter}" << "國定假日紀"
-                                                 << QStringList{info + QStringLiteral("最多只可輸入10個字!")};
+        QTest::newRow("month: one digit") << 1 << ""
+                                          << "3{Enter}"
+                                          << "03" << QStringList{};
+        QTest::newRow("month: three digits") << 1 << ""
+                                             << "123{Enter}"
+                                             << "12" << QStringList{info + QStringLiteral("最多只可輸入2個字!")};
+        QTest::newRow("month: letters discarded") << 1 << ""
+                                                  << "a1b{Enter}"
+                                                  << "01" << QStringList{};
+        QTest::newRow("day: one digit") << 2 << ""
+                                        << "5{Enter}"
+                                        << "05" << QStringList{};
+        QTest::newRow("day: three digits stay, no message") << 2 << ""
+                                                            << "123{Enter}"
+                                                            << "123" << QStringList{};
+        QTest::newRow("category: six Chinese characters")
+            << 3 << ""
+            << "中華民國國慶{Enter}"
+            << "中華民國國" << QStringList{info + QStringLiteral("最多只可輸入10個字!")};
+        QTest::newRow("category: typing replaces") << 3 << "節日"
+                                                   << "補假{Enter}"
+                                                   << "補假" << QStringList{};
+        QTest::newRow("remark: typing goes on after the text") << 4 << "ab"
+                                                               << "c{Enter}"
+                                                               << "abc" << QStringList{};
+        QTest::newRow("remark: cut at 10 bytes")
+            << 4 << "國定"
+            << "假日紀念{Enter}"
+            << "國定假日紀" << QStringList{info + QStringLiteral("最多只可輸入10個字!")};
     }
 
     void typing()
@@ -204,8 +222,8 @@ private slots:
         e.grid()->setActiveCell(3, 1);
         e.type(QStringLiteral("1"));
         e.type(QStringLiteral("{Enter}"));
-        QCOMPARE(Editor::messages(), (QStringList{QStringLiteral("警告|前一列資料尚未輸入!"),
-                                                  QStringLiteral("警告|前一列資料尚未輸入!")}));
+        QCOMPARE(Editor::messages(),
+                 (QStringList{QStringLiteral("警告|前一列資料尚未輸入!"), QStringLiteral("警告|前一列資料尚未輸入!")}));
         QCOMPARE(MessageBox::last().icon, MessageBox::Exclamation);
         QVERIFY(!e.grid()->isEditing());
         QCOMPARE(e.grid()->text(3, 1), QString());
@@ -419,8 +437,10 @@ private slots:
     {
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<QString>("title");
-        QTest::newRow("phrases") << "片語資料" << "取得所有片語資料錯誤";
-        QTest::newRow("festivals") << "固定假日資料" << "錯誤";
+        QTest::newRow("phrases") << "片語資料"
+                                 << "取得所有片語資料錯誤";
+        QTest::newRow("festivals") << "固定假日資料"
+                                   << "錯誤";
     }
 
     void loadFailures()

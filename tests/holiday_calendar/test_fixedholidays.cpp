@@ -17,22 +17,58 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString two = QStringLiteral("最多只可輸入2個字!");
         const QString ten = QStringLiteral("最多只可輸入10個字!");
-        QTest::newRow("month: one digit gets a zero") << "月" << "3" << "03" << "";
-        QTest::newRow("month: empty stays empty") << "月" << "" << "" << "";
-        QTest::newRow("month: two digits") << "月" << "12" << "12" << "";
-        QTest::newRow("month: three digits cut") << "月" << "123" << "12" << two;
-        QTest::newRow("day: one digit gets a zero") << "日" << "5" << "05" << "";
-        QTest::newRow("day: three digits stay") << "日" << "123" << "123" << "";
-        QTest::newRow("day: leading zeros read as a number") << "日" << "007" << "07" << "";
-        QTest::newRow("day: 100 digits") << "日" << QString(100, QLatin1Char('1')) << QString(100, QLatin1Char('1')) << "";
+        QTest::newRow("month: one digit gets a zero") << "月"
+                                                      << "3"
+                                                      << "03"
+                                                      << "";
+        QTest::newRow("month: empty stays empty") << "月"
+                                                  << ""
+                                                  << ""
+                                                  << "";
+        QTest::newRow("month: two digits") << "月"
+                                           << "12"
+                                           << "12"
+                                           << "";
+        QTest::newRow("month: three digits cut") << "月"
+                                                 << "123"
+                                                 << "12" << two;
+        QTest::newRow("day: one digit gets a zero") << "日"
+                                                    << "5"
+                                                    << "05"
+                                                    << "";
+        QTest::newRow("day: three digits stay") << "日"
+                                                << "123"
+                                                << "123"
+                                                << "";
+        QTest::newRow("day: leading zeros read as a number") << "日"
+                                                             << "007"
+                                                             << "07"
+                                                             << "";
+        QTest::newRow("day: 100 digits") << "日" << QString(100, QLatin1Char('1')) << QString(100, QLatin1Char('1'))
+                                         << "";
         QTest::newRow("day: 101 digits cut") << "日" << QString(101, QLatin1Char('1')) << QString(100, QLatin1Char('1'))
-                                              << QStringLiteral("最多只可輸入100個字!");
-        QTest::newRow("category: 10 bytes") << "類別" << "國定假日ab" << "國定假日ab" << "";
-        QTest::newRow("category: 12 bytes keep 5 characters") << "類別" << "中華民國國慶" << "中華民國國" << ten;
-        QTest::newRow("category: digits are not padded") << "類別" << "3" << "3" << "";
-        QTest::newRow("remark: 11 bytes") << "備註" << "ab國定假日c" << "ab國定假日" << ten;
-        QTest::newRow("remark: a character crossing the limit goes whole") << "備註" << "abc國定假日" << "abc國定假" << ten;
-        QTest::newRow("another heading keeps all") << "其他" << "中華民國國慶" << "中華民國國慶" << "";
+                                             << QStringLiteral("最多只可輸入100個字!");
+        QTest::newRow("category: 10 bytes") << "類別"
+                                            << "國定假日ab"
+                                            << "國定假日ab"
+                                            << "";
+        QTest::newRow("category: 12 bytes keep 5 characters") << "類別"
+                                                              << "中華民國國慶"
+                                                              << "中華民國國" << ten;
+        QTest::newRow("category: digits are not padded") << "類別"
+                                                         << "3"
+                                                         << "3"
+                                                         << "";
+        QTest::newRow("remark: 11 bytes") << "備註"
+                                          << "ab國定假日c"
+                                          << "ab國定假日" << ten;
+        QTest::newRow("remark: a character crossing the limit goes whole") << "備註"
+                                                                           << "abc國定假日"
+                                                                           << "abc國定假" << ten;
+        QTest::newRow("another heading keeps all") << "其他"
+                                                   << "中華民國國慶"
+                                                   << "中華民國國慶"
+                                                   << "";
     }
 
     void cellText()
@@ -48,12 +84,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("0") << "0" << "00";
-        QTest::newRow("00") << "00" << "00";
-        QTest::newRow("9") << "9" << "09";
-        QTest::newRow("0123") << "0123" << "123";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("not digits") << "1a" << "1a";
+        QTest::newRow("0") << "0"
+                           << "00";
+        QTest::newRow("00") << "00"
+                            << "00";
+        QTest::newRow("9") << "9"
+                           << "09";
+        QTest::newRow("0123") << "0123"
+                              << "123";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("not digits") << "1a"
+                                    << "1a";
     }
 
     void atLeastTwoDigitsText()
@@ -67,21 +109,36 @@ private slots:
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("day");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("01 01") << "01" << "01" << true;
-        QTest::newRow("02 28") << "02" << "28" << true;
-        QTest::newRow("02 29, a leap day") << "02" << "29" << true;
-        QTest::newRow("02 30") << "02" << "30" << false;
-        QTest::newRow("04 31") << "04" << "31" << false;
-        QTest::newRow("12 31") << "12" << "31" << true;
-        QTest::newRow("13 01") << "13" << "01" << false;
-        QTest::newRow("00 10") << "00" << "10" << false;
-        QTest::newRow("01 00") << "01" << "00" << false;
-        QTest::newRow("month without day") << "03" << "" << false;
-        QTest::newRow("day without month") << "" << "12" << false;
-        QTest::newRow("both empty") << "" << "" << false;
-        QTest::newRow("one-digit month") << "3" << "05" << false;
-        QTest::newRow("three-digit day") << "03" << "123" << false;
-        QTest::newRow("blank inside") << "0 " << "05" << false;
+        QTest::newRow("01 01") << "01"
+                               << "01" << true;
+        QTest::newRow("02 28") << "02"
+                               << "28" << true;
+        QTest::newRow("02 29, a leap day") << "02"
+                                           << "29" << true;
+        QTest::newRow("02 30") << "02"
+                               << "30" << false;
+        QTest::newRow("04 31") << "04"
+                               << "31" << false;
+        QTest::newRow("12 31") << "12"
+                               << "31" << true;
+        QTest::newRow("13 01") << "13"
+                               << "01" << false;
+        QTest::newRow("00 10") << "00"
+                               << "10" << false;
+        QTest::newRow("01 00") << "01"
+                               << "00" << false;
+        QTest::newRow("month without day") << "03"
+                                           << "" << false;
+        QTest::newRow("day without month") << ""
+                                           << "12" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("one-digit month") << "3"
+                                         << "05" << false;
+        QTest::newRow("three-digit day") << "03"
+                                         << "123" << false;
+        QTest::newRow("blank inside") << "0 "
+                                      << "05" << false;
     }
 
     void festivalDate()
@@ -101,8 +158,10 @@ private slots:
         QVERIFY(readFestivalRows(db, &rows, &count));
         QCOMPARE(count, 0);
         QCOMPARE(rows, emptyRecordArray());
-        QVERIFY(temp.exec(QStringLiteral("INSERT INTO 固定假日資料 VALUES ('10','10','節日','國慶日'), ('01','01',NULL,' 元旦 ')")));
-        QVERIFY(temp.exec(QStringLiteral("INSERT INTO 片語資料 VALUES ('002','E-休假類別','補假'), ('001','A-部門','總務')")));
+        QVERIFY(temp.exec(
+            QStringLiteral("INSERT INTO 固定假日資料 VALUES ('10','10','節日','國慶日'), ('01','01',NULL,' 元旦 ')")));
+        QVERIFY(temp.exec(
+            QStringLiteral("INSERT INTO 片語資料 VALUES ('002','E-休假類別','補假'), ('001','A-部門','總務')")));
         QVERIFY2(readFestivalRows(db, &rows, &count), qPrintable(db.errorText()));
         QCOMPARE(count, 2);
         QCOMPARE(rows.size(), 4);
@@ -120,7 +179,9 @@ private slots:
         TempDatabase temp;
         QVERIFY(temp.isValid());
         QVERIFY(temp.exec(QStringLiteral("INSERT INTO 固定假日資料 VALUES ('05','01','節日','勞動節')")));
-        const SheetArray rows{{" 01", "01 ", "節日", ""}, {"02", "28", "", "和平紀念日"}, {"", "", "", ""},
+        const SheetArray rows{{" 01", "01 ", "節日", ""},
+                              {"02", "28", "", "和平紀念日"},
+                              {"", "", "", ""},
                               {"12", "25", "not counted", ""}};
         {
             Database db(temp.connectionString());

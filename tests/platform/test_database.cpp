@@ -70,13 +70,15 @@ private slots:
         {
             Database db(m_cs);
             // A value that would break a statement built by concatenation.
-            QVERIFY(db.exec(QStringLiteral("INSERT INTO 人員 VALUES (?, ?, ?)"),
-                            {QStringLiteral("A001"), QStringLiteral("陳美玲"), QStringLiteral("x'); DROP TABLE 人員; --")}));
+            QVERIFY(db.exec(
+                QStringLiteral("INSERT INTO 人員 VALUES (?, ?, ?)"),
+                {QStringLiteral("A001"), QStringLiteral("陳美玲"), QStringLiteral("x'); DROP TABLE 人員; --")}));
         }
         Database db(m_cs);
         bool ok = false;
-        QCOMPARE(db.scalar(QStringLiteral("SELECT 姓名 FROM 人員 WHERE 代號 = ?"), {QStringLiteral("A001")}, &ok).toString(),
-                 QStringLiteral("陳美玲"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT 姓名 FROM 人員 WHERE 代號 = ?"), {QStringLiteral("A001")}, &ok).toString(),
+            QStringLiteral("陳美玲"));
         QVERIFY(ok);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 備註 FROM 人員 WHERE 代號 = ?"), {QStringLiteral("A001")}).toString(),
                  QStringLiteral("x'); DROP TABLE 人員; --"));
@@ -229,7 +231,8 @@ private slots:
     void eachConnectionStringHasItsOwn()
     {
         QFile(m_dir.filePath(QStringLiteral("other.db"))).open(QIODevice::WriteOnly);
-        const QString other = QStringLiteral("Provider=SQLite;Data Source=") + m_dir.filePath(QStringLiteral("other.db"));
+        const QString other =
+            QStringLiteral("Provider=SQLite;Data Source=") + m_dir.filePath(QStringLiteral("other.db"));
         QString name;
         {
             Database db(m_cs);
@@ -646,19 +649,24 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("databaseName");
 
-        QTest::newRow("sqlite") << "Provider=SQLite;Data Source=/data/Feldrin.db" << "QSQLITE" << "/data/Feldrin.db";
-        QTest::newRow("login default network")
-            << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
-        QTest::newRow("login named pipes")
-            << "Provider=SQLOLEDB.1;Network Library=DBNMPNTW;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID={att};PWD={secret};ClientCharset={UTF-8};";
-        QTest::newRow("integrated security")
-            << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=PAYROLL;Data Source=DBHOST"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};Trusted_Connection={Yes};ClientCharset={UTF-8};";
+        QTest::newRow("sqlite") << "Provider=SQLite;Data Source=/data/Feldrin.db"
+                                << "QSQLITE"
+                                << "/data/Feldrin.db";
+        QTest::newRow("login default network") << "Provider=SQLOLEDB.1;Persist Security Info=False;User "
+                                                  "ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
+                                               << "QODBC"
+                                               << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID="
+                                                  "{att};PWD={secret};ClientCharset={UTF-8};";
+        QTest::newRow("login named pipes") << "Provider=SQLOLEDB.1;Network Library=DBNMPNTW;User "
+                                              "ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
+                                           << "QODBC"
+                                           << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID={"
+                                              "att};PWD={secret};ClientCharset={UTF-8};";
+        QTest::newRow("integrated security") << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security "
+                                                "Info=False;Initial Catalog=PAYROLL;Data Source=DBHOST"
+                                             << "QODBC"
+                                             << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};"
+                                                "Trusted_Connection={Yes};ClientCharset={UTF-8};";
         QTest::newRow("empty catalog and server")
             << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=p;Initial Catalog=;Data Source="
             << "QODBC"
@@ -667,17 +675,23 @@ private slots:
         QTest::newRow("quoted password with ; and }")
             << "Provider=SQLOLEDB.1;User ID=att;pwd=\"a;b}c;DRIVER=evil\";Initial Catalog=P;Data Source=H"
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={H};PORT={1433};DATABASE={P};UID={att};PWD={a;b}}c;DRIVER=evil};ClientCharset={UTF-8};";
-        QTest::newRow("server with } ") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H}x"
-                                        << "QODBC"
-                                        << "DRIVER={FreeTDS};SERVER={H}}x};PORT={1433};UID={u};PWD={p};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS};SERVER={H};PORT={1433};DATABASE={P};UID={att};PWD={a;b}}c;DRIVER=evil};ClientCharset={"
+               "UTF-8};";
+        QTest::newRow("server with } ")
+            << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H}x"
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={H}}x};PORT={1433};UID={u};PWD={p};ClientCharset={UTF-8};";
         QTest::newRow("server with its port")
             << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01,14330"
-            << "QODBC" << "DRIVER={FreeTDS};SERVER={db01};PORT={14330};UID={u};PWD={p};ClientCharset={UTF-8};";
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={db01};PORT={14330};UID={u};PWD={p};ClientCharset={UTF-8};";
         QTest::newRow("named instance finds its own port")
             << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01\\HR"
-            << "QODBC" << "DRIVER={FreeTDS};SERVER={db01\\HR};UID={u};PWD={p};ClientCharset={UTF-8};";
-        QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb" << "" << "";
+            << "QODBC"
+            << "DRIVER={FreeTDS};SERVER={db01\\HR};UID={u};PWD={p};ClientCharset={UTF-8};";
+        QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"
+                                          << ""
+                                          << "";
     }
     void translation()
     {
@@ -696,14 +710,22 @@ private slots:
         QTest::addColumn<QString>("case_");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("systemText");
-        QTest::newRow("no server at that address") << "server" << "無法連線到資料庫伺服器"
+        QTest::newRow("no server at that address") << "server"
+                                                   << "無法連線到資料庫伺服器"
                                                    << "Adaptive Server is unavailable or does not exist";
-        QTest::newRow("file of another program") << "junk" << "這個檔案不是資料庫" << "file is not a database";
-        QTest::newRow("another program holds the lock") << "busy" << "資料庫忙碌中，請稍後再試"
+        QTest::newRow("file of another program") << "junk"
+                                                 << "這個檔案不是資料庫"
+                                                 << "file is not a database";
+        QTest::newRow("another program holds the lock") << "busy"
+                                                        << "資料庫忙碌中，請稍後再試"
                                                         << "database is locked";
         // The schema's own refusals and plain statement errors say it in their own words.
-        QTest::newRow("trigger") << "trigger" << "" << "refused by the schema";
-        QTest::newRow("missing table") << "table" << "" << "no such table: 沒有這表";
+        QTest::newRow("trigger") << "trigger"
+                                 << ""
+                                 << "refused by the schema";
+        QTest::newRow("missing table") << "table"
+                                       << ""
+                                       << "no such table: 沒有這表";
     }
 
     void failuresSayWhatWentWrongFirst()
@@ -778,16 +800,19 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("connectionString");
         QTest::addColumn<QString>("key"); // named in the refusal; "" = not refused here
-        const QString plain = QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Initial Catalog=PAY;Data Source=127.0.0.1,1");
+        const QString plain =
+            QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Initial Catalog=PAY;Data Source=127.0.0.1,1");
         QTest::newRow("driver of 1001") << QString(1001, QLatin1Char('d')) << plain << "DRIVER";
         QTest::newRow("driver of 256") << QString(256, QLatin1Char('d')) << plain << "DRIVER";
         QTest::newRow("driver of 255") << QString(255, QLatin1Char('d')) << plain << "";
         QTest::newRow("password of 1001")
             << "FreeTDS"
-            << QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=%1;Data Source=127.0.0.1,1").arg(QString(1001, QLatin1Char('p')))
+            << QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=%1;Data Source=127.0.0.1,1")
+                   .arg(QString(1001, QLatin1Char('p')))
             << "PWD";
         QTest::newRow("server of 1001")
-            << "FreeTDS" << QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=%1").arg(QString(1001, QLatin1Char('h')))
+            << "FreeTDS"
+            << QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=%1").arg(QString(1001, QLatin1Char('h')))
             << "SERVER";
     }
     void overlongValuesNeverReachTheDriver()
@@ -809,8 +834,9 @@ private slots:
 
     void otherOdbcDriver()
     {
-        const auto target = translateConnectionString(
-            QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H"), QStringLiteral("ODBC Driver 18 for SQL Server"));
+        const auto target =
+            translateConnectionString(QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H"),
+                                      QStringLiteral("ODBC Driver 18 for SQL Server"));
         QVERIFY(target.databaseName.startsWith(QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};")));
     }
 };

@@ -11,7 +11,10 @@
 #include "SheetGrid.h"
 
 namespace {
-QString cellName(int row, int column) { return QStringLiteral("%1,%2").arg(row).arg(column); }
+QString cellName(int row, int column)
+{
+    return QStringLiteral("%1,%2").arg(row).arg(column);
+}
 
 // A shown window holding a 10 x 4 grid with the focus, and the log of the
 // grid's events in the order they came.
@@ -23,11 +26,11 @@ struct Sheet {
     QList<int> keysDown;
 
     // Handler behaviour, set by the test before typing.
-    QString discard;          // characters the key handler discards
-    QMap<int, int> mapped;    // characters the key handler changes
-    bool refuseStart = false; // the start handler refuses every edit
+    QString discard;            // characters the key handler discards
+    QMap<int, int> mapped;      // characters the key handler changes
+    bool refuseStart = false;   // the start handler refuses every edit
     bool startWithCell = false; // the start handler begins with the cell's text
-    QString ownText;          // when set, the end handler writes this instead
+    QString ownText;            // when set, the end handler writes this instead
     bool focusAwayAtEnd = false;
 
     Sheet()
@@ -69,7 +72,8 @@ struct Sheet {
             log << QStringLiteral("sel:%1").arg(cellName(grid->currentRow(), grid->currentColumn()));
         });
         QObject::connect(grid, &SheetGrid::layoutChanged, [this] { log << QStringLiteral("layout"); });
-        QObject::connect(grid, &SheetGrid::listValueChanged, [this](int id) { log << QStringLiteral("list:%1").arg(id); });
+        QObject::connect(grid, &SheetGrid::listValueChanged,
+                         [this](int id) { log << QStringLiteral("list:%1").arg(id); });
     }
 
     ~Sheet() { QObject::disconnect(grid, nullptr, nullptr, nullptr); }
@@ -91,7 +95,10 @@ struct Sheet {
         return grid->view()->visualRect(grid->view()->model()->index(row - 1, column - 1)).center();
     }
 
-    void click(int row, int column) { QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cellCentre(row, column)); }
+    void click(int row, int column)
+    {
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+    }
 };
 } // namespace
 
@@ -388,7 +395,8 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::newRow("arrow key") << "{Down}" << QStringList{"sel:2,1"} << "2,1";
         QTest::newRow("Tab") << "{Tab}" << QStringList{"sel:1,2"} << "1,2";
-        QTest::newRow("Tab at the row's end wraps") << "{Tab}{Tab}{Tab}{Tab}" << QStringList{"sel:1,2", "sel:1,3", "sel:1,4", "sel:2,1"} << "2,1";
+        QTest::newRow("Tab at the row's end wraps")
+            << "{Tab}{Tab}{Tab}{Tab}" << QStringList{"sel:1,2", "sel:1,3", "sel:1,4", "sel:2,1"} << "2,1";
         QTest::newRow("arrow at the edge moves nothing") << "{Up}" << QStringList{} << "1,1";
         QTest::newRow("mouse click") << "click 3,2" << QStringList{"sel:3,2"} << "3,2";
         QTest::newRow("click on the current cell") << "click 1,1" << QStringList{} << "1,1";
@@ -452,46 +460,116 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("current");
 
-        QTest::newRow("typing starts, Enter ends") << "old" << "" << "ab{Enter}"
-            << QStringList{"press:a", "start:1,1:", "press:b", "press:13", "end:1,1:ab current 1,1"} << "ab" << "1,1";
-        QTest::newRow("F2 edits the present text") << "xy" << "" << "{F2}z{Enter}"
-            << QStringList{"start:1,1:xy", "press:z", "press:13", "end:1,1:xyz current 1,1"} << "xyz" << "1,1";
-        QTest::newRow("Esc drops the edit") << "old" << "" << "n{Esc}"
-            << QStringList{"press:n", "start:1,1:", "press:27"} << "old" << "1,1";
-        QTest::newRow("Esc drops the edit even when discarded") << "old" << "discard \x1b" << "n{Esc}"
-            << QStringList{"press:n", "start:1,1:", "press:27"} << "old" << "1,1";
-        QTest::newRow("Tab ends the edit and moves") << "" << "" << "a{Tab}"
-            << QStringList{"press:a", "start:1,1:", "end:1,1:a current 1,1", "sel:1,2"} << "a" << "1,2";
-        QTest::newRow("an arrow ends the edit and moves") << "" << "" << "a{Down}"
-            << QStringList{"press:a", "start:1,1:", "end:1,1:a current 1,1", "sel:2,1"} << "a" << "2,1";
-        QTest::newRow("Backspace starts an empty edit") << "old" << "" << "{Backspace}{Enter}"
-            << QStringList{"press:8", "start:1,1:", "press:13", "end:1,1: current 1,1"} << "" << "1,1";
-        QTest::newRow("Backspace inside the edit") << "" << "" << "ab{Backspace}c{Enter}"
-            << QStringList{"press:a", "start:1,1:", "press:b", "press:8", "press:c", "press:13", "end:1,1:ac current 1,1"}
-            << "ac" << "1,1";
-        QTest::newRow("Chinese typed") << "" << "" << "國慶{Enter}"
-            << QStringList{"press:國", "start:1,1:", "press:慶", "press:13", "end:1,1:國慶 current 1,1"} << "國慶" << "1,1";
-        QTest::newRow("a discarded character starts nothing") << "old" << "discard x" << "x{Enter}"
-            << QStringList{"press:x", "press:13"} << "old" << "1,1";
-        QTest::newRow("a discarded character inside the edit") << "" << "discard x" << "axb{Enter}"
-            << QStringList{"press:a", "start:1,1:", "press:x", "press:b", "press:13", "end:1,1:ab current 1,1"} << "ab" << "1,1";
-        QTest::newRow("a discarded Enter keeps the edit open") << "" << "discard \r" << "a{Enter}b{Tab}"
-            << QStringList{"press:a", "start:1,1:", "press:13", "press:b", "end:1,1:ab current 1,1", "sel:1,2"} << "ab" << "1,2";
-        QTest::newRow("a character changed by the handler") << "" << "map a A" << "ab{Enter}"
-            << QStringList{"press:a", "start:1,1:", "press:b", "press:13", "end:1,1:Ab current 1,1"} << "Ab" << "1,1";
-        QTest::newRow("start refused") << "old" << "refuse" << "a{F2}{Enter}"
-            << QStringList{"press:a", "start:1,1:", "start:1,1:old", "press:13"} << "old" << "1,1";
-        QTest::newRow("edit begun with the cell's text") << "12" << "start with cell" << "3{Enter}"
-            << QStringList{"press:3", "start:1,1:", "press:13", "end:1,1:123 current 1,1"} << "123" << "1,1";
-        QTest::newRow("the end handler writes the cell") << "old" << "own OWN" << "a{Enter}"
-            << QStringList{"press:a", "start:1,1:", "press:13", "end:1,1:a current 1,1"} << "OWN" << "1,1";
-        QTest::newRow("the end handler writes the cell left by Tab") << "" << "own OWN" << "a{Tab}"
-            << QStringList{"press:a", "start:1,1:", "end:1,1:a current 1,1", "sel:1,2"} << "OWN" << "1,2";
-        QTest::newRow("a message box while the edit ends") << "" << "focus away" << "a{Enter}"
-            << QStringList{"press:a", "start:1,1:", "press:13", "end:1,1:a current 1,1"} << "a" << "1,1";
-        QTest::newRow("locked cell") << "old" << "lock" << "a{F2}{Backspace}{Enter}"
-            << QStringList{"press:a", "press:8", "press:13"} << "old" << "1,1";
-        QTest::newRow("Enter without an edit") << "old" << "" << "{Enter}" << QStringList{"press:13"} << "old" << "1,1";
+        QTest::newRow("typing starts, Enter ends")
+            << "old"
+            << ""
+            << "ab{Enter}" << QStringList{"press:a", "start:1,1:", "press:b", "press:13", "end:1,1:ab current 1,1"}
+            << "ab"
+            << "1,1";
+        QTest::newRow("F2 edits the present text")
+            << "xy"
+            << ""
+            << "{F2}z{Enter}" << QStringList{"start:1,1:xy", "press:z", "press:13", "end:1,1:xyz current 1,1"} << "xyz"
+            << "1,1";
+        QTest::newRow("Esc drops the edit") << "old"
+                                            << ""
+                                            << "n{Esc}" << QStringList{"press:n", "start:1,1:", "press:27"} << "old"
+                                            << "1,1";
+        QTest::newRow("Esc drops the edit even when discarded")
+            << "old"
+            << "discard \x1b"
+            << "n{Esc}" << QStringList{"press:n", "start:1,1:", "press:27"} << "old"
+            << "1,1";
+        QTest::newRow("Tab ends the edit and moves")
+            << ""
+            << ""
+            << "a{Tab}" << QStringList{"press:a", "start:1,1:", "end:1,1:a current 1,1", "sel:1,2"} << "a"
+            << "1,2";
+        QTest::newRow("an arrow ends the edit and moves")
+            << ""
+            << ""
+            << "a{Down}" << QStringList{"press:a", "start:1,1:", "end:1,1:a current 1,1", "sel:2,1"} << "a"
+            << "2,1";
+        QTest::newRow("Backspace starts an empty edit")
+            << "old"
+            << ""
+            << "{Backspace}{Enter}" << QStringList{"press:8", "start:1,1:", "press:13", "end:1,1: current 1,1"} << ""
+            << "1,1";
+        QTest::newRow("Backspace inside the edit") << ""
+                                                   << ""
+                                                   << "ab{Backspace}c{Enter}" << QStringList{"press:a",
+                                                                                             "start:1,1:",
+                                                                                             "press:b",
+                                                                                             "press:8",
+                                                                                             "press:c",
+                                                                                             "press:13",
+                                                                                             "end:1,1:ac current 1,1"}
+                                                   << "ac"
+                                                   << "1,1";
+        QTest::newRow("Chinese typed") << ""
+                                       << ""
+                                       << "國慶{Enter}"
+                                       << QStringList{"press:國", "start:1,1:", "press:慶", "press:13",
+                                                      "end:1,1:國慶 current 1,1"}
+                                       << "國慶"
+                                       << "1,1";
+        QTest::newRow("a discarded character starts nothing")
+            << "old"
+            << "discard x"
+            << "x{Enter}" << QStringList{"press:x", "press:13"} << "old"
+            << "1,1";
+        QTest::newRow("a discarded character inside the edit")
+            << ""
+            << "discard x"
+            << "axb{Enter}"
+            << QStringList{"press:a", "start:1,1:", "press:x", "press:b", "press:13", "end:1,1:ab current 1,1"} << "ab"
+            << "1,1";
+        QTest::newRow("a discarded Enter keeps the edit open")
+            << ""
+            << "discard \r"
+            << "a{Enter}b{Tab}"
+            << QStringList{"press:a", "start:1,1:", "press:13", "press:b", "end:1,1:ab current 1,1", "sel:1,2"} << "ab"
+            << "1,2";
+        QTest::newRow("a character changed by the handler")
+            << ""
+            << "map a A"
+            << "ab{Enter}" << QStringList{"press:a", "start:1,1:", "press:b", "press:13", "end:1,1:Ab current 1,1"}
+            << "Ab"
+            << "1,1";
+        QTest::newRow("start refused") << "old"
+                                       << "refuse"
+                                       << "a{F2}{Enter}"
+                                       << QStringList{"press:a", "start:1,1:", "start:1,1:old", "press:13"} << "old"
+                                       << "1,1";
+        QTest::newRow("edit begun with the cell's text")
+            << "12"
+            << "start with cell"
+            << "3{Enter}" << QStringList{"press:3", "start:1,1:", "press:13", "end:1,1:123 current 1,1"} << "123"
+            << "1,1";
+        QTest::newRow("the end handler writes the cell")
+            << "old"
+            << "own OWN"
+            << "a{Enter}" << QStringList{"press:a", "start:1,1:", "press:13", "end:1,1:a current 1,1"} << "OWN"
+            << "1,1";
+        QTest::newRow("the end handler writes the cell left by Tab")
+            << ""
+            << "own OWN"
+            << "a{Tab}" << QStringList{"press:a", "start:1,1:", "end:1,1:a current 1,1", "sel:1,2"} << "OWN"
+            << "1,2";
+        QTest::newRow("a message box while the edit ends")
+            << ""
+            << "focus away"
+            << "a{Enter}" << QStringList{"press:a", "start:1,1:", "press:13", "end:1,1:a current 1,1"} << "a"
+            << "1,1";
+        QTest::newRow("locked cell") << "old"
+                                     << "lock"
+                                     << "a{F2}{Backspace}{Enter}" << QStringList{"press:a", "press:8", "press:13"}
+                                     << "old"
+                                     << "1,1";
+        QTest::newRow("Enter without an edit") << "old"
+                                               << ""
+                                               << "{Enter}" << QStringList{"press:13"} << "old"
+                                               << "1,1";
     }
 
     void editing()

@@ -39,7 +39,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("cp950") << QByteArray("\xA4\xA4\xA4\xE5\r\n") << QStringLiteral("中文\r\n");
         QTest::newRow("utf8") << QByteArray("\xE4\xB8\xAD\xE6\x96\x87\r\n") << QStringLiteral("中文\r\n");
-        QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBF" "A=1") << QStringLiteral("A=1");
+        QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBF"
+                                                     "A=1")
+                                       << QStringLiteral("A=1");
         QTest::newRow("ascii") << QByteArray("SITE=C") << QStringLiteral("SITE=C");
         QTest::newRow("empty") << QByteArray() << QString();
         // 羅瑋 in code page 950 (C3B9 DEB3) is also well-formed UTF-8 ("ù޳"):

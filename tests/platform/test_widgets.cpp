@@ -260,7 +260,8 @@ private slots:
         f.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/out\"\n");
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(Host::startProgram(dir.path(), QStringLiteral("Prog"), QStringLiteral("ATTSUITE -AD=王  -NAME=$(id) -ID=A;1")));
+        QVERIFY(Host::startProgram(dir.path(), QStringLiteral("Prog"),
+                                   QStringLiteral("ATTSUITE -AD=王  -NAME=$(id) -ID=A;1")));
         QTRY_VERIFY(QFileInfo(marker).size() > 0);
         QFile out(marker);
         QVERIFY(out.open(QIODevice::ReadOnly));
@@ -275,10 +276,14 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("platform");
         QTest::addColumn<int>("status");
-        QTest::newRow("no display named") << "" << "" << 1;
-        QTest::newRow("a display nobody serves") << ":4093" << "" << 1;
-        QTest::newRow("asked for xcb without a display") << "" << "xcb" << 1;
-        QTest::newRow("offscreen") << "" << "offscreen" << 0;
+        QTest::newRow("no display named") << ""
+                                          << "" << 1;
+        QTest::newRow("a display nobody serves") << ":4093"
+                                                 << "" << 1;
+        QTest::newRow("asked for xcb without a display") << ""
+                                                         << "xcb" << 1;
+        QTest::newRow("offscreen") << ""
+                                   << "offscreen" << 0;
     }
 
     void noDisplayEndsWithOneLine()

@@ -23,7 +23,10 @@ struct OpenDialog {
     }
 };
 
-QTableView *calendarView(frm日期 &dialog) { return dialog.MonthView1->findChild<QTableView *>(); }
+QTableView *calendarView(frm日期 &dialog)
+{
+    return dialog.MonthView1->findChild<QTableView *>();
+}
 } // namespace
 
 class TestDateDialog : public QObject
@@ -115,10 +118,14 @@ void TestDateDialog::confirm_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("confirmed");
-    QTest::newRow("7 digits") << "1130506" << "1130506";
-    QTest::newRow("6 digits get a leading zero") << "991231" << "0991231";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("year and month, as the shared check allows") << "11305" << "11305";
+    QTest::newRow("7 digits") << "1130506"
+                              << "1130506";
+    QTest::newRow("6 digits get a leading zero") << "991231"
+                                                 << "0991231";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("year and month, as the shared check allows") << "11305"
+                                                                << "11305";
 }
 
 void TestDateDialog::confirm()

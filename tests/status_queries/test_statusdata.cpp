@@ -19,8 +19,7 @@ Q_DECLARE_METATYPE(StatusChoice)
 namespace {
 StatusQueryOptions optionsFor(const QString &program)
 {
-    return program == QLatin1String("Kestrane") ? StatusQueryOptions::forClockIn()
-                                                 : StatusQueryOptions::forClockOut();
+    return program == QLatin1String("Kestrane") ? StatusQueryOptions::forClockIn() : StatusQueryOptions::forClockOut();
 }
 
 // The list as the grid ends with it.
@@ -114,7 +113,7 @@ void TestStatusData::lists_data()
         << "Mirevo" << StatusChoice::Leave << "" << leave;
     QTest::newRow("Mirevo everyone: leave shown as the status, nobody removed")
         << "Mirevo" << StatusChoice::Everyone << ""
-        << QStringList{overtime,   overtime, "A02|補登|忘記刷卡|●", "A03|||", leave[0], leave[2], leave[3],
+        << QStringList{overtime, overtime, "A02|補登|忘記刷卡|●", "A03|||", leave[0], leave[2], leave[3],
                        "A07|||", "A08|||", "F01|首刷||"};
     QTest::newRow("Mirevo everyone in one department")
         << "Mirevo" << StatusChoice::Everyone << "業務部" << QStringList{"A02|補登|忘記刷卡|●", leave[2], "A07|||"};
@@ -131,10 +130,9 @@ void TestStatusData::lists_data()
     QTest::newRow("Kestrane late in a department without lateness")
         << "Kestrane" << StatusChoice::Late << "業務部" << QStringList{};
     QTest::newRow("Kestrane on leave") << "Kestrane" << StatusChoice::Leave << "" << leave;
-    QTest::newRow("Kestrane everyone")
-        << "Kestrane" << StatusChoice::Everyone << ""
-        << QStringList{late,     "A02|首刷||", "A03|||", leave[0], leave[2], leave[3], "A07|||", "A08|||",
-                       "F01|遲到||●"};
+    QTest::newRow("Kestrane everyone") << "Kestrane" << StatusChoice::Everyone << ""
+                                       << QStringList{late,     "A02|首刷||", "A03|||", leave[0],     leave[2],
+                                                      leave[3], "A07|||",     "A08|||", "F01|遲到||●"};
 }
 
 void TestStatusData::lists()
@@ -161,15 +159,16 @@ void TestStatusData::listColumns_data()
                                    << QStringList{"●",        "A01",  "王小明",  "生產部",     "1130506",
                                                   "17:30:00", "男",   "02-1111", "0911000001", "V",
                                                   "加班",     "趕工", "0"};
-    QTest::newRow("employee without a clock-out") << "Mirevo" << StatusChoice::Everyone << "A03"
-                                                  << QStringList{"", "A03", "李大華", "生產部", "", "", "男", "", "",
-                                                                 "", "", "", "0"};
+    QTest::newRow("employee without a clock-out")
+        << "Mirevo" << StatusChoice::Everyone << "A03"
+        << QStringList{"", "A03", "李大華", "生產部", "", "", "男", "", "", "", "", "", "0"};
     QTest::newRow("leave row") << "Mirevo" << StatusChoice::Leave << "A05"
-                               << QStringList{"●", "A05", "林怡君", "業務部", "1130506", "", "女", "", "", "", "特休",
-                                              "旅遊", ""};
+                               << QStringList{"●", "A05", "林怡君", "業務部", "1130506", "", "女",
+                                              "",  "",    "",       "特休",   "旅遊",    ""};
     QTest::newRow("clock-in row") << "Kestrane" << StatusChoice::Clocked << "A02"
-                                  << QStringList{"", "A02", "陳美玲", "業務部", "1130506", "08:00:00", "女", "02-2222",
-                                                 "0911000002", "", "首刷", "", "0"};
+                                  << QStringList{"",         "A02", "陳美玲",  "業務部",     "1130506",
+                                                 "08:00:00", "女",  "02-2222", "0911000002", "",
+                                                 "首刷",     "",    "0"};
     QTest::newRow("lateness row of a foreign worker")
         << "Kestrane" << StatusChoice::Late << "F01"
         << QStringList{"●", "F01", "阮文南", "生產部", "1130506", "", "男", "", "0977000009", "1", "遲到", "", "V"};
@@ -217,8 +216,8 @@ void TestStatusData::workTablesPlayNoPart()
     QVERIFY(seedCompany(temp));
     QVERIFY(temp.exec(QStringLiteral("INSERT INTO 下班_tmp VALUES ('1130505001', '1130505', '17:30:00', 'A03', "
                                      "'首刷', ''), ('1130505009', '1130505', '20:00:00', 'A07', '首刷', '')")));
-    QVERIFY(temp.exec(QStringLiteral(
-        "INSERT INTO 上班_tmp VALUES ('1130505001', '1130505', '08:00:00', 'A03', '首刷', '')")));
+    QVERIFY(temp.exec(
+        QStringLiteral("INSERT INTO 上班_tmp VALUES ('1130505001', '1130505', '08:00:00', 'A03', '首刷', '')")));
     QVector<QStringList> rows;
     QVERIFY(listFor(temp, StatusQueryOptions::forClockOut(), StatusChoice::NotClocked, Day, QString(), &rows));
     QCOMPARE(rowSummaries(rows), (QStringList{"A03|||", "A07|||", "A08|||"}));
@@ -278,8 +277,12 @@ void TestStatusData::missingCountAgreesWithTheList_data()
         {"former employee clocked", {"A01", "A02"}, {"B01"}, {"B01"}, {}, {"A01", "A02"}},
         {"former employee on leave", {"A01", "A02"}, {"B01"}, {}, {"B01"}, {"A01", "A02"}},
         {"clock row of a code nobody has", {"A01", "A02"}, {}, {"Z99"}, {}, {"A01", "A02"}},
-        {"everyone clocked or on leave, more rows than staff", {"A01", "A02"}, {"B01"}, {"A01", "B01", "Z99"},
-         {"A01", "A02", "B01"}, {}},
+        {"everyone clocked or on leave, more rows than staff",
+         {"A01", "A02"},
+         {"B01"},
+         {"A01", "B01", "Z99"},
+         {"A01", "A02", "B01"},
+         {}},
     };
     for (const Case &c : cases) {
         for (const char *program : {"Mirevo", "Kestrane"})
@@ -335,26 +338,26 @@ void TestStatusData::resolveRows_data()
     QTest::addColumn<StatusChoice>("choice");
     QTest::addColumn<QString>("expected"); // code|status|reason|mark, or "" when removed
 
-    QTest::newRow("swipe status stays unmarked") << "首刷" << false << false << "" << StatusChoice::Clocked
-                                                 << "A01|首刷|備註|";
-    QTest::newRow("ninety-ninth swipe unmarked") << "九十九刷" << false << false << "" << StatusChoice::Everyone
-                                                  << "A01|九十九刷|備註|";
-    QTest::newRow("clerk's status marked") << "補登" << false << false << "" << StatusChoice::Clocked
-                                           << "A01|補登|備註|●";
+    QTest::newRow("swipe status stays unmarked")
+        << "首刷" << false << false << "" << StatusChoice::Clocked << "A01|首刷|備註|";
+    QTest::newRow("ninety-ninth swipe unmarked")
+        << "九十九刷" << false << false << "" << StatusChoice::Everyone << "A01|九十九刷|備註|";
+    QTest::newRow("clerk's status marked")
+        << "補登" << false << false << "" << StatusChoice::Clocked << "A01|補登|備註|●";
     QTest::newRow("empty status unmarked") << "" << false << false << "" << StatusChoice::Everyone << "A01|||";
-    QTest::newRow("day record under clocked") << "首刷" << true << false << "" << StatusChoice::Clocked
-                                              << "A01|加班|記錄|●";
-    QTest::newRow("day record under everyone") << "" << true << true << "事假" << StatusChoice::Everyone
-                                               << "A01|加班|記錄|●";
+    QTest::newRow("day record under clocked")
+        << "首刷" << true << false << "" << StatusChoice::Clocked << "A01|加班|記錄|●";
+    QTest::newRow("day record under everyone")
+        << "" << true << true << "事假" << StatusChoice::Everyone << "A01|加班|記錄|●";
     QTest::newRow("day record not looked up when not clocked")
         << "" << true << false << "" << StatusChoice::NotClocked << "A01|||";
-    QTest::newRow("on leave with a status stays") << "補登" << false << true << "事假" << StatusChoice::Clocked
-                                                  << "A01|補登|備註|●";
+    QTest::newRow("on leave with a status stays")
+        << "補登" << false << true << "事假" << StatusChoice::Clocked << "A01|補登|備註|●";
     QTest::newRow("on leave, clocked: removed") << "" << false << true << "事假" << StatusChoice::Clocked << "";
     QTest::newRow("on leave, not clocked: removed") << "" << false << true << "事假" << StatusChoice::NotClocked << "";
     QTest::newRow("on leave, late list: removed") << "" << false << true << "事假" << StatusChoice::Late << "";
-    QTest::newRow("on leave, everyone: leave shown") << "" << false << true << "事假" << StatusChoice::Everyone
-                                                     << "A01|事假|原因|●";
+    QTest::newRow("on leave, everyone: leave shown")
+        << "" << false << true << "事假" << StatusChoice::Everyone << "A01|事假|原因|●";
     QTest::newRow("leave without a type, everyone: kept unmarked")
         << "" << false << true << "" << StatusChoice::Everyone << "A01||原因|";
     QTest::newRow("leave without a type, not clocked: removed")
@@ -434,11 +437,16 @@ void TestStatusData::banner_data()
 {
     QTest::addColumn<QString>("roc");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("fifth of March 113") << "1130305" << "113年3月5日 星期二";
-    QTest::newRow("first of January 99") << "0990101" << "99年1月1日 星期五";
-    QTest::newRow("a Sunday") << "1130505" << "113年5月5日 星期日";
-    QTest::newRow("year and month") << "11303" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("fifth of March 113") << "1130305"
+                                        << "113年3月5日 星期二";
+    QTest::newRow("first of January 99") << "0990101"
+                                         << "99年1月1日 星期五";
+    QTest::newRow("a Sunday") << "1130505"
+                              << "113年5月5日 星期日";
+    QTest::newRow("year and month") << "11303"
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestStatusData::banner()

@@ -186,9 +186,11 @@ void TestStatusWindow::opensOnToday_data()
     QTest::addColumn<QStringList>("statuses");
     QTest::addColumn<QVector<int>>("widths");
 
-    QTest::newRow("Mirevo") << "Mirevo" << "下班日期" << QStringList{"已下班", "未下班", "請假", "全部"}
+    QTest::newRow("Mirevo") << "Mirevo"
+                            << "下班日期" << QStringList{"已下班", "未下班", "請假", "全部"}
                             << QVector<int>{2657, 3584, 3232};
-    QTest::newRow("Kestrane") << "Kestrane" << "上班日期" << QStringList{"已上班", "未上班", "遲到", "請假", "全部"}
+    QTest::newRow("Kestrane") << "Kestrane"
+                              << "上班日期" << QStringList{"已上班", "未上班", "遲到", "請假", "全部"}
                               << QVector<int>{2656, 3552, 3328};
 }
 
@@ -251,23 +253,41 @@ void TestStatusWindow::lists_data()
 
     const QString overtime = QStringLiteral("A01|加班|趕工|●");
     const QStringList leave = {"A04|病假|看醫生|●", "A04|事假|辦事|●", "A05|特休|旅遊|●", "A06|事假|家事|●"};
-    QTest::newRow("clocked out") << "Mirevo" << "已下班" << ""
-                                 << QStringList{overtime, overtime, "A02|補登|忘記刷卡|●", "F01|首刷||"} << "4";
-    QTest::newRow("not clocked out") << "Mirevo" << "未下班" << "" << Absent << "3";
-    QTest::newRow("on leave") << "Mirevo" << "請假" << "" << leave << "4";
-    QTest::newRow("everyone") << "Mirevo" << "全部" << ""
-                              << QStringList{overtime, overtime, "A02|補登|忘記刷卡|●", "A03|||", leave[0], leave[2],
-                                             leave[3], "A07|||", "A08|||", "F01|首刷||"}
+    QTest::newRow("clocked out") << "Mirevo"
+                                 << "已下班"
+                                 << "" << QStringList{overtime, overtime, "A02|補登|忘記刷卡|●", "F01|首刷||"} << "4";
+    QTest::newRow("not clocked out") << "Mirevo"
+                                     << "未下班"
+                                     << "" << Absent << "3";
+    QTest::newRow("on leave") << "Mirevo"
+                              << "請假"
+                              << "" << leave << "4";
+    QTest::newRow("everyone") << "Mirevo"
+                              << "全部"
+                              << "" << QStringList{overtime,    overtime, "A02|補登|忘記刷卡|●",
+                                                   "A03|||",    leave[0], leave[2],
+                                                   leave[3],    "A07|||", "A08|||",
+                                                   "F01|首刷||"}
                               << "9";
     QTest::newRow("everyone in a department; counts cover all")
-        << "Mirevo" << "全部" << "業務部" << QStringList{"A02|補登|忘記刷卡|●", leave[2], "A07|||"} << "9";
-    QTest::newRow("clocked in") << "Kestrane" << "已上班" << ""
-                                << QStringList{"A01|遲到|塞車|●", "A02|首刷||", "F01|遲到||●"} << "4";
-    QTest::newRow("not clocked in") << "Kestrane" << "未上班" << "" << Absent << "3";
-    QTest::newRow("late") << "Kestrane" << "遲到" << "" << QStringList{"A01|遲到|塞車|●", "F01|遲到||●"} << "2";
-    QTest::newRow("late in a department") << "Kestrane" << "遲到" << "生產部"
-                                          << QStringList{"A01|遲到|塞車|●", "F01|遲到||●"} << "2";
-    QTest::newRow("on leave, clock-in") << "Kestrane" << "請假" << "" << leave << "4";
+        << "Mirevo"
+        << "全部"
+        << "業務部" << QStringList{"A02|補登|忘記刷卡|●", leave[2], "A07|||"} << "9";
+    QTest::newRow("clocked in") << "Kestrane"
+                                << "已上班"
+                                << "" << QStringList{"A01|遲到|塞車|●", "A02|首刷||", "F01|遲到||●"} << "4";
+    QTest::newRow("not clocked in") << "Kestrane"
+                                    << "未上班"
+                                    << "" << Absent << "3";
+    QTest::newRow("late") << "Kestrane"
+                          << "遲到"
+                          << "" << QStringList{"A01|遲到|塞車|●", "F01|遲到||●"} << "2";
+    QTest::newRow("late in a department") << "Kestrane"
+                                          << "遲到"
+                                          << "生產部" << QStringList{"A01|遲到|塞車|●", "F01|遲到||●"} << "2";
+    QTest::newRow("on leave, clock-in") << "Kestrane"
+                                        << "請假"
+                                        << "" << leave << "4";
 }
 
 void TestStatusWindow::lists()
@@ -341,11 +361,20 @@ void TestStatusWindow::dateEntered_data()
     QTest::addColumn<int>("rows");
 
     const QString today = QStringLiteral("113年5月6日 星期一");
-    QTest::newRow("6 digits get their leading zero") << "990101" << "0990101" << "99年1月1日 星期五" << "" << 9;
-    QTest::newRow("another day") << "1130505" << "1130505" << "113年5月5日 星期日" << "" << 8;
-    QTest::newRow("empty") << "" << "" << today << "「下班日期」欄位不可為空白!" << 3;
-    QTest::newRow("month 13") << "1131306" << "1131306" << today << "「下班日期」日期輸入錯誤!" << 3;
-    QTest::newRow("year and month only") << "11305" << "11305" << today << "「下班日期」日期輸入錯誤!" << 3;
+    QTest::newRow("6 digits get their leading zero") << "990101"
+                                                     << "0990101"
+                                                     << "99年1月1日 星期五"
+                                                     << "" << 9;
+    QTest::newRow("another day") << "1130505"
+                                 << "1130505"
+                                 << "113年5月5日 星期日"
+                                 << "" << 8;
+    QTest::newRow("empty") << ""
+                           << "" << today << "「下班日期」欄位不可為空白!" << 3;
+    QTest::newRow("month 13") << "1131306"
+                              << "1131306" << today << "「下班日期」日期輸入錯誤!" << 3;
+    QTest::newRow("year and month only") << "11305"
+                                         << "11305" << today << "「下班日期」日期輸入錯誤!" << 3;
 }
 
 void TestStatusWindow::dateEntered()
@@ -362,8 +391,8 @@ void TestStatusWindow::dateEntered()
     QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty()) {
         QCOMPARE(MessageBox::last().title, QStringLiteral("錯誤"));
-        QCOMPARE(MessageBox::last().icon, message.contains(QStringLiteral("空白")) ? MessageBox::Critical
-                                                                                   : MessageBox::Exclamation);
+        QCOMPARE(MessageBox::last().icon,
+                 message.contains(QStringLiteral("空白")) ? MessageBox::Critical : MessageBox::Exclamation);
         QCOMPARE(listed(form), Absent);
     }
     if (!message.isEmpty()) {
@@ -510,10 +539,16 @@ void TestStatusWindow::dateDialog_data()
     QTest::addColumn<int>("rows");
 
     const QString today = QStringLiteral("113年5月6日 星期一");
-    QTest::newRow("a day") << "1130505" << "1130505" << "113年5月5日 星期日" << "" << 8;
-    QTest::newRow("cancel") << "cancel" << "1130506" << today << "" << 3;
-    QTest::newRow("emptied") << "" << "" << today << "「下班日期」欄位不可為空白!" << 3;
-    QTest::newRow("year and month") << "11305" << "11305" << today << "「下班日期」日期輸入錯誤!" << 3;
+    QTest::newRow("a day") << "1130505"
+                           << "1130505"
+                           << "113年5月5日 星期日"
+                           << "" << 8;
+    QTest::newRow("cancel") << "cancel"
+                            << "1130506" << today << "" << 3;
+    QTest::newRow("emptied") << ""
+                             << "" << today << "「下班日期」欄位不可為空白!" << 3;
+    QTest::newRow("year and month") << "11305"
+                                    << "11305" << today << "「下班日期」日期輸入錯誤!" << 3;
 }
 
 void TestStatusWindow::dateDialog()
@@ -630,14 +665,38 @@ void TestStatusWindow::siblingButtons_data()
     QTest::addColumn<QString>("swipe");
     QTest::addColumn<bool>("starts");
 
-    QTest::newRow("Velmora with the sixth swipe right") << "Mirevo" << "Velmora" << "" << "000001" << true;
-    QTest::newRow("Velmora without it") << "Mirevo" << "Velmora" << "1" << "111110" << false;
-    QTest::newRow("Velmora, rights too short") << "Mirevo" << "Velmora" << "1" << "11111" << false;
-    QTest::newRow("Brastin with the third swipe right") << "Kestrane" << "Brastin" << "" << "001" << true;
-    QTest::newRow("Brastin without it") << "Kestrane" << "Brastin" << "1" << "110111" << false;
-    QTest::newRow("Tambrec with the first basic-data right") << "Mirevo" << "Tambrec" << "1" << "" << true;
-    QTest::newRow("Tambrec, basic-data rights empty") << "Kestrane" << "Tambrec" << "" << "111111" << false;
-    QTest::newRow("Tambrec, first basic-data right off") << "Kestrane" << "Tambrec" << "0111" << "" << false;
+    QTest::newRow("Velmora with the sixth swipe right") << "Mirevo"
+                                                        << "Velmora"
+                                                        << ""
+                                                        << "000001" << true;
+    QTest::newRow("Velmora without it") << "Mirevo"
+                                        << "Velmora"
+                                        << "1"
+                                        << "111110" << false;
+    QTest::newRow("Velmora, rights too short") << "Mirevo"
+                                               << "Velmora"
+                                               << "1"
+                                               << "11111" << false;
+    QTest::newRow("Brastin with the third swipe right") << "Kestrane"
+                                                        << "Brastin"
+                                                        << ""
+                                                        << "001" << true;
+    QTest::newRow("Brastin without it") << "Kestrane"
+                                        << "Brastin"
+                                        << "1"
+                                        << "110111" << false;
+    QTest::newRow("Tambrec with the first basic-data right") << "Mirevo"
+                                                             << "Tambrec"
+                                                             << "1"
+                                                             << "" << true;
+    QTest::newRow("Tambrec, basic-data rights empty") << "Kestrane"
+                                                      << "Tambrec"
+                                                      << ""
+                                                      << "111111" << false;
+    QTest::newRow("Tambrec, first basic-data right off") << "Kestrane"
+                                                         << "Tambrec"
+                                                         << "0111"
+                                                         << "" << false;
 }
 
 void TestStatusWindow::siblingButtons()

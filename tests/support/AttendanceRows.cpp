@@ -45,5 +45,6 @@ QString kioskAuditLine(const QString &po, const QString &station, const QString 
     const QString stamp = QStringLiteral("%1%2")
                               .arg(at.date().year() - 1911, 3, 10, QLatin1Char('0'))
                               .arg(at.toString(QStringLiteral("MMdd-HH:mm:ss")));
-    return QStringList{po, station, ComputerName(), QStringLiteral("(刷卡自動產生)"), kind, stamp}.join(QLatin1Char('|'));
+    return QStringList{po, station, ComputerName(), QStringLiteral("(刷卡自動產生)"), kind, stamp}.join(
+        QLatin1Char('|'));
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QWidget>
 
-
 namespace record_window_test {
 
 void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers)

@@ -18,11 +18,13 @@ class QWidget;
 namespace record_window_test {
 
 // The reset of the process-wide state (resetProcessState), the clock at `now`.
-inline void resetProcess(const QDateTime &now) { resetProcessState(now); }
+inline void resetProcess(const QDateTime &now)
+{
+    resetProcessState(now);
+}
 
 // A key as the clerk presses it: it starts at the focused control of `window`.
 void press(QWidget &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
 
 // A window of type `Form` on a temporary database that `seed` fills; a seed
 // returns false, or fails the test, when it could not. The program's

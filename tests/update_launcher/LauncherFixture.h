@@ -14,12 +14,14 @@
 namespace launcher_test {
 namespace fs = std::filesystem;
 
-inline fs::path path(const QString &file) { return fs::path(QFile::encodeName(file).toStdString()); }
+inline fs::path path(const QString &file)
+{
+    return fs::path(QFile::encodeName(file).toStdString());
+}
 
 // Writes `file` (making its folder) with `mode` and a modification time
 // `ageHours` before now.
-inline bool makeFile(const QString &file, const QByteArray &content, fs::perms mode = fs::perms(0755),
-                     int ageHours = 0)
+inline bool makeFile(const QString &file, const QByteArray &content, fs::perms mode = fs::perms(0755), int ageHours = 0)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
@@ -40,14 +42,21 @@ inline QByteArray contentOf(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline fs::file_time_type timeOf(const QString &file) { return fs::last_write_time(path(file)); }
+inline fs::file_time_type timeOf(const QString &file)
+{
+    return fs::last_write_time(path(file));
+}
 
-inline fs::perms modeOf(const QString &file) { return fs::symlink_status(path(file)).permissions(); }
+inline fs::perms modeOf(const QString &file)
+{
+    return fs::symlink_status(path(file)).permissions();
+}
 
 // Names in `folder` that an interrupted copy would leave (hidden files).
 inline QStringList leftovers(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+    return QDir(folder)
+        .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
         .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 } // namespace launcher_test

@@ -32,10 +32,16 @@ QByteArray stubMainScreen(const QByteArray &version)
 
 QByteArray dsnText(const QString &dbq, const QString &site)
 {
-    return QStringList{QStringLiteral("[ODBC]"), QStringLiteral("DRIVER=SQL Server"), QStringLiteral("UID=someone"),
-                       QStringLiteral("Trusted_Connection=Yes"), QStringLiteral("Database=attendance"),
-                       QStringLiteral("WSID=PC01"), QStringLiteral("CONNECT=0"), QStringLiteral("SERVER=HOST"),
-                       QStringLiteral("DBQ=") + dbq + QStringLiteral("Feldrin.mdb"), QStringLiteral("Site=") + site,
+    return QStringList{QStringLiteral("[ODBC]"),
+                       QStringLiteral("DRIVER=SQL Server"),
+                       QStringLiteral("UID=someone"),
+                       QStringLiteral("Trusted_Connection=Yes"),
+                       QStringLiteral("Database=attendance"),
+                       QStringLiteral("WSID=PC01"),
+                       QStringLiteral("CONNECT=0"),
+                       QStringLiteral("SERVER=HOST"),
+                       QStringLiteral("DBQ=") + dbq + QStringLiteral("Feldrin.mdb"),
+                       QStringLiteral("Site=") + site,
                        QString()}
         .join(QStringLiteral("\r\n"))
         .toUtf8();
@@ -58,10 +64,10 @@ QString standardErrorOf(const std::function<void()> &run)
     return QString::fromLocal8Bit(captured.readAll());
 }
 
-const QStringList UpdateMessage = {
-    QStringLiteral("Orvessa發生錯誤!"), QStringLiteral("請確實【完全退出軟體】後請再執行!"),
-    QStringLiteral("若還是一樣發生錯誤請【重新啟動電腦】後再執行!"),
-    QStringLiteral("若錯誤還是一樣發生時請與本公司聯絡, 謝謝!")};
+const QStringList UpdateMessage = {QStringLiteral("Orvessa發生錯誤!"),
+                                   QStringLiteral("請確實【完全退出軟體】後請再執行!"),
+                                   QStringLiteral("若還是一樣發生錯誤請【重新啟動電腦】後再執行!"),
+                                   QStringLiteral("若錯誤還是一樣發生時請與本公司聯絡, 謝謝!")};
 } // namespace
 
 class TestLauncher : public QObject
@@ -92,7 +98,10 @@ class TestLauncher : public QObject
         writeDsn(dsnText(m_shared, QStringLiteral("C")));
     }
 
-    void writeDsn(const QByteArray &text) { QVERIFY(makeFile(m_local + QStringLiteral("Feldrin.DSN"), text, fs::perms(0644))); }
+    void writeDsn(const QByteArray &text)
+    {
+        QVERIFY(makeFile(m_local + QStringLiteral("Feldrin.DSN"), text, fs::perms(0644)));
+    }
 
     QString startLog() const { return m_local + QStringLiteral("started.log"); }
 
@@ -100,7 +109,7 @@ class TestLauncher : public QObject
     bool mainScreenStarted()
     {
         return QTest::qWaitFor([&] { return QFileInfo(startLog()).size() > 0; }, 10000)
-            && contentOf(startLog()) == "0\n";
+               && contentOf(startLog()) == "0\n";
     }
 
 private slots:
@@ -135,23 +144,25 @@ private slots:
 
         const QString local = QStringLiteral("local");
         const auto file = [](const QString &dbq, const QString &site) { return QString::fromUtf8(dsnText(dbq, site)); };
-        QTest::newRow("client") << file(QStringLiteral("/srv/share/"), QStringLiteral("C")) << "C" << "/srv/share/";
+        QTest::newRow("client") << file(QStringLiteral("/srv/share/"), QStringLiteral("C")) << "C"
+                                << "/srv/share/";
         QTest::newRow("server site") << file(QStringLiteral("/srv/share/"), QStringLiteral("S")) << "S" << local;
-        QTest::newRow("lower-case site code") << file(QStringLiteral("/srv/share/"), QStringLiteral("c")) << "c" << local;
+        QTest::newRow("lower-case site code")
+            << file(QStringLiteral("/srv/share/"), QStringLiteral("c")) << "c" << local;
         QTest::newRow("key in capitals") << QStringLiteral("DBQ=/srv/share/Feldrin.mdb\r\nSITE=C\r\n") << "" << local;
         QTest::newRow("DBQ key in capitals")
             << QStringLiteral("dbq=/srv/share/Feldrin.mdb\r\nSite=C\r\n") << "C" << local;
         QTest::newRow("commented out") << QLatin1Char('\'') + file(QStringLiteral("/srv/share/"), QStringLiteral("C"))
                                        << "" << local;
         QTest::newRow("empty folder") << file(QString(), QStringLiteral("C")) << "C" << local;
-        QTest::newRow("no database file after DBQ")
-            << QStringLiteral("DBQ=/srv/share/\r\nSite=C\r\n") << "C" << local;
+        QTest::newRow("no database file after DBQ") << QStringLiteral("DBQ=/srv/share/\r\nSite=C\r\n") << "C" << local;
         QTest::newRow("database file in other case")
             << QStringLiteral("DBQ=/srv/share/FELDRIN.MDB\r\nSite=C\r\n") << "C" << local;
         QTest::newRow("no DBQ") << QStringLiteral("Site=C\r\n") << "C" << local;
         QTest::newRow("site key ends the text") << QStringLiteral("DBQ=/srv/share/Feldrin.mdb\r\nSite=") << "" << local;
         QTest::newRow("first occurrences count")
-            << QStringLiteral("DBQ=/a/Feldrin.mdb DBQ=/b/Feldrin.mdb Site=CSite=S") << "C" << "/a/";
+            << QStringLiteral("DBQ=/a/Feldrin.mdb DBQ=/b/Feldrin.mdb Site=CSite=S") << "C"
+            << "/a/";
         QTest::newRow("empty file") << QString() << "" << local;
     }
 
@@ -161,15 +172,15 @@ private slots:
         QFETCH(QString, site);
         QFETCH(QString, source);
 
-        const modOrvessa::DsnSettings settings =
-            modOrvessa::launcherDsnSettings(text, QStringLiteral("/opt/suite"));
+        const modOrvessa::DsnSettings settings = modOrvessa::launcherDsnSettings(text, QStringLiteral("/opt/suite"));
         QCOMPARE(settings.siteCode, site);
         QCOMPARE(settings.sourceFolder, source == QLatin1String("local") ? QStringLiteral("/opt/suite/") : source);
     }
 
     void missingConfigurationFile()
     {
-        const modOrvessa::DsnSettings settings = modOrvessa::launcherDsnSettings(std::nullopt, QStringLiteral("/opt/suite/"));
+        const modOrvessa::DsnSettings settings =
+            modOrvessa::launcherDsnSettings(std::nullopt, QStringLiteral("/opt/suite/"));
         QCOMPARE(settings.siteCode, QString());
         QCOMPARE(settings.sourceFolder, QStringLiteral("/opt/suite/"));
     }
@@ -181,7 +192,8 @@ private slots:
 
         QCOMPARE(modOrvessa::SiteCode, QStringLiteral("C"));
         QCOMPARE(modOrvessa::SourceFolder, m_shared);
-        for (const QString &name : {QStringLiteral("Sarvoth"), QStringLiteral("Quillet"), QStringLiteral("pic/logo.png")}) {
+        for (const QString &name :
+             {QStringLiteral("Sarvoth"), QStringLiteral("Quillet"), QStringLiteral("pic/logo.png")}) {
             QCOMPARE(contentOf(m_local + name), contentOf(m_shared + name));
             QVERIFY2(timeOf(m_local + name) == timeOf(m_shared + name), qPrintable(name));
             QCOMPARE(modeOf(m_local + name), modeOf(m_shared + name));
@@ -222,7 +234,8 @@ private slots:
         makeFolders(case_ == QLatin1String("older") ? 72 : 1);
         if (case_ == QLatin1String("same")) {
             std::error_code code;
-            fs::last_write_time(path(m_shared + QStringLiteral("Sarvoth")), timeOf(m_local + QStringLiteral("Sarvoth")), code);
+            fs::last_write_time(path(m_shared + QStringLiteral("Sarvoth")), timeOf(m_local + QStringLiteral("Sarvoth")),
+                                code);
             QVERIFY(!code);
         } else if (case_ == QLatin1String("no shared folder")) {
             writeDsn(dsnText(m_dir.filePath(QStringLiteral("unmounted/")), QStringLiteral("C")));
@@ -371,8 +384,10 @@ private slots:
     {
         QTest::addColumn<QString>("case_");
         QTest::addColumn<QString>("line");
-        QTest::newRow("second copy") << "second copy" << "Feldrin: 程式已在執行中";
-        QTest::newRow("no display") << "no display" << "Feldrin: 沒有可用的顯示器";
+        QTest::newRow("second copy") << "second copy"
+                                     << "Feldrin: 程式已在執行中";
+        QTest::newRow("no display") << "no display"
+                                    << "Feldrin: 沒有可用的顯示器";
     }
 
     void refusedStartSaysWhy()
@@ -399,7 +414,8 @@ private slots:
         QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launcher.exitCode(), 1);
         // Qt may add its own warnings about the environment.
-        const QStringList ours = printed.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Feldrin: ")));
+        const QStringList ours =
+            printed.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Feldrin: ")));
         QVERIFY2(ours.size() == 1 && ours.first().startsWith(line), qPrintable(printed));
         QCOMPARE(contentOf(m_local + QStringLiteral("Quillet")), QByteArray("Quillet 1"));
         QTest::qWait(300);

@@ -20,17 +20,28 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("taken");
 
-        QTest::newRow("program") << "Quillet" << "program" << true;
-        QTest::newRow("main screen") << "Sarvoth" << "program" << true;
-        QTest::newRow("name with .exe") << "Tool.exe" << "program" << true;
-        QTest::newRow("executable by others only") << "Others" << "others-exec" << true;
-        QTest::newRow("not executable") << "notes.exe" << "plain" << false;
-        QTest::newRow("the launcher") << "Feldrin" << "program" << false;
-        QTest::newRow("the launcher, other case") << "FELDRIN" << "program" << false;
-        QTest::newRow("a backup left there") << "tmplk_exe" << "program" << false;
-        QTest::newRow("link to a program") << "Linked" << "link" << false;
-        QTest::newRow("subfolder") << "tools" << "folder" << false;
-        QTest::newRow("hidden") << ".Quillet.a1b2c3" << "program" << false;
+        QTest::newRow("program") << "Quillet"
+                                 << "program" << true;
+        QTest::newRow("main screen") << "Sarvoth"
+                                     << "program" << true;
+        QTest::newRow("name with .exe") << "Tool.exe"
+                                        << "program" << true;
+        QTest::newRow("executable by others only") << "Others"
+                                                   << "others-exec" << true;
+        QTest::newRow("not executable") << "notes.exe"
+                                        << "plain" << false;
+        QTest::newRow("the launcher") << "Feldrin"
+                                      << "program" << false;
+        QTest::newRow("the launcher, other case") << "FELDRIN"
+                                                  << "program" << false;
+        QTest::newRow("a backup left there") << "tmplk_exe"
+                                             << "program" << false;
+        QTest::newRow("link to a program") << "Linked"
+                                           << "link" << false;
+        QTest::newRow("subfolder") << "tools"
+                                   << "folder" << false;
+        QTest::newRow("hidden") << ".Quillet.a1b2c3"
+                                << "program" << false;
     }
 
     void programFilesOfTheSharedFolder()
@@ -160,14 +171,22 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("removed");
 
-        QTest::newRow("left by a killed copy") << ".Feldrin-copy.AbCdEf" << "file" << true;
-        QTest::newRow("left in pic") << "pic/.Feldrin-copy.xYzQwE" << "file" << true;
-        QTest::newRow("a copy still running") << ".Feldrin-copy.LoCkEd" << "held" << false;
-        QTest::newRow("a link of that name") << ".Feldrin-copy.LiNkEd" << "link" << false;
-        QTest::newRow("longer name") << ".Feldrin-copy.AbCdEfG" << "file" << false;
-        QTest::newRow("other hidden file") << ".Quillet.a1b2c3" << "file" << false;
-        QTest::newRow("settings") << ".profile" << "file" << false;
-        QTest::newRow("in a subfolder other than pic") << "tools/.Feldrin-copy.AbCdEf" << "file" << false;
+        QTest::newRow("left by a killed copy") << ".Feldrin-copy.AbCdEf"
+                                               << "file" << true;
+        QTest::newRow("left in pic") << "pic/.Feldrin-copy.xYzQwE"
+                                     << "file" << true;
+        QTest::newRow("a copy still running") << ".Feldrin-copy.LoCkEd"
+                                              << "held" << false;
+        QTest::newRow("a link of that name") << ".Feldrin-copy.LiNkEd"
+                                             << "link" << false;
+        QTest::newRow("longer name") << ".Feldrin-copy.AbCdEfG"
+                                     << "file" << false;
+        QTest::newRow("other hidden file") << ".Quillet.a1b2c3"
+                                           << "file" << false;
+        QTest::newRow("settings") << ".profile"
+                                  << "file" << false;
+        QTest::newRow("in a subfolder other than pic") << "tools/.Feldrin-copy.AbCdEf"
+                                                       << "file" << false;
     }
 
     void leftoverCopiesAreRemoved()

@@ -184,8 +184,8 @@ private slots:
     void deletionThatFailsKeepsBothRows()
     {
         Overview w;
-        QVERIFY(w.temp.exec(
-            QStringLiteral("CREATE TRIGGER fail BEFORE DELETE ON 使用者資料明細 BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+        QVERIFY(w.temp.exec(QStringLiteral(
+            "CREATE TRIGGER fail BEFORE DELETE ON 使用者資料明細 BEGIN SELECT RAISE(ABORT, 'locked'); END")));
         QVERIFY(w.open());
         clickCell(w->fml資料, 3, 2);
         MessageBox::setNextAnswer(MessageBox::AnswerYes);

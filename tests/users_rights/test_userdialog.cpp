@@ -293,8 +293,8 @@ private slots:
     {
         resetProcess();
         Dialog w;
-        QVERIFY(w.temp.exec(
-            QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        QVERIFY(w.temp.exec(QStringLiteral(
+            "CREATE TRIGGER fail BEFORE INSERT ON 使用者資料 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
         QVERIFY(w.open(frm使用者設定::Mode::Add));
         const auto details = w.temp.rows(Details);
         w->cbo使用者名稱->setEditText(QStringLiteral("新同事"));
