@@ -10,7 +10,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
   qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc
-  libfontconfig-dev fonts-arphic-uming fonts-arphic-ukai sqlite3 libsqlite3-dev
+  libfontconfig-dev fonts-arphic-uming fonts-arphic-ukai sqlite3 libsqlite3-dev clang-format
 )
 
 ensure_packages() {
@@ -45,4 +45,24 @@ build_suite() {
   if ci_build; then werror=ON; fi
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_WERROR="$werror" >/dev/null
   cmake --build "$BUILD" -j"$JOBS"
+}
+
+# The C++ sources as .clang-format lays them out: lists the files that differ
+# and the command that formats them, and fails.
+check_format() {
+  local files=() differ=()
+  if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git -C "$ROOT" ls-files -- '*.cpp' '*.h')
+  else
+    mapfile -t files < <(cd "$ROOT" && find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||')
+  fi
+  mapfile -t differ < <(cd "$ROOT" && printf '%s\0' "${files[@]}" |
+    xargs -0 -n 8 -P "$JOBS" sh -c 'for f; do clang-format --style=file "$f" | cmp -s - "$f" || echo "$f"; done' sh |
+    sort)
+  [ ${#differ[@]} -eq 0 ] && return 0
+  echo "These files are not laid out as .clang-format says:"
+  printf '  %s\n' "${differ[@]}"
+  echo "Format them with:"
+  echo "  (cd $ROOT && clang-format -i ${differ[*]})"
+  return 1
 }
