@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FolderFiles.h"
+#include "TextFile.h"
 #include "SystemText.h"
 
 namespace {
@@ -169,8 +169,8 @@ ImportFolderClaim::Step ImportFolderClaim::inspect(const QString &filePath)
     if (S_ISLNK(info.st_mode) && isClaim)
         return removeLink();
     if (!S_ISREG(info.st_mode))
-        return failed(
-            QStringLiteral("%1 是%2，不是匯入資料夾的鎖定檔，未匯入").arg(filePath, fileKindText(info.st_mode)));
+        return failed(QStringLiteral("%1 是%2，不是匯入資料夾的鎖定檔，未匯入")
+                          .arg(filePath, TextFile::fileKindText(info.st_mode)));
     // A holder of another user on a shared workstation may have left its
     // claim unwritable for us; reading it is enough to judge it.
     int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

@@ -95,7 +95,7 @@ bool logHolds(const QString &logPath, const QString &line)
 {
     QByteArray log;
     QString error;
-    if (readFolderFile(logPath, &log, &error) != FolderFileResult::Done)
+    if (TextFile::readRegular(logPath, &log, &error) != TextFile::Opened::Done)
         return false;
     const QByteArray wanted = TextFile::encodeAnsi(line) + "\r\n";
     return log.startsWith(wanted) || log.contains("\n" + wanted);
@@ -179,20 +179,20 @@ bool ImportRun::writeLog(const QString &text)
 bool ImportRun::appendLog(const QByteArray &bytes)
 {
     QString error;
-    return folderFileDone(appendToFolderFile(m_logPath, bytes, &error), m_logPath, error);
+    return folderFileDone(TextFile::appendRegular(m_logPath, bytes, &error), m_logPath, error);
 }
 
-bool ImportRun::folderFileDone(FolderFileResult result, const QString &path, const QString &error)
+bool ImportRun::folderFileDone(TextFile::Opened result, const QString &path, const QString &error)
 {
     switch (result) {
-    case FolderFileResult::Done:
+    case TextFile::Opened::Done:
         return true;
-    case FolderFileResult::Link:
+    case TextFile::Opened::Link:
         fail(linkedEntry(path, QStringLiteral("不寫入")));
         return false;
-    case FolderFileResult::Missing:
-    case FolderFileResult::NotRegular:
-    case FolderFileResult::Failed:
+    case TextFile::Opened::Missing:
+    case TextFile::Opened::NotRegular:
+    case TextFile::Opened::Failed:
         break;
     }
     fail(error);
@@ -354,14 +354,14 @@ ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QString &f
 ImportRun::FileResult ImportRun::FileImport::read()
 {
     QString error;
-    switch (readFolderFile(m_path, &m_bytes, &error)) {
-    case FolderFileResult::Done:
+    switch (TextFile::readRegular(m_path, &m_bytes, &error)) {
+    case TextFile::Opened::Done:
         break;
-    case FolderFileResult::Link:
+    case TextFile::Opened::Link:
         return left(linkedEntry(m_fileName, QStringLiteral("未匯入")));
-    case FolderFileResult::Missing:
-    case FolderFileResult::NotRegular:
-    case FolderFileResult::Failed:
+    case TextFile::Opened::Missing:
+    case TextFile::Opened::NotRegular:
+    case TextFile::Opened::Failed:
         m_run.fail(error);
         return FileResult::Failed;
     }
@@ -375,10 +375,10 @@ ImportRun::FileResult ImportRun::FileImport::resume()
 {
     QByteArray progress;
     QString error;
-    const FolderFileResult progressRead = readFolderFile(m_progressPath, &progress, &error);
-    if (progressRead != FolderFileResult::Missing && !m_run.folderFileDone(progressRead, m_progressPath, error))
+    const TextFile::Opened progressRead = TextFile::readRegular(m_progressPath, &progress, &error);
+    if (progressRead != TextFile::Opened::Missing && !m_run.folderFileDone(progressRead, m_progressPath, error))
         return FileResult::Failed;
-    if (progressRead != FolderFileResult::Done)
+    if (progressRead != TextFile::Opened::Done)
         return FileResult::Done;
     const std::optional<ProgressMark> mark = lastProgressMark(progress);
     return mark ? resumeAfter(*mark) : FileResult::Done;
@@ -408,7 +408,8 @@ ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mar
 ImportRun::FileResult ImportRun::FileImport::importLines()
 {
     QString error;
-    if (!m_run.folderFileDone(openFolderFileForAppend(m_progressPath, &m_journal, &error), m_progressPath, error))
+    if (!m_run.folderFileDone(TextFile::openRegularForAppend(m_progressPath, &m_journal, &error), m_progressPath,
+                              error))
         return FileResult::Failed;
     m_chain = chainOver(m_lines, m_next);
     for (;;) {
@@ -605,14 +606,14 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
     // A time clock still writing to the file: what it added is imported by
     // the next run, after the lines marked done.
     QByteArray now;
-    switch (readFolderFile(m_path, &now, &error)) {
-    case FolderFileResult::Done:
+    switch (TextFile::readRegular(m_path, &now, &error)) {
+    case TextFile::Opened::Done:
         break;
-    case FolderFileResult::Link:
+    case TextFile::Opened::Link:
         return FileResult::Left;
-    case FolderFileResult::Missing:
-    case FolderFileResult::NotRegular:
-    case FolderFileResult::Failed:
+    case TextFile::Opened::Missing:
+    case TextFile::Opened::NotRegular:
+    case TextFile::Opened::Failed:
         m_run.fail(error);
         return FileResult::Failed;
     }
@@ -669,9 +670,9 @@ bool ImportRun::logFinish(const QString &fileName, const QByteArray &progress)
     }
     const QString timestamp = FormatLocalTimestamp(1);
     QString error;
-    if (!folderFileDone(
-            appendToFolderFile(progressPath, formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), &error),
-            progressPath, error))
+    if (!folderFileDone(TextFile::appendRegular(progressPath,
+                                                formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), &error),
+                        progressPath, error))
         return false;
     const QString finished = finishedEntry(timestamp, fileName);
     if (!writeLog(finished))
@@ -694,7 +695,7 @@ void ImportRun::logOrphanedFinishes()
             continue;
         QByteArray progress;
         QString error;
-        if (readFolderFile(logFolder.filePath(progressName), &progress, &error) != FolderFileResult::Done)
+        if (TextFile::readRegular(logFolder.filePath(progressName), &progress, &error) != TextFile::Opened::Done)
             continue;
         const std::optional<ProgressMark> mark = lastProgressMark(progress);
         if (!mark || mark->kind != ProgressMark::End)

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "AttendanceRules.h"
-#include "FolderFiles.h"
+#include "TextFile.h"
 #include "ImportedPunch.h"
 #include "Settings.h"
 #include "ImportFolderClaim.h"
@@ -79,7 +79,7 @@ private:
     bool appendLog(const QByteArray &bytes);
     // True when a file of the folder was opened, read or written; else the
     // run fails with what stood in the way (a link is never followed).
-    bool folderFileDone(FolderFileResult result, const QString &path, const QString &error);
+    bool folderFileDone(TextFile::Opened result, const QString &path, const QString &error);
     void entry(EntryKind kind, const QString &text);
     void fail(const QString &description);
     bool keepGoing();

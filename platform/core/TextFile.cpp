@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -138,6 +139,67 @@ bool readsAsUtf8(QByteArrayView bytes)
 QString missingCodecText()
 {
     return QStringLiteral("系統沒有代碼頁 950 (%1) 的編碼").arg(QString::fromLatin1(g_ansi));
+}
+QString notRegularText(const QString &path, mode_t mode)
+{
+    return QStringLiteral("%1 是%2，不是一般檔案").arg(path, TextFile::fileKindText(mode));
+}
+
+QString systemText(int errnoValue)
+{
+    return QString::fromLocal8Bit(std::strerror(errnoValue));
+}
+
+// What stands at `path`, before it is opened: a link is not followed, and a
+// pipe or a device is not opened at all (an open may wait, or do something).
+// Done when it is a regular file, a folder (whose open fails on its own) or
+// missing.
+TextFile::Opened lookAt(const QString &path, QString *error)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return TextFile::Opened::Done;
+    if (S_ISLNK(info.st_mode)) {
+        *error = fileErrorText(path, ELOOP);
+        return TextFile::Opened::Link;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        *error = notRegularText(path, info.st_mode);
+        return TextFile::Opened::NotRegular;
+    }
+    return TextFile::Opened::Done;
+}
+
+// After a failed open: a link put in the file's place since it was looked at
+// is still a link.
+TextFile::Opened openFailed(const QString &path, int cause, QString *error)
+{
+    *error = fileErrorText(path, cause);
+    if (cause == ELOOP)
+        return TextFile::Opened::Link;
+    return cause == ENOENT ? TextFile::Opened::Missing : TextFile::Opened::Failed;
+}
+
+// Takes over `fd` once it shows a regular file; closes it otherwise.
+TextFile::Opened adoptRegular(int fd, const QString &path, QFile *file, QIODevice::OpenMode mode, QString *error)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        *error = fileErrorText(path, errno);
+        ::close(fd);
+        return TextFile::Opened::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *error = notRegularText(path, info.st_mode);
+        ::close(fd);
+        return TextFile::Opened::NotRegular;
+    }
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        *error = QStringLiteral("%1：%2").arg(path, file->errorString());
+        ::close(fd);
+        return TextFile::Opened::Failed;
+    }
+    return TextFile::Opened::Done;
 }
 } // namespace
 
@@ -334,34 +396,12 @@ bool TextFile::appendLines(const QString &path, const QStringList &lines, QStrin
         bytes += encodeAnsi(line);
         bytes += "\r\n";
     }
-    const auto fail = [&](int cause) {
-        if (error)
-            *error = cause == EINVAL ? QStringLiteral("無法寫入檔案：%1 不是一般檔案").arg(path)
-                                     : fileErrorText(path, cause);
-        return false;
-    };
-    // Never through a link, and a pipe in the file's place cannot stall the open.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0)
-        return fail(errno);
-    struct stat info;
-    int cause = 0;
-    if (::fstat(fd, &info) != 0)
-        cause = errno;
-    else if (!S_ISREG(info.st_mode))
-        cause = EINVAL;
-    for (qsizetype done = 0; cause == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            cause = errno;
-        else
-            done += n;
-    }
-    ::close(fd);
-    return cause == 0 || fail(cause);
+    QString message;
+    if (appendRegular(path, bytes, &message) == Opened::Done)
+        return true;
+    if (error)
+        *error = message;
+    return false;
 }
 
 QString TextFile::temporaryNameTarget(const QString &name)
@@ -377,4 +417,76 @@ QString TextFile::temporaryNameTarget(const QString &name)
             return QString();
     }
     return name.chopped(Places + 1);
+}
+
+QString TextFile::fileKindText(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("資料夾");
+    if (S_ISLNK(mode))
+        return QStringLiteral("符號連結");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("具名管道");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("通訊端");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("裝置檔");
+    if (S_ISREG(mode))
+        return QStringLiteral("檔案");
+    return QStringLiteral("特殊檔案");
+}
+
+TextFile::Opened TextFile::readRegular(const QString &path, QByteArray *bytes, QString *error)
+{
+    const TextFile::Opened kind = lookAt(path, error);
+    if (kind != TextFile::Opened::Done)
+        return kind;
+    // Non-blocking, so a pipe put in the file's place since cannot stall the
+    // open; the kind is checked again on the opened file.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return openFailed(path, errno, error);
+    QFile file;
+    const TextFile::Opened opened = adoptRegular(fd, path, &file, QIODevice::ReadOnly, error);
+    if (opened != TextFile::Opened::Done)
+        return opened;
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
+        return TextFile::Opened::Failed;
+    }
+    return TextFile::Opened::Done;
+}
+
+TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file, QString *error)
+{
+    const TextFile::Opened kind = lookAt(path, error);
+    if (kind != TextFile::Opened::Done)
+        return kind;
+    // A pipe put in the file's place since fails the open (ENXIO) instead of
+    // waiting for a reader.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const int cause = errno;
+        const TextFile::Opened result = openFailed(path, cause, error);
+        if (result == TextFile::Opened::Failed)
+            *error = withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemText(cause));
+        return result;
+    }
+    return adoptRegular(fd, path, file, QIODevice::WriteOnly | QIODevice::Append, error);
+}
+
+TextFile::Opened TextFile::appendRegular(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file;
+    const TextFile::Opened opened = openRegularForAppend(path, &file, error);
+    if (opened != TextFile::Opened::Done)
+        return opened;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + file.errorString());
+        return TextFile::Opened::Failed;
+    }
+    return TextFile::Opened::Done;
 }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
+class QFile;
+
 namespace TextFile {
 // The ICU name of code page 950 as Windows has it; ICU's "cp950" is another table.
 inline constexpr char AnsiCodec[] = "windows-950";
@@ -48,6 +52,26 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = n
 // when it is missing (a log, which is only ever added to). A link in the
 // file's place is not followed and a pipe or device not written: both fail.
 bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+// Files in a folder that others may write, whose names decide nothing: a link
+// in a file's place is never followed, and a pipe or a device is never opened
+// (an open may wait, or do something), so nothing there can block the program
+// or be written through. `error` names the path and what went wrong.
+enum class Opened {
+    Done,
+    Missing,
+    Link,       // a symbolic link in the file's place
+    NotRegular, // a folder, a pipe, a device...
+    Failed,
+};
+// What a file of another kind than a regular file is: "資料夾", "具名管道"...
+QString fileKindText(mode_t mode);
+// Reads a whole regular file.
+Opened readRegular(const QString &path, QByteArray *bytes, QString *error);
+// Opens a regular file to add to it, creating it when it is missing.
+Opened openRegularForAppend(const QString &path, QFile *file, QString *error);
+// Adds `bytes` to a regular file, creating it when it is missing.
+Opened appendRegular(const QString &path, const QByteArray &bytes, QString *error);
 
 // The name of the file that a writeBytes() killed before its rename was
 // writing, when `name` is one of its temporary names ("a.txt.AbCdEf");
