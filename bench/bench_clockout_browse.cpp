@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Application.h"
 #include "BenchSupport.h"
 #include "ClockOutData.h"
 #include "Database.h"
@@ -204,7 +205,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The application as the programs start it: their font and style.
+    const auto app = startApplication(argc, argv, QStringLiteral("bench_clockout_browse"));
     MessageBox::setScripted(true);
 
     TempDatabase temp;

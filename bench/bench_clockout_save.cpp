@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "Database.h"
@@ -348,7 +349,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The application as the programs start it: their font and style.
+    const auto app = startApplication(argc, argv, QStringLiteral("bench_clockout_save"));
     MessageBox::setScripted(true);
     Clock::setFixed(QDateTime(QDate(2026, 5, 6), QTime(20, 31, 0)));
     CurrentUser = QStringLiteral("陳主任");

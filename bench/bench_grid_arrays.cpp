@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Application.h"
 #include "BenchSupport.h"
 #include "GridHelpers.h"
 
@@ -98,7 +99,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The application as the programs start it: their font and style.
+    const auto app = startApplication(argc, argv, QStringLiteral("bench_grid_arrays"));
 
     // The records as a query delivers them: field-major, padded with blanks.
     RecordArray records(Columns);
@@ -117,13 +119,13 @@ int main(int argc, char **argv)
     bare.setModel(&model);
     bare.resize(800, 600);
     bare.show();
-    app.processEvents();
+    QCoreApplication::processEvents();
 
     std::vector<double> gridFill, gridRead, bareFill, bareRead;
     for (int run = 0; run < Runs; ++run) {
         ClearGrid(&grid);
         model.clear();
-        app.processEvents();
+        QCoreApplication::processEvents();
 
         QElapsedTimer timer;
         timer.start();
@@ -149,7 +151,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "a read-back differs from the texts the cells show\n");
             return 1;
         }
-        app.processEvents();
+        QCoreApplication::processEvents();
     }
     const double gf = median(gridFill), gr = median(gridRead), bf = median(bareFill), br = median(bareRead);
     const bool fillMet = gf / bf <= FillGoal, readMet = gr / br <= ReadGoal;

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Application.h"
 #include "BenchSupport.h"
 #include "Database.h"
 #include "EmployeePhoto.h"
@@ -412,11 +413,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The application as the programs start it: their font and style.
+    const auto app = startApplication(argc, argv, QStringLiteral("bench_kiosk_swipe"));
     MessageBox::setScripted(true);
     StationUser = QStringLiteral("BENCH\\kiosk");
     SetAttendanceSettings(QStringLiteral("1"), QStringLiteral("05"), QStringLiteral("1"));
-    const QStringList args = app.arguments();
+    const QStringList args = QCoreApplication::arguments();
     const QString station = textArgument(args, QStringLiteral("--station"));
     HistoryDays = argument(args, QStringLiteral("--history-days"), HistoryDays);
     if (!QFileInfo(QStringLiteral("/dev/shm")).isDir()) {

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Application.h"
 #include "BenchSupport.h"
 #include "Database.h"
 #include "Globals.h"
@@ -249,7 +250,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The application as the programs start it: their font and style.
+    const auto app = startApplication(argc, argv, QStringLiteral("bench_status_list"));
     MessageBox::setScripted(true);
 
     TempDatabase temp;

@@ -10,6 +10,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "PanelStyle.h"
 #include "Screen.h"
 
 namespace {
@@ -89,5 +90,6 @@ std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QSt
     QFont font = QApplication::font();
     font.setFamilies({font.family(), formFont(QStringLiteral("新細明體"), font.pointSizeF()).family()});
     QApplication::setFont(font);
+    installPanelStyle();
     return application;
 }

@@ -2,7 +2,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,6 +14,7 @@
 #include "Database.h"
 #include "Host.h"
 #include "MessageBox.h"
+#include "PanelStyle.h"
 #include "Pictures.h"
 #include "ModalDialogDriver.h"
 #include "TabKey.h"
@@ -88,6 +92,72 @@ private slots:
         captions.sort();
         QCOMPARE(captions, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
         QCOMPARE(title, QStringLiteral("詢問"));
+    }
+
+    // A text box's panel drawn from the kept picture has the pixels the
+    // style draws, whatever its state and colours, at any place; a picture
+    // kept for one look is never shown for another.
+    void panelPictureMatchesTheStyle_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QSize>("size");
+        const int enabled = int(QStyle::State_Enabled | QStyle::State_Active);
+        QTest::newRow("plain") << enabled << QColor(Qt::white) << QSize(90, 24);
+        QTest::newRow("focus") << (enabled | int(QStyle::State_HasFocus)) << QColor(Qt::white) << QSize(90, 24);
+        QTest::newRow("read-only") << (enabled | int(QStyle::State_ReadOnly)) << QColor(Qt::white) << QSize(90, 24);
+        QTest::newRow("disabled") << int(QStyle::State_Active) << QColor(Qt::white) << QSize(90, 24);
+        QTest::newRow("locked colour") << enabled << QColor(0xFF, 0xFF, 0xC0) << QSize(90, 24);
+        QTest::newRow("highlighted colour") << enabled << QColor(0xFF, 0xE0, 0xC0) << QSize(401, 24);
+        QTest::newRow("small") << enabled << QColor(Qt::white) << QSize(3, 3);
+    }
+
+    void panelPictureMatchesTheStyle()
+    {
+        QFETCH(int, state);
+        QFETCH(QColor, base);
+        QFETCH(QSize, size);
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        PanelStyle kept(QStyleFactory::create(QStringLiteral("Fusion")));
+
+        auto draw = [&](const QStyle &style, const QColor &colour, const QPoint &at, qreal scale) {
+            QImage image(size + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(0xEC, 0xE9, 0xD8));
+            QStyleOptionFrame frame;
+            frame.rect = QRect(at, size);
+            frame.state = QStyle::State(state);
+            frame.lineWidth = 1;
+            frame.palette = fusion->standardPalette();
+            frame.palette.setCurrentColorGroup((state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled);
+            frame.palette.setColor(QPalette::Base, colour);
+            QPainter painter(&image);
+            painter.translate(3, 2);
+            painter.scale(scale, scale);
+            style.drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter);
+            return image;
+        };
+        // A smoothed edge laid over the picture's clear ground and then over
+        // the form may round one step away from one drawn on the form.
+        auto alike = [](const QImage &a, const QImage &b) {
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1
+                        || std::abs(qBlue(p) - qBlue(q)) > 1 || qAlpha(p) != qAlpha(q))
+                        return false;
+                }
+            return true;
+        };
+        const QImage expected = draw(*fusion, base, QPoint(5, 7), 1);
+        // Drawn anew, then from the picture, then at another place.
+        QVERIFY(alike(draw(kept, base, QPoint(5, 7), 1), expected));
+        QVERIFY(alike(draw(kept, base, QPoint(5, 7), 1), expected));
+        QVERIFY(alike(draw(kept, base, QPoint(9, 1), 1), draw(*fusion, base, QPoint(9, 1), 1)));
+        // Another colour of the same size is not the kept picture.
+        const QColor other(0x80, 0xFF, 0xFF);
+        QVERIFY(alike(draw(kept, other, QPoint(5, 7), 1), draw(*fusion, other, QPoint(5, 7), 1)));
+        // A painter that scales draws anew.
+        QCOMPARE(draw(kept, base, QPoint(5, 7), 0.5), draw(*fusion, base, QPoint(5, 7), 0.5));
     }
 
     void keyedToolBar()

@@ -1,0 +1,119 @@
+#include "PanelStyle.h"
+
+#include <array>
+
+#include <QApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+
+namespace {
+// What the panel's pixels depend on: its size, state, frame and the colours
+// of the palette's group in use. Two panels with one key look alike.
+struct PanelKey {
+    QSize size;
+    uint state = 0;
+    int lineWidth = 0;
+    uint features = 0;
+    int direction = 0;
+    qreal pixelRatio = 1;
+    std::array<QRgba64, QPalette::NColorRoles> colours{};
+
+    bool operator==(const PanelKey &other) const
+    {
+        return size == other.size && state == other.state && lineWidth == other.lineWidth && features == other.features
+               && direction == other.direction && pixelRatio == other.pixelRatio && colours == other.colours;
+    }
+};
+
+size_t qHash(const PanelKey &key, size_t seed = 0)
+{
+    seed = qHashMulti(seed, key.size.width(), key.size.height(), key.state, key.lineWidth, key.features, key.direction,
+                      key.pixelRatio);
+    for (const QRgba64 colour : key.colours)
+        seed = qHashMulti(seed, quint64(colour));
+    return seed;
+}
+
+PanelKey panelKey(const QStyleOptionFrame &frame, qreal pixelRatio)
+{
+    PanelKey key;
+    key.size = frame.rect.size();
+    key.state = uint(frame.state);
+    key.lineWidth = frame.lineWidth;
+    key.features = uint(frame.features);
+    key.direction = int(frame.direction);
+    key.pixelRatio = pixelRatio;
+    const QPalette::ColorGroup group = frame.palette.currentColorGroup();
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        key.colours[role] = frame.palette.color(group, QPalette::ColorRole(role)).rgba64();
+    return key;
+}
+
+// A form has a handful of looks; should something keep making new ones, the
+// pictures kept are dropped all at once.
+constexpr int MostPictures = 256;
+
+// Whether the kept picture, copied, gives exactly what drawing anew would:
+// plain colours (or none), and a painter that only moves and draws opaquely over.
+bool pictureDrawsTheSame(const QStyleOptionFrame &frame, const QPainter *painter)
+{
+    if (frame.lineWidth <= 0 || !frame.rect.isValid() || !painter->device()
+        || painter->worldTransform().type() > QTransform::TxTranslate || painter->opacity() != 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QPalette::ColorGroup group = frame.palette.currentColorGroup();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const Qt::BrushStyle style = frame.palette.brush(group, QPalette::ColorRole(role)).style();
+        if (style != Qt::SolidPattern && style != Qt::NoBrush)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+struct PanelStyle::Pictures {
+    QHash<PanelKey, QPixmap> kept;
+};
+
+PanelStyle::PanelStyle(QStyle *base) : QProxyStyle(base), m_pictures(std::make_unique<Pictures>()) { }
+
+PanelStyle::~PanelStyle() = default;
+
+void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                               const QWidget *widget) const
+{
+    const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    if (element != PE_PanelLineEdit || !frame || !pictureDrawsTheSame(*frame, painter)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const PanelKey key = panelKey(*frame, ratio);
+    QHash<PanelKey, QPixmap> &kept = m_pictures->kept;
+    QPixmap picture = kept.value(key);
+    if (picture.isNull()) {
+        picture = QPixmap(frame->rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QStyleOptionFrame atOrigin = *frame;
+        atOrigin.rect.moveTopLeft(QPoint(0, 0));
+        QPainter onPicture(&picture);
+        QProxyStyle::drawPrimitive(element, &atOrigin, &onPicture, widget);
+        onPicture.end();
+        if (kept.size() >= MostPictures)
+            kept.clear();
+        kept.insert(key, picture);
+    }
+    painter->drawPixmap(frame->rect.topLeft(), picture);
+}
+
+void installPanelStyle()
+{
+    QStyle *current = QApplication::style();
+    QStyle *base = current ? QStyleFactory::create(current->name()) : nullptr;
+    if (base)
+        QApplication::setStyle(new PanelStyle(base));
+}
