@@ -1,5 +1,7 @@
 #include "AttendanceRules.h"
 
+#include <array>
+
 #include <QDate>
 #include <QSqlQuery>
 #include <QStringList>
@@ -25,67 +27,75 @@ bool select(Database &db, CachedQuery &query, const QString &sql, const QVariant
 
 // --- overtime rows ------------------------------------------------------------
 
-// Slot 1's columns carry no suffix; rates and amounts always carry the digit.
-QString slotColumn(const char *base, int slot)
-{
-    const QString name = QString::fromUtf8(base);
-    return slot == 1 ? name : name + QString::number(slot);
-}
+// The columns of one overtime slot. Slot 1's columns carry no suffix; rates
+// and amounts always carry the digit.
+struct SlotColumns {
+    QString category, startHour, startMinute, endHour, endMinute, hours, minutes, rate, unit, amount;
+};
 
-QString rateColumn(int slot)
+// Slot `slot`'s columns, 1 to 5: named once, as every row uses them.
+const SlotColumns &slotColumns(int slot)
 {
-    return QStringLiteral("加班費%1").arg(slot);
-}
-
-QString unitColumn(int slot)
-{
-    return QStringLiteral("加班費%1_1").arg(slot);
-}
-
-QString amountColumn(int slot)
-{
-    return QStringLiteral("加班金額%1").arg(slot);
+    static const std::array<SlotColumns, 5> columns = [] {
+        std::array<SlotColumns, 5> named;
+        for (int n = 1; n <= 5; ++n) {
+            const QString suffix = n == 1 ? QString() : QString::number(n);
+            named[n - 1] = {QStringLiteral("類別") + suffix,     QStringLiteral("開始時") + suffix,
+                            QStringLiteral("開始分") + suffix,   QStringLiteral("結束時") + suffix,
+                            QStringLiteral("結束分") + suffix,   QStringLiteral("加班工時") + suffix,
+                            QStringLiteral("加班時間") + suffix, QStringLiteral("加班費%1").arg(n),
+                            QStringLiteral("加班費%1_1").arg(n), QStringLiteral("加班金額%1").arg(n)};
+        }
+        return named;
+    }();
+    return columns.at(slot - 1);
 }
 
 void setSlot(ColumnValues &row, const OvertimeSlot &slot)
 {
-    const int n = slot.number;
+    const SlotColumns &columns = slotColumns(slot.number);
     if (!slot.category.isEmpty())
-        row.set(slotColumn("類別", n), slot.category);
-    row.set(slotColumn("開始時", n), slot.startHour);
-    row.set(slotColumn("開始分", n), slot.startMinute);
-    row.set(slotColumn("結束時", n), slot.endHour);
-    row.set(slotColumn("結束分", n), slot.endMinute);
-    row.set(slotColumn("加班工時", n), slot.hours);
-    row.set(slotColumn("加班時間", n), slot.minutes);
+        row.set(columns.category, slot.category);
+    row.set(columns.startHour, slot.startHour);
+    row.set(columns.startMinute, slot.startMinute);
+    row.set(columns.endHour, slot.endHour);
+    row.set(columns.endMinute, slot.endMinute);
+    row.set(columns.hours, slot.hours);
+    row.set(columns.minutes, slot.minutes);
+}
+
+// The columns of a new overtime row, in the order its values are given.
+const QStringList &newOvertimeRowColumns()
+{
+    static const QStringList columns = [] {
+        QStringList named{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
+                          QStringLiteral("加班日期"), QStringLiteral("發薪日期")};
+        for (int n = 1; n <= 5; ++n) {
+            const SlotColumns &slot = slotColumns(n);
+            named << slot.category << slot.startHour << slot.startMinute << slot.endHour << slot.endMinute << slot.hours
+                  << slot.minutes << slot.rate << slot.unit << slot.amount;
+        }
+        named << QStringLiteral("備註") << QStringLiteral("彈性加班");
+        return named;
+    }();
+    return columns;
 }
 
 // The values every new overtime row starts with before its slots are written.
 ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, const OvertimePlan &plan, bool flexible,
                             bool zeroSlot1)
 {
-    ColumnValues row;
-    row.set(QStringLiteral("加班單號"), number);
-    row.set(QStringLiteral("員工代號"), owner.employeeCode.trimmed());
-    row.set(QStringLiteral("員工姓名"), owner.employeeName.trimmed());
-    row.set(QStringLiteral("加班日期"), plan.overtimeDate);
-    row.set(QStringLiteral("發薪日期"), plan.payDate);
+    const QVariant none = noTextValue();
+    const QVariant zero = QStringLiteral("0");
+    QVariantList values{number, owner.employeeCode.trimmed(), owner.employeeName.trimmed(), plan.overtimeDate,
+                        plan.payDate};
+    values.reserve(newOvertimeRowColumns().size());
     for (int n = 1; n <= 5; ++n) {
-        row.set(slotColumn("類別", n), overtimeCategory(n));
-        row.set(slotColumn("開始時", n), noTextValue());
-        row.set(slotColumn("開始分", n), noTextValue());
-        row.set(slotColumn("結束時", n), noTextValue());
-        row.set(slotColumn("結束分", n), noTextValue());
-        const bool zero = n > 1 || zeroSlot1;
-        row.set(slotColumn("加班工時", n), zero ? QVariant(QStringLiteral("0")) : noTextValue());
-        row.set(slotColumn("加班時間", n), zero ? QVariant(QStringLiteral("0")) : noTextValue());
-        row.set(rateColumn(n), QStringLiteral("0"));
-        row.set(unitColumn(n), QStringLiteral(""));
-        row.set(amountColumn(n), 0);
+        const QVariant &worked = n > 1 || zeroSlot1 ? zero : none;
+        values << overtimeCategory(n) << none << none << none << none << worked << worked << zero << QString("") << 0;
     }
-    row.set(QStringLiteral("備註"), noTextValue());
-    row.set(QStringLiteral("彈性加班"), flexible ? QStringLiteral("1") : QStringLiteral("0"));
-    return row;
+    values << none << (flexible ? QStringLiteral("1") : QStringLiteral("0"));
+    return ColumnValues(newOvertimeRowColumns(), values);
 }
 
 struct OvertimeRowKeys {
@@ -327,9 +337,9 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
         flexible = newOvertimeRow(keys.flexible, owner, plan, true, false);
     }
     setSlot(flexible, plan.flexible->slot);
-    flexible.set(rateColumn(2), plan.flexible->rate);
-    flexible.set(unitColumn(2), plan.flexible->unit);
-    flexible.set(amountColumn(2), plan.flexible->amount);
+    flexible.set(slotColumns(2).rate, plan.flexible->rate);
+    flexible.set(slotColumns(2).unit, plan.flexible->unit);
+    flexible.set(slotColumns(2).amount, plan.flexible->amount);
     if (createFlexible) {
         if (!flexible.insert(db, QStringLiteral("加班資料")))
             return RuleStatus::fromDatabase(db);

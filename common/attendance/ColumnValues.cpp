@@ -2,6 +2,12 @@
 
 #include "Database.h"
 
+ColumnValues::ColumnValues(const QStringList &columns, const QVariantList &values)
+    : m_columns(columns), m_values(values)
+{
+    Q_ASSERT(columns.size() == values.size());
+}
+
 void ColumnValues::set(const QString &column, const QVariant &value)
 {
     const int at = int(m_columns.indexOf(column));

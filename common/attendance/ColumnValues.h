@@ -13,6 +13,10 @@ class Database;
 class ColumnValues
 {
 public:
+    ColumnValues() = default;
+    // Columns and their values, one for one; the columns are distinct.
+    ColumnValues(const QStringList &columns, const QVariantList &values);
+
     // Sets `column`, or replaces its value when it is set already.
     void set(const QString &column, const QVariant &value);
     bool isEmpty() const { return m_columns.isEmpty(); }

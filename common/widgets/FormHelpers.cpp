@@ -146,8 +146,37 @@ void setInTabOrder(QWidget *w, bool inTabOrder)
     w->setFocusPolicy(Qt::FocusPolicy(inTabOrder ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
 }
 
+// The bits of a palette's resolve mask that say it sets its own base colour.
+QPalette::ResolveMask baseColourBits()
+{
+    static const QPalette::ResolveMask bits = [] {
+        QPalette probe;
+        probe.setColor(QPalette::Base, Qt::white);
+        return probe.resolveMask();
+    }();
+    return bits;
+}
+
+// Whether `w` already sets `colour` as its own base colour: setting it again
+// makes the same palette, after resolving it anew at some cost.
+bool hasOwnBaseColour(const QWidget *w, const QColor &colour)
+{
+    const QPalette &palette = w->palette();
+    if (!w->testAttribute(Qt::WA_SetPalette) || (palette.resolveMask() & baseColourBits()) != baseColourBits())
+        return false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QBrush &brush = palette.brush(group, QPalette::Base);
+        if (brush.style() != Qt::SolidPattern || brush.color() != colour)
+            return false;
+    }
+    return true;
+}
+
 void setBackColor(QWidget *w, const QColor &colour)
 {
+    // A combo box without an editor takes the colour on its button too.
+    if (!qobject_cast<QComboBox *>(w) && hasOwnBaseColour(w, colour))
+        return;
     QPalette palette = w->palette();
     palette.setColor(QPalette::Base, colour);
     // A combo box without an editor paints its face with the button colour.

@@ -120,13 +120,15 @@ void KeyedRecordWindow::AddRecord()
     QueryDefaultsPending = true;
     CurrentKey.clear();
     SetMode(Mode::Add);
-    setRecordButtonsEnabled(false);
+    // The record buttons off but "save": each set once to what it ends as,
+    // so the "save" button a saved record leaves on is not drawn again.
+    for (const QString &key : RecordButtonKeys)
+        setButtonEnabled(key, key == QLatin1String("save"));
     // Pending events run once, below, when the new record is ready: the
     // boxes emptied, unlocked and some locked again are drawn once, not
     // after each pass.
     ClearAndUnlockInputs(this, PendingEvents::LeaveToCaller);
     PrepareNewRecord();
-    setButtonEnabled(QStringLiteral("save"), true);
     setEnabled(true);
     if (QWidget *focus = newRecordFocus())
         focus->setFocus();

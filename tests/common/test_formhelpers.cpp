@@ -162,6 +162,26 @@ private slots:
         QTest::newRow("unlock, highlight") << QStringList{"unlock", "highlight"} << false << true << orange;
         QTest::newRow("lock, highlight") << QStringList{"lock", "highlight"} << true << false << orange;
         QTest::newRow("lock, enable") << QStringList{"lock", "enable"} << false << true << yellow;
+        // A colour set again, or set back after another.
+        QTest::newRow("lock, lock") << QStringList{"lock", "lock"} << true << false << yellow;
+        QTest::newRow("lock, unlock, lock") << QStringList{"lock", "unlock", "lock"} << true << false << yellow;
+        QTest::newRow("highlight, highlight, unlock")
+            << QStringList{"highlight", "highlight", "unlock"} << false << true << window;
+    }
+
+    // A box whose own colour is the locked one in one state only (disabled,
+    // say) takes it in every state.
+    void lockedColourInEveryState()
+    {
+        QLineEdit edit;
+        QPalette palette = edit.palette();
+        palette.setColor(QPalette::Active, QPalette::Base, lockedFieldColor());
+        palette.setColor(QPalette::Inactive, QPalette::Base, lockedFieldColor());
+        palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+        edit.setPalette(palette);
+        LockField(&edit);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            QCOMPARE(edit.palette().color(group, QPalette::Base), lockedFieldColor());
     }
 
     void fieldStates()
