@@ -209,7 +209,12 @@ QList<Control> controlsOf(QWidget *form)
 
 QString controlTag(const QWidget *control)
 {
-    return control ? control->property("tag").toString() : QString();
+    // A tag is a property the form gives a control, never one of Qt's: the
+    // given ones are looked at first, as most controls have none, before the
+    // search through the class's own.
+    if (!control || !control->dynamicPropertyNames().contains(QByteArrayLiteral("tag")))
+        return QString();
+    return control->property("tag").toString();
 }
 
 void setControlTag(QWidget *control, const QString &tag)
