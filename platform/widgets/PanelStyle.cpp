@@ -1,5 +1,7 @@
 #include "PanelStyle.h"
 
+#include "Pictures.h"
+
 #include <array>
 
 #include <QApplication>
@@ -108,6 +110,17 @@ void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
         kept.insert(key, picture);
     }
     painter->drawPixmap(frame->rect.topLeft(), picture);
+}
+
+QIcon PanelStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option, const QWidget *widget) const
+{
+    // Every toolbar makes its button for the buttons that do not fit, shown
+    // or not. The style reads that picture from an image file, and the first
+    // image read loads every image format the system has; the suite draws
+    // its own.
+    if (standardIcon == SP_ToolBarHorizontalExtensionButton || standardIcon == SP_ToolBarVerticalExtensionButton)
+        return builtInPicture(standardIcon);
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
 void installPanelStyle()

@@ -3,7 +3,8 @@
 // kept for each look. A form holds many boxes of a few sizes, and a saved
 // record empties and redraws them all: the style draws each box's rounded,
 // smoothed frame anew, the dearest thing in such a redraw, where a kept
-// picture of the same pixels is copied.
+// picture of the same pixels is copied. The toolbar's button for buttons
+// that do not fit shows the suite's own picture.
 #include <QProxyStyle>
 
 #include <memory>
@@ -16,6 +17,8 @@ public:
     ~PanelStyle() override;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 
 private:

@@ -187,6 +187,22 @@ void tick(QPainter &p)
     p.drawPolyline(QPolygonF{{6, 17}, {13, 24}, {26, 9}});
 }
 
+// The toolbar's button for the buttons that do not fit: two chevrons
+// pointing along the bar.
+void chevronsAcross(QPainter &p)
+{
+    p.setPen(outlinePen(Outline, 2.5));
+    p.drawPolyline(QPolygonF{{8, 9}, {15, 16}, {8, 23}});
+    p.drawPolyline(QPolygonF{{17, 9}, {24, 16}, {17, 23}});
+}
+
+void chevronsDown(QPainter &p)
+{
+    p.setPen(outlinePen(Outline, 2.5));
+    p.drawPolyline(QPolygonF{{9, 8}, {16, 15}, {23, 8}});
+    p.drawPolyline(QPolygonF{{9, 17}, {16, 24}, {23, 17}});
+}
+
 using Draw = void (*)(QPainter &);
 
 // Draws its picture at each size and mode once; the copies of an icon share it.
@@ -265,6 +281,10 @@ Draw drawingOf(QStyle::StandardPixmap which)
         return information;
     case QStyle::SP_DialogApplyButton:
         return tick;
+    case QStyle::SP_ToolBarHorizontalExtensionButton:
+        return chevronsAcross;
+    case QStyle::SP_ToolBarVerticalExtensionButton:
+        return chevronsDown;
     default:
         return nullptr;
     }
