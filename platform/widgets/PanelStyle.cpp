@@ -5,6 +5,7 @@
 #include <array>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -74,19 +75,64 @@ bool pictureDrawsTheSame(const QStyleOptionFrame &frame, const QPainter *painter
     }
     return true;
 }
+// Fusion's frame of a group box, drawn in `frame` as the style's own picture
+// of it looks: a light grey line, a faint shadow inside it, the inside
+// tinted. The style reads that picture from an image file, and the first
+// image a program reads loads every image format of the system.
+void drawGroupBoxFrame(QPainter *painter, const QRect &frame)
+{
+    // The picture leaves its first row and column clear.
+    const QRect box = frame.adjusted(1, 1, 0, 0);
+    const int left = box.left(), top = box.top(), right = box.right(), bottom = box.bottom();
+    const QColor line(117, 117, 117, 50), shadow(0, 0, 0, 7), inside(0, 0, 0, 3);
+    const QColor corner(39, 39, 39, 13), bend(90, 90, 90, 31);
+    painter->fillRect(box.adjusted(2, 2, -2, -2), inside);
+    for (const int y : {top + 1, bottom - 1})
+        painter->fillRect(QRect(left + 2, y, box.width() - 4, 1), shadow);
+    for (const int x : {left + 1, right - 1})
+        painter->fillRect(QRect(x, top + 2, 1, box.height() - 4), shadow);
+    for (const int y : {top, bottom})
+        painter->fillRect(QRect(left + 1, y, box.width() - 2, 1), line);
+    for (const int x : {left, right})
+        painter->fillRect(QRect(x, top + 1, 1, box.height() - 2), line);
+    for (const QPoint &point : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        painter->fillRect(QRect(point, QSize(1, 1)), corner);
+    for (const QPoint &point : {QPoint(left + 1, top + 1), QPoint(right - 1, top + 1), QPoint(left + 1, bottom - 1),
+                                QPoint(right - 1, bottom - 1)})
+        painter->fillRect(QRect(point, QSize(1, 1)), bend);
+}
 } // namespace
 
 struct PanelStyle::Pictures {
     QHash<PanelKey, QPixmap> kept;
 };
 
-PanelStyle::PanelStyle(QStyle *base) : QProxyStyle(base), m_pictures(std::make_unique<Pictures>()) { }
+PanelStyle::PanelStyle(QStyle *base)
+    : QProxyStyle(base),
+      m_pictures(std::make_unique<Pictures>()),
+      m_overFusion(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
+{ }
 
 PanelStyle::~PanelStyle() = default;
 
 void PanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const
 {
+    if (element == PE_FrameGroupBox && option && m_overFusion) {
+        // Below the title, where the style puts it; a few pixels down when
+        // there is neither title nor check box.
+        const auto *box = qobject_cast<const QGroupBox *>(widget);
+        const int topMargin =
+            box && !box->isCheckable() && box->title().isEmpty()
+                ? GroupBoxTopMargin
+                : qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), option->fontMetrics.height())
+                      + GroupBoxTopMargin;
+        const QRect frame = option->rect.adjusted(0, topMargin, 0, 0);
+        if (frame.width() >= 8 && frame.height() >= 8) {
+            drawGroupBoxFrame(painter, frame);
+            return;
+        }
+    }
     const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
     if (element != PE_PanelLineEdit || !frame || !pictureDrawsTheSame(*frame, painter)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);

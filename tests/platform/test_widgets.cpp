@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QBackingStore>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -166,6 +167,57 @@ private slots:
         QVERIFY(alike(draw(kept, other, QPoint(5, 7), 1), draw(*fusion, other, QPoint(5, 7), 1)));
         // A painter that scales draws anew.
         QCOMPARE(draw(kept, base, QPoint(5, 7), 0.5), draw(*fusion, base, QPoint(5, 7), 0.5));
+    }
+
+    void groupBoxFrameLooksAsTheStyles_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("checkable");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("no title") << QStringLiteral("Fusion") << QString() << false << QSize(400, 300);
+        QTest::newRow("no title, small") << QStringLiteral("Fusion") << QString() << false << QSize(24, 20);
+        QTest::newRow("title") << QStringLiteral("Fusion") << QStringLiteral("明細") << false << QSize(300, 200);
+        QTest::newRow("check box") << QStringLiteral("Fusion") << QString() << true << QSize(300, 200);
+        QTest::newRow("over another style") << QStringLiteral("Windows") << QString() << false << QSize(300, 200);
+    }
+
+    // A group box's frame drawn without Fusion's picture of it looks as
+    // Fusion's within a step or two of each colour, at the place Fusion
+    // puts it; over another style the frame is that style's own.
+    void groupBoxFrameLooksAsTheStyles()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, title);
+        QFETCH(bool, checkable);
+        QFETCH(QSize, size);
+        const std::unique_ptr<QStyle> theirs(QStyleFactory::create(base));
+        QVERIFY(theirs);
+        PanelStyle ours(QStyleFactory::create(base));
+        const auto draw = [&](QStyle *style) {
+            QGroupBox box(title);
+            box.setCheckable(checkable);
+            box.setStyle(style);
+            box.resize(size);
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(QColor(239, 239, 239));
+            box.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QImage expected = draw(theirs.get());
+        const QImage drawn = draw(&ours);
+        const int allowed = base == QLatin1String("Fusion") ? 8 : 0;
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = expected.pixel(x, y), b = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= allowed, qPrintable(QStringLiteral("a colour differs by %1").arg(worst)));
+        QImage plain(size, QImage::Format_ARGB32);
+        plain.fill(QColor(239, 239, 239));
+        QVERIFY(drawn != plain);
     }
 
     void keyedToolBar()
