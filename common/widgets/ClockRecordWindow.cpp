@@ -74,6 +74,9 @@ void ClockRecordWindow::buildPanelFields(QWidget *parent)
     txt性別 = field("性　　別:", "txt性別", 2280, 1980, 750, 10);
     txt部門 = field("部　　門:", "txt部門", 2280, 2700, 2595, 20);
     txt卡號 = field("卡　　號:", "txt卡號", 2280, 3420, 2595, 20);
+    // The employee's own fields come from the lookup only.
+    for (QLineEdit *box : {txt性別, txt部門, txt卡號})
+        markLookupOnly(box);
     txt備註 = field("備　　註:", "txt備註", 2280, 4140, 6015, 100);
     txt流水單號 = field("流水單號:", "txt流水單號", 13380, 8640, 1350, 10);
 }
@@ -112,13 +115,18 @@ void ClockRecordWindow::wirePanel(QLineEdit *date, QLineEdit *time, QLineEdit *s
         lbl狀態->hide();
 }
 
-void ClockRecordWindow::setKeyFieldsOpen(bool open)
+void ClockRecordWindow::setKeyFieldsOpen(bool open, QLineEdit *highlighted)
 {
     for (QLineEdit *box : {txt流水單號, panel.date, panel.time, txt員工代號}) {
-        if (open)
-            UnlockField(box);
-        else
+        if (!open) {
             LockField(box);
+        } else if (box == highlighted) {
+            // Its colour set once: a box's colour set anew is resolved anew.
+            EnableField(box);
+            HighlightField(box);
+        } else {
+            UnlockField(box);
+        }
     }
     scmd員工代號->setEnabled(open);
     // The employee's own fields come from the lookup only.
@@ -128,8 +136,7 @@ void ClockRecordWindow::setKeyFieldsOpen(bool open)
 
 void ClockRecordWindow::PrepareNewRecord()
 {
-    setKeyFieldsOpen(true);
-    HighlightField(txt流水單號);
+    setKeyFieldsOpen(true, txt流水單號);
     AddRecordDefaults();
 }
 

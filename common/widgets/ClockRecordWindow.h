@@ -182,7 +182,9 @@ protected:
 
     // The record's number, date, time and employee open for typing (a new
     // record) or locked.
-    void setKeyFieldsOpen(bool open);
+    // `highlighted`, one of the key boxes, is opened in the highlight colour
+    // rather than the plain one.
+    void setKeyFieldsOpen(bool open, QLineEdit *highlighted = nullptr);
     // EmployeeRecord into the panel: code, name, then FillEmployee.
     void ShowEmployee();
     // The employee the panel shows, as looked up or read with the record;

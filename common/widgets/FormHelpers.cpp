@@ -26,6 +26,7 @@
 
 namespace {
 const char *const LockedProperty = "locked";
+const char *const LookupOnlyProperty = "lookupOnly";
 
 // A combo box has no read-only state: while locked, this filter keeps the
 // mouse, the wheel and the selecting keys from changing it.
@@ -281,10 +282,18 @@ void clearControls(const QList<Control> &controls)
     }
 }
 
+// Looked for among the properties given to the control only: Qt's own are
+// a long search, and no box has this one but those marked.
+bool isLookupOnly(const QWidget *w)
+{
+    static const QByteArray name(LookupOnlyProperty);
+    return w->dynamicPropertyNames().contains(name);
+}
+
 void unlockControls(const QList<Control> &controls)
 {
     for (const Control &c : controls) {
-        if (c.widget)
+        if (c.widget && !isLookupOnly(c.widget))
             setLocked(c.widget, false);
     }
 }
@@ -324,6 +333,12 @@ void UnlockInputs(QWidget *form, PendingEvents pending)
     unlockControls(changeableControlsOf(form));
     if (pending == PendingEvents::Run)
         pumpEvents();
+}
+
+void markLookupOnly(QWidget *control)
+{
+    if (control)
+        control->setProperty(LookupOnlyProperty, true);
 }
 
 void EnableField(QWidget *control)

@@ -41,6 +41,9 @@ void LockAllInputs(QWidget *form);
 void UnlockInputs(QWidget *form, PendingEvents pending = PendingEvents::Run);
 // InitFormControls, then UnlockInputs, in one walk of the form.
 void ClearAndUnlockInputs(QWidget *form, PendingEvents pending = PendingEvents::Run);
+// A box only a lookup fills: emptied with the form's inputs, but never
+// unlocked with them (UnlockInputs, ClearAndUnlockInputs).
+void markLookupOnly(QWidget *control);
 // Unlocked and in the tab order.
 void EnableField(QWidget *control);
 // Locked, out of the tab order, light yellow.

@@ -23,9 +23,10 @@ QString Host::userLoginName()
 
 QString Host::computerName()
 {
-    QString name = QSysInfo::machineHostName();
-    name = name.section(QLatin1Char('.'), 0, 0).toUpper();
-    return name.left(15);
+    // Taken once: Windows gives the name the computer started with, and a
+    // save asks for it every time.
+    static const QString name = QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).toUpper().left(15);
+    return name;
 }
 
 QString Host::programFolder()

@@ -23,6 +23,7 @@ struct Form {
     QWidget window;
     QLineEdit *text;
     QLineEdit *keptText;
+    QLineEdit *lookupText; // filled by a lookup only
     QComboBox *combo;
     QComboBox *keptCombo;
     QComboBox *editableCombo;
@@ -40,6 +41,8 @@ struct Form {
         text = new QLineEdit(QStringLiteral("A001"), &window);
         keptText = new QLineEdit(QStringLiteral("1121225"), &window);
         setControlTag(keptText, QStringLiteral("-1"));
+        lookupText = new QLineEdit(QStringLiteral("業務部"), &window);
+        markLookupOnly(lookupText);
         combo = new QComboBox(&window);
         combo->addItems({QStringLiteral("男"), QStringLiteral("女")});
         keptCombo = new QComboBox(&window);
@@ -52,8 +55,8 @@ struct Form {
         label = new QLabel(QStringLiteral("員工姓名:"), &window);
         check = new QCheckBox(QStringLiteral("外勞"), &window);
         check->setChecked(true);
-        for (QWidget *w : std::initializer_list<QWidget *>{toolbar, text, keptText, combo, keptCombo, editableCombo,
-                                                           memo, label, check})
+        for (QWidget *w : std::initializer_list<QWidget *>{toolbar, text, keptText, lookupText, combo, keptCombo,
+                                                           editableCombo, memo, label, check})
             layout->addWidget(w);
     }
 };
@@ -80,6 +83,7 @@ private slots:
         InitFormControls(&f.window);
         QCOMPARE(f.text->text(), QString());
         QCOMPARE(f.keptText->text(), QStringLiteral("1121225"));
+        QCOMPARE(f.lookupText->text(), QString());
         QCOMPARE(f.combo->count(), 0);
         QCOMPARE(f.combo->currentText(), QString());
         QCOMPARE(f.keptCombo->count(), 2);
@@ -97,8 +101,8 @@ private slots:
     {
         Form f;
         LockAllInputs(&f.window);
-        for (QWidget *w :
-             std::initializer_list<QWidget *>{f.text, f.keptText, f.combo, f.keptCombo, f.editableCombo, f.memo})
+        for (QWidget *w : std::initializer_list<QWidget *>{f.text, f.keptText, f.lookupText, f.combo, f.keptCombo,
+                                                           f.editableCombo, f.memo})
             QVERIFY2(isFieldLocked(w), qPrintable(w->metaObject()->className()));
         QVERIFY(f.editableCombo->lineEdit()->isReadOnly());
 
@@ -107,6 +111,8 @@ private slots:
             QVERIFY2(!isFieldLocked(w), qPrintable(w->metaObject()->className()));
         QVERIFY(isFieldLocked(f.keptText));
         QVERIFY(isFieldLocked(f.keptCombo));
+        // A box only a lookup fills stays locked.
+        QVERIFY(isFieldLocked(f.lookupText));
     }
 
     // Both passes in one walk: every box emptied before any is unlocked, so a
@@ -127,6 +133,8 @@ private slots:
         QCOMPARE(f.keptText->text(), QStringLiteral("1121225"));
         QVERIFY(isFieldLocked(f.keptCombo));
         QCOMPARE(f.keptCombo->count(), 2);
+        QVERIFY(isFieldLocked(f.lookupText));
+        QCOMPARE(f.lookupText->text(), QString());
     }
 
     void lockedBoxesRefuseTheUser()
