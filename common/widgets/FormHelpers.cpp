@@ -194,16 +194,27 @@ struct Control {
     Kind kind;
 };
 
-QList<Control> controlsOf(QWidget *form)
+// Every widget under `parent`, each before its own children, as
+// findChildren gives them. A widget's parent is always a widget, so the
+// walk leaves the other objects (actions, layouts, timers) at once.
+void collectControls(const QObject *parent, QList<Control> &controls)
 {
-    QList<Control> controls;
-    if (!form)
-        return controls;
-    for (QWidget *w : form->findChildren<QWidget *>()) {
+    for (QObject *child : parent->children()) {
+        if (!child->isWidgetType())
+            continue;
+        auto *w = static_cast<QWidget *>(child);
         const Kind kind = kindOf(w);
         if (kind != Kind::None)
             controls.append({w, kind});
+        collectControls(w, controls);
     }
+}
+
+QList<Control> controlsOf(QWidget *form)
+{
+    QList<Control> controls;
+    if (form)
+        collectControls(form, controls);
     return controls;
 }
 } // namespace
