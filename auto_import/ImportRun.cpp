@@ -333,6 +333,7 @@ private:
     const QString m_progressPath;
     QByteArray m_bytes;
     QStringList m_lines;
+    QList<ParsedLine> m_parsed; // each of m_lines, read once by the check
     QFile m_journal; // the progress file, marked before each commit
     Unimported m_unimported;
     Batch m_batch;
@@ -366,7 +367,7 @@ ImportRun::FileResult ImportRun::FileImport::read()
         return FileResult::Failed;
     }
     m_lines = splitLines(TextFile::decode(m_bytes));
-    const FileCheck check = checkTimeClockFile(m_lines, m_run.m_context.filter);
+    const FileCheck check = checkTimeClockFile(m_lines, m_run.m_context.filter, &m_parsed);
     return check.ok() ? FileResult::Done : left(check.describe(m_fileName));
 }
 
@@ -433,7 +434,7 @@ std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
     const QByteArray chainBefore = m_chain;
     m_chain = chainHash(m_chain, m_lines.at(index));
     const int lineNumber = index + 1;
-    const ParsedLine parsed = parseTimeClockLine(m_lines.at(index), m_run.m_context.filter);
+    const ParsedLine &parsed = m_parsed.at(index);
     if (parsed.kind != ParsedLine::Import)
         return {};
     if (parsed.line.status == LineStatus::Unknown) {

@@ -143,17 +143,23 @@ QString FileCheck::describe(const QString &fileName) const
     return QString();
 }
 
-FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter)
+FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter, QList<ParsedLine> *parsed)
 {
     FileCheck check;
+    if (parsed) {
+        parsed->clear();
+        parsed->reserve(lines.size());
+    }
     for (int i = 0; i < lines.size(); ++i) {
-        const ParsedLine parsed = parseTimeClockLine(lines.at(i), filter);
-        if (parsed.problem == LineProblem::None)
-            continue;
-        check.lineNumber = i + 1;
-        check.problem = parsed.problem;
-        check.badValue = parsed.badValue;
-        return check;
+        ParsedLine line = parseTimeClockLine(lines.at(i), filter);
+        if (line.problem != LineProblem::None) {
+            check.lineNumber = i + 1;
+            check.problem = line.problem;
+            check.badValue = line.badValue;
+            return check;
+        }
+        if (parsed)
+            parsed->append(std::move(line));
     }
     return check;
 }

@@ -77,5 +77,7 @@ struct FileCheck {
     QString describe(const QString &fileName) const;
 };
 
-// The first line of a file that cannot be imported as it stands.
-FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter);
+// The first line of a file that cannot be imported as it stands. With
+// `parsed`, every line read on the way is kept there, in order, for the
+// import that follows a sound check.
+FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter, QList<ParsedLine> *parsed = nullptr);
