@@ -334,7 +334,7 @@ private:
     QByteArray m_bytes;
     QStringList m_lines;
     QList<ParsedLine> m_parsed; // each of m_lines, read once by the check
-    QFile m_journal; // the progress file, marked before each commit
+    QFile m_journal;            // the progress file, marked before each commit
     Unimported m_unimported;
     Batch m_batch;
     int m_next = 0; // index of the next line
