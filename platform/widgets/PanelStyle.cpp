@@ -75,6 +75,7 @@ bool pictureDrawsTheSame(const QStyleOptionFrame &frame, const QPainter *painter
     }
     return true;
 }
+
 // Fusion's frame of a group box, drawn in `frame` as the style's own picture
 // of it looks: a light grey line, a faint shadow inside it, the inside
 // tinted. The style reads that picture from an image file, and the first
