@@ -101,19 +101,34 @@ ConnectionTarget translateConnectionString(const QString &connectionString, cons
     if (!provider.startsWith(QStringLiteral("SQLOLEDB"), Qt::CaseInsensitive))
         return target;
 
-    QStringList parts;
+    QStringList pairs;
     QString tooLong;
     const auto add = [&](const char *key, const QString &value) {
         // The driver manager aborts the program on some overlong values.
         if (value.size() > MaxOdbcValueLength && tooLong.isEmpty())
             tooLong = QString::fromLatin1(key);
-        parts << QString::fromLatin1(key) + QLatin1Char('=') + odbcQuote(value);
+        pairs << QString::fromLatin1(key) + QLatin1Char('=') + odbcQuote(value);
     };
     add("DRIVER", odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : odbcDriver);
+    const qsizetype login = pairs.size();
+    const QString integrated = connectionStringValue(connectionString, QStringLiteral("Integrated Security"));
+    if (!integrated.isEmpty()) {
+        // No login: an empty one, which Trusted_Connection overrides, still
+        // leads the pairs handed over as the user name (below).
+        add("UID", QString());
+        add("Trusted_Connection", QStringLiteral("Yes"));
+    } else {
+        add("UID", connectionStringValue(connectionString, QStringLiteral("User ID")));
+        QString password = connectionStringValue(connectionString, QStringLiteral("pwd"));
+        if (password.isEmpty())
+            password = connectionStringValue(connectionString, QStringLiteral("Password"));
+        add("PWD", password);
+    }
     // FreeTDS needs the port: SQL Server's own unless "host,port" names
     // another; a named instance ("host\name") is looked up by FreeTDS.
     const QString source = connectionStringValue(connectionString, QStringLiteral("Data Source"));
     const int comma = int(source.indexOf(QLatin1Char(',')));
+    const qsizetype server = pairs.size();
     if (source.contains(QLatin1Char('\\'))) {
         add("SERVER", source);
     } else if (comma >= 0) {
@@ -126,16 +141,6 @@ ConnectionTarget translateConnectionString(const QString &connectionString, cons
     const QString catalog = connectionStringValue(connectionString, QStringLiteral("Initial Catalog"));
     if (!catalog.isEmpty())
         add("DATABASE", catalog);
-    const QString integrated = connectionStringValue(connectionString, QStringLiteral("Integrated Security"));
-    if (!integrated.isEmpty()) {
-        add("Trusted_Connection", QStringLiteral("Yes"));
-    } else {
-        add("UID", connectionStringValue(connectionString, QStringLiteral("User ID")));
-        QString password = connectionStringValue(connectionString, QStringLiteral("pwd"));
-        if (password.isEmpty())
-            password = connectionStringValue(connectionString, QStringLiteral("Password"));
-        add("PWD", password);
-    }
     add("ClientCharset", QStringLiteral("UTF-8"));
     target.driver = QStringLiteral("QODBC");
     if (!tooLong.isEmpty()) {
@@ -143,7 +148,26 @@ ConnectionTarget translateConnectionString(const QString &connectionString, cons
         target.error = QStringLiteral("連線設定的 %1 過長 (最多 %2 字)").arg(tooLong).arg(MaxOdbcValueLength);
         return target;
     }
-    target.databaseName = parts.join(QLatin1Char(';')) + QLatin1Char(';');
+
+    // QODBC reads a database name with ".dsn" in it (any letter case, as Qt
+    // folds it) as a file DSN's name, and the driver manager then finds no
+    // such file; the user name it appends after ";UID=" as it is. So the
+    // database name is one pair, without ".dsn", that names the driver or
+    // the server (QODBC wants one of them there), and the user name is the
+    // rest: the driver receives the string as built, whatever its values.
+    const auto fileDsnLike = [](const QString &pair) {
+        return pair.contains(QLatin1String(".dsn"), Qt::CaseInsensitive);
+    };
+    qsizetype lead = 0;
+    if (fileDsnLike(pairs.at(lead)))
+        lead = server;
+    if (fileDsnLike(pairs.at(lead))) {
+        target.error = QStringLiteral("連線設定的 DRIVER 與 SERVER 都含「.dsn」，無法交給 ODBC");
+        return target;
+    }
+    target.databaseName = pairs.takeAt(lead);
+    pairs.move(lead < login ? login - 1 : login, 0);
+    target.userName = pairs.join(QLatin1Char(';')).mid(int(qstrlen("UID="))) + QLatin1Char(';');
     target.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax(1, g_connectTimeoutMs / 1000));
     target.valid = true;
     return target;
@@ -172,6 +196,7 @@ bool openWithDeadline(const ConnectionTarget &target, const QString &name, QSqlE
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, name);
             db.setDatabaseName(target.databaseName);
+            db.setUserName(target.userName);
             db.setConnectOptions(target.connectOptions);
             const bool opened = db.open();
             std::lock_guard<std::mutex> lock(attempt->mutex);
@@ -469,7 +494,8 @@ Connections &threadConnections()
 // What a connection was opened with: an idle one serves only the same.
 QString poolKey(const ConnectionTarget &target)
 {
-    return target.driver + QLatin1Char('\n') + target.databaseName + QLatin1Char('\n') + target.connectOptions;
+    return target.driver + QLatin1Char('\n') + target.databaseName + QLatin1Char('\n') + target.userName
+           + QLatin1Char('\n') + target.connectOptions;
 }
 
 // The translation of a connection string and its pool key. A program opens

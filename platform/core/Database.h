@@ -27,7 +27,8 @@
 // What Qt needs to open the database a connection string names.
 struct ConnectionTarget {
     QString driver;         // "QSQLITE" or "QODBC"
-    QString databaseName;   // the SQLite file, or the ODBC connection string
+    QString databaseName;   // the SQLite file, or the ODBC connection string's first pair
+    QString userName;       // ODBC: the rest of the string after "UID=", which QODBC appends after ";UID="
     QString connectOptions; // driver options
     bool valid = false;
     QString error; // why it is not valid, when the reason is known
@@ -44,8 +45,12 @@ QString connectionStringValue(const QString &connectionString, const QString &ke
 // "Provider=SQLite;Data Source=<file>" opens SQLite (WAL, busy time-out).
 // "Provider=SQLOLEDB..." becomes an ODBC string for `odbcDriver` (FreeTDS by
 // default) with every value brace-quoted, so no value can add a key; the
-// server's port is 1433 unless "Data Source=host,port" names another. Not
-// valid when a value is longer than MaxOdbcValueLength.
+// server's port is 1433 unless "Data Source=host,port" names another. The
+// string reaches the driver as built whatever its values hold: it is handed
+// to QODBC in two parts (databaseName, userName), so that QODBC never takes
+// it for a file DSN's name. Not valid when a value is longer than
+// MaxOdbcValueLength, or when both the driver's and the server's names hold
+// ".dsn".
 ConnectionTarget translateConnectionString(const QString &connectionString,
                                            const QString &odbcDriver = QStringLiteral("FreeTDS"));
 

@@ -648,48 +648,55 @@ private slots:
         QTest::addColumn<QString>("connectionString");
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("databaseName");
+        QTest::addColumn<QString>("userName"); // QODBC's driver receives databaseName;UID=userName
 
         QTest::newRow("sqlite") << "Provider=SQLite;Data Source=/data/Feldrin.db"
                                 << "QSQLITE"
-                                << "/data/Feldrin.db";
-        QTest::newRow("login default network") << "Provider=SQLOLEDB.1;Persist Security Info=False;User "
-                                                  "ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
-                                               << "QODBC"
-                                               << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID="
-                                                  "{att};PWD={secret};ClientCharset={UTF-8};";
-        QTest::newRow("login named pipes") << "Provider=SQLOLEDB.1;Network Library=DBNMPNTW;User "
-                                              "ID=att;pwd=secret;Initial Catalog=PAYROLL;Data Source=DBHOST"
-                                           << "QODBC"
-                                           << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};UID={"
-                                              "att};PWD={secret};ClientCharset={UTF-8};";
-        QTest::newRow("integrated security") << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security "
-                                                "Info=False;Initial Catalog=PAYROLL;Data Source=DBHOST"
-                                             << "QODBC"
-                                             << "DRIVER={FreeTDS};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};"
-                                                "Trusted_Connection={Yes};ClientCharset={UTF-8};";
+                                << "/data/Feldrin.db"
+                                << "";
+        QTest::newRow("login default network")
+            << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data "
+               "Source=DBHOST"
+            << "QODBC"
+            << "DRIVER={FreeTDS}"
+            << "{att};PWD={secret};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};ClientCharset={UTF-8};";
+        QTest::newRow("login named pipes")
+            << "Provider=SQLOLEDB.1;Network Library=DBNMPNTW;User ID=att;pwd=secret;Initial Catalog=PAYROLL;Data "
+               "Source=DBHOST"
+            << "QODBC"
+            << "DRIVER={FreeTDS}"
+            << "{att};PWD={secret};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};ClientCharset={UTF-8};";
+        QTest::newRow("integrated security")
+            << "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=PAYROLL;Data "
+               "Source=DBHOST"
+            << "QODBC"
+            << "DRIVER={FreeTDS}"
+            << "{};Trusted_Connection={Yes};SERVER={DBHOST};PORT={1433};DATABASE={PAYROLL};ClientCharset={UTF-8};";
         QTest::newRow("empty catalog and server")
             << "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=att;pwd=p;Initial Catalog=;Data Source="
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={};PORT={1433};UID={att};PWD={p};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS}"
+            << "{att};PWD={p};SERVER={};PORT={1433};ClientCharset={UTF-8};";
         // A password with ";" and "}" must not end its value or add a key.
         QTest::newRow("quoted password with ; and }")
             << "Provider=SQLOLEDB.1;User ID=att;pwd=\"a;b}c;DRIVER=evil\";Initial Catalog=P;Data Source=H"
             << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={H};PORT={1433};DATABASE={P};UID={att};PWD={a;b}}c;DRIVER=evil};ClientCharset={"
-               "UTF-8};";
-        QTest::newRow("server with } ")
-            << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H}x"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={H}}x};PORT={1433};UID={u};PWD={p};ClientCharset={UTF-8};";
-        QTest::newRow("server with its port")
-            << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01,14330"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={db01};PORT={14330};UID={u};PWD={p};ClientCharset={UTF-8};";
-        QTest::newRow("named instance finds its own port")
-            << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01\\HR"
-            << "QODBC"
-            << "DRIVER={FreeTDS};SERVER={db01\\HR};UID={u};PWD={p};ClientCharset={UTF-8};";
+            << "DRIVER={FreeTDS}"
+            << "{att};PWD={a;b}}c;DRIVER=evil};SERVER={H};PORT={1433};DATABASE={P};ClientCharset={UTF-8};";
+        QTest::newRow("server with } ") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H}x"
+                                        << "QODBC"
+                                        << "DRIVER={FreeTDS}"
+                                        << "{u};PWD={p};SERVER={H}}x};PORT={1433};ClientCharset={UTF-8};";
+        QTest::newRow("server with its port") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01,14330"
+                                              << "QODBC"
+                                              << "DRIVER={FreeTDS}"
+                                              << "{u};PWD={p};SERVER={db01};PORT={14330};ClientCharset={UTF-8};";
+        QTest::newRow("named instance finds its own port") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01\\HR"
+                                                           << "QODBC"
+                                                           << "DRIVER={FreeTDS}"
+                                                           << "{u};PWD={p};SERVER={db01\\HR};ClientCharset={UTF-8};";
         QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"
+                                          << ""
                                           << ""
                                           << "";
     }
@@ -698,9 +705,11 @@ private slots:
         QFETCH(QString, connectionString);
         QFETCH(QString, driver);
         QFETCH(QString, databaseName);
+        QFETCH(QString, userName);
         const ConnectionTarget target = translateConnectionString(connectionString);
         QCOMPARE(target.driver, driver);
         QCOMPARE(target.databaseName, databaseName);
+        QCOMPARE(target.userName, userName);
         QCOMPARE(target.valid, !driver.isEmpty());
     }
 
@@ -837,7 +846,7 @@ private slots:
         const auto target =
             translateConnectionString(QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H"),
                                       QStringLiteral("ODBC Driver 18 for SQL Server"));
-        QVERIFY(target.databaseName.startsWith(QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};")));
+        QCOMPARE(target.databaseName, QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server}"));
     }
 };
 
