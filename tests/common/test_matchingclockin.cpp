@@ -346,31 +346,32 @@ private slots:
         QTest::addColumn<QStringList>("overtime");
         QTest::addColumn<QStringList>("audits");
 
-        const QString station = QStringLiteral("(刷卡自動產生)");
+        const QString automatic = QStringLiteral("(刷卡自動產生)");
         const QString evening = QStringLiteral("1130315 加班費1 18:00-19:00 1 60 0");
         QTest::newRow("the time clock's earlier punch after a kiosk swipe")
             << false << QStringList() << Moments{"1130315 08:00:00"}
             << QStringList{"station 1130315 19:00:00", "import 1130315 18:30:00"} << QStringList{evening}
-            << QStringList{"1130315001/" + station + "/加班"};
+            << QStringList{"1130315001/" + automatic + "/加班"};
         QTest::newRow("a log delivered again after the kiosk moved its punch")
             << false << QStringList() << Moments{"1130315 08:00:00"}
             << QStringList{"import 1130315 18:30:00", "station 1130315 19:00:00", "import 1130315 18:30:00"}
-            << QStringList{evening} << QStringList{"1130315001/" + station + "/加班"};
+            << QStringList{evening} << QStringList{"1130315001/" + automatic + "/加班"};
         // The kiosk's later swipe moves the imported row: still one clock-out.
         QTest::newRow("the kiosk's swipe after the time clock's punch")
             << false << QStringList() << Moments{"1130315 08:00:00"}
             << QStringList{"import 1130315 18:30:00", "station 1130315 19:00:00"} << QStringList{evening}
-            << QStringList{"1130315001/" + station + "/加班"};
-        // A clock-out of its own row after the shift's stored one closed it.
+            << QStringList{"1130315001/" + automatic + "/加班"};
+        // The later punch is a row of its own, and the kiosk's clock-out
+        // before it closed the shift.
         QTest::newRow("the time clock's later punch after a kiosk swipe")
             << false << QStringList() << Moments{"1130315 08:00:00"}
             << QStringList{"station 1130315 18:30:00", "import 1130315 19:00:00"}
-            << QStringList{"1130315 加班費1 18:00-18:30 0.5 30 0"} << QStringList{"1130315001/" + station + "/加班"};
+            << QStringList{"1130315 加班費1 18:00-18:30 0.5 30 0"} << QStringList{"1130315001/" + automatic + "/加班"};
         QTest::newRow("the evening's earlier punch of another day")
             << false << QStringList() << Moments{"1130314 08:00:00", "1130315 08:00:00"}
             << QStringList{"station 1130315 19:00:00", "import 1130314 18:30:00"}
             << QStringList{"1130314 加班費1 18:00-18:30 0.5 30 0", evening}
-            << QStringList{"1130315001/" + station + "/加班", "1130314001/" + station + "/加班"};
+            << QStringList{"1130315001/" + automatic + "/加班", "1130314001/" + automatic + "/加班"};
         // In at 20:00 on a holiday, out at 02:30; the clerk adds the night's
         // 23:00 on its own day, the import dates its rows with the line's day.
         QTest::newRow("overnight holiday shift: the clerk's earlier clock-out after the kiosk's")
@@ -384,14 +385,15 @@ private slots:
         QTest::newRow("overnight holiday shift: the log's punches in reverse")
             << false << QStringList{"1130316"} << Moments{"1130316 20:00:00"}
             << QStringList{"import 1130317 02:30:00", "import 1130316 23:00:00"}
-            << QStringList{"1130317 假日加班1 20:00-26:30 6.5 390 0"} << QStringList{"1130317001/" + station + "/加班"};
+            << QStringList{"1130317 假日加班1 20:00-26:30 6.5 390 0"}
+            << QStringList{"1130317001/" + automatic + "/加班"};
         // The next morning's clock-in opens the shift the 19:00 clock-out ends;
         // the import dates the night's holiday overtime with the line's day.
         QTest::newRow("overnight holiday shift: its punch after the next shift's clock-out")
             << false << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"}
             << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00"}
             << QStringList{"1130317 加班費1 18:00-19:00 1 60 0 假日加班1 20:00-26:30 6.5 390 0"}
-            << QStringList{"1130317001/" + station + "/加班"};
+            << QStringList{"1130317001/" + automatic + "/加班"};
         // A clock-out a day or more after the clock-in ends no shift of it.
         QTest::newRow("a stored clock-out a second short of a day after the clock-in")
             << false << QStringList{"1130316"} << Moments{"1130316 08:00:00"}
@@ -400,13 +402,14 @@ private slots:
         QTest::newRow("a stored clock-out a day after the clock-in")
             << false << QStringList{"1130316"} << Moments{"1130316 08:00:00"}
             << QStringList{"station 1130317 08:00:00", "import 1130316 18:00:00"}
-            << QStringList{"1130316 假日加班1 08:00-18:00 10 600 0"} << QStringList{"1130316001/" + station + "/加班"};
+            << QStringList{"1130316 假日加班1 08:00-18:00 10 600 0"}
+            << QStringList{"1130316001/" + automatic + "/加班"};
         QTest::newRow("flexible overtime of the kiosk's swipe, the log's earlier punch after it")
             << true << QStringList() << Moments{"1130315 08:00:00"}
             << QStringList{"station 1130315 23:00:00", "import 1130315 22:30:00"}
             << QStringList{"1130315 加班費1 18:00-20:00 2 120 0 加班費2 20:00-22:00 2 120 0",
                            "1130315 flexible 加班費2 22:00-23:00 1 60 150"}
-            << QStringList{"1130315001/" + station + "/加班", "1130315002/" + station + "/加班"};
+            << QStringList{"1130315001/" + automatic + "/加班", "1130315002/" + automatic + "/加班"};
     }
     void overtimeFollowsTheShiftsLatestClockOut()
     {
