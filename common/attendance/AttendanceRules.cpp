@@ -385,14 +385,25 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
     const ClockMoment found{.date = Database::text(query->value(0)), .time = Database::text(query->value(1))};
     query->finish();
 
-    CachedQuery closing;
-    if (!select(db, closing,
-                QStringLiteral("SELECT 流水單號 FROM 下班資料 "
-                               "WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND 下班時間 > ?)) "
-                               "AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
-                {code, found.date, found.date, found.time, date, date, time, clockOutNumber.trimmed()}))
+    // Another clock-out of the shift that clock-in opened (after it, less
+    // than 24 hours after it, no clock-in between) leaves this one no
+    // overtime: one at or before it closed the shift already; one after it is
+    // the shift's later end, whose overtime a punch arriving late must not cut.
+    const QString dayAfter = dateToRoc(rocToDate(found.date).addDays(1));
+    CachedQuery shiftEnd;
+    if (!select(db, shiftEnd,
+                QStringLiteral("SELECT o.流水單號 FROM 下班資料 o "
+                               "WHERE o.員工代號 = ? AND o.下班日期 >= ? AND o.下班日期 <= ? "
+                               "AND (o.下班日期 > ? OR o.下班時間 > ?) "
+                               "AND (o.下班日期 < ? OR o.下班時間 < ?) AND o.流水單號 <> ? "
+                               "AND NOT EXISTS (SELECT 1 FROM 上班資料 i "
+                               "WHERE i.員工代號 = ? AND i.上班日期 >= ? AND i.上班日期 <= o.下班日期 "
+                               "AND (i.上班日期 > ? OR i.上班時間 > ?) "
+                               "AND (i.上班日期 < o.下班日期 OR i.上班時間 <= o.下班時間))"),
+                {code, found.date, dayAfter, found.date, found.time, dayAfter, found.time, clockOutNumber.trimmed(),
+                 code, found.date, found.date, found.time}))
         return RuleStatus::fromDatabase(db);
-    if (!closing->next())
+    if (!shiftEnd->next())
         *clockIn = found;
     return {};
 }

@@ -102,10 +102,12 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
 
 // MatchingClockIn: the employee's latest clock-in at or before the clock-out,
 // unless it lies 24 hours or more before it (a shift never clocked out must not
-// be paid for days), or a clock-out of the employee lies after that clock-in
-// and not after this one: that day is closed, and paying it again would pay
-// the wrong day. `clockOutNumber` is the clock-out row this clock-out writes
-// or rewrites; it never closes the day itself.
+// be paid for days), or another clock-out of the employee ends the same shift
+// (after that clock-in, less than 24 hours after it, no clock-in between):
+// one not after this clock-out closed the day, and paying it again would pay
+// the wrong day; one after it is the shift's later end, which the overtime
+// follows whenever this earlier punch arrives. `clockOutNumber` is the
+// clock-out row this clock-out writes or rewrites; it is never the other one.
 RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
                            const QString &clockOutNumber, std::optional<ClockMoment> *clockIn);
 // 休假星期 of `date` when it is in the holiday calendar.

@@ -452,10 +452,10 @@ private slots:
             << QStringList{ot + " 加班費1 17:30-19:30 2h 120m 加班費2 19:30-21:30 2h 120m",
                            "1130315002 王小明(鐘) 1130315 1130405 f1 加班費2 21:30-21:31 0.02h 1m 3.5分=4"}
             << QStringList{"1130315001", "1130315002"};
-        QTest::newRow("a second overtime line updates the row")
+        QTest::newRow("an earlier overtime line after a later one leaves the row")
             << QStringList{morning} << QStringList{out("21:20:00"), out("19:40:00")} << "1"
             << QStringList{"1130315001 1130315 21:20:00 E001 首刷", "1130315002 1130315 19:40:00 E001 二刷"}
-            << QStringList{ot + " 加班費1 18:00-19:40 1.67h 100m 加班費2 20:00-21:20 1.33h 80m"}
+            << QStringList{ot + " 加班費1 18:00-20:00 2h 120m 加班費2 20:00-21:20 1.33h 80m"}
             << QStringList{"1130315001"};
         QTest::newRow("no clock-in, no overtime")
             << QStringList() << QStringList{out("19:30:00")} << "1"

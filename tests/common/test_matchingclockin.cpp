@@ -3,7 +3,8 @@
 // "Overtime: Out" line. A clock-out never pays a day
 // that another clock-out has closed, nor a clock-in a day or more old; the
 // overnight holiday shift and the station's repeat swipe still pay their whole
-// evening.
+// evening; a punch earlier than the shift's stored clock-out, arriving after
+// it from any writer, leaves the overtime of that later clock-out.
 #include <QtTest>
 
 #include <memory>
@@ -82,18 +83,18 @@ AttendanceEmployee employee()
 const AttendanceSettings kSettings{kPay, false};
 
 // Each writer stores one clock-out of E001 as its program does.
-RuleStatus stationSwipe(TempDatabase &temp, const ClockMoment &moment)
+RuleStatus stationSwipe(TempDatabase &temp, const ClockMoment &moment, const AttendanceSettings &settings)
 {
     ClockOutSwipe swipe;
     swipe.employee = employee();
     swipe.clockOut = moment;
-    swipe.flexOvertime = kSettings.flexOvertime;
-    swipe.pay = kSettings.pay;
+    swipe.flexOvertime = settings.flexOvertime;
+    swipe.pay = settings.pay;
     swipe.identity = kIdentity;
     return RecordClockOutSwipe(temp.connectionString(), swipe);
 }
 
-RuleStatus importLine(TempDatabase &temp, const ClockMoment &moment)
+RuleStatus importLine(TempDatabase &temp, const ClockMoment &moment, const AttendanceSettings &settings)
 {
     ImportedPunch punch;
     punch.kind = ImportedPunch::Kind::OvertimeOut;
@@ -102,13 +103,13 @@ RuleStatus importLine(TempDatabase &temp, const ClockMoment &moment)
     punch.moment = moment;
     return InOneTransaction(temp.connectionString(), [&](Database &db) {
         ImportedLine imported;
-        return WriteImportedPunch(db, punch, kSettings, kIdentity, &imported);
+        return WriteImportedPunch(db, punch, settings, kIdentity, &imported);
     });
 }
 
 // A new record with the number taken at the save; the one-record-a-day test
 // refuses a second clock-out of the day with "資料重複!".
-RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment)
+RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment, const AttendanceSettings &settings)
 {
     ClerkClockRecord record;
     record.moment = moment;
@@ -116,9 +117,72 @@ RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment)
     return InOneTransaction(temp.connectionString(), [&](Database &db) {
         ClerkSaveOutcome outcome;
         return SaveClerkRecord(db, ClockTable::clockOut(), record,
-                               {.settings = kSettings, .currentUser = QStringLiteral("陳主任"), .identity = kIdentity},
+                               {.settings = settings, .currentUser = QStringLiteral("陳主任"), .identity = kIdentity},
                                DeriveClerkOvertime, &outcome);
     });
+}
+
+RuleStatus writeClockOut(TempDatabase &temp, Writer writer, const ClockMoment &moment,
+                         const AttendanceSettings &settings = kSettings)
+{
+    switch (writer) {
+    case Writer::Clerk:
+        return clerkSave(temp, moment, settings);
+    case Writer::Station:
+        return stationSwipe(temp, moment, settings);
+    case Writer::Import:
+        break;
+    }
+    return importLine(temp, moment, settings);
+}
+
+// "station 1130315 19:00:00": a clock-out and the writer that stores it.
+std::pair<Writer, ClockMoment> stepOf(const QString &text)
+{
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    const QStringView who = QStringView(text).left(space);
+    const Writer writer = who == QLatin1String("clerk")     ? Writer::Clerk
+                          : who == QLatin1String("station") ? Writer::Station
+                                                            : Writer::Import;
+    return {writer, *momentOf(text.mid(space + 1))};
+}
+
+// E001's overtime rows, one line each: the date, "flexible" for that row,
+// then each slot holding minutes as "category start-end hours minutes amount".
+QStringList overtimeSlotsOf(TempDatabase &temp)
+{
+    QString columns = QStringLiteral("加班日期, 彈性加班");
+    for (int n = 1; n <= 5; ++n) {
+        const QString s = n == 1 ? QString() : QString::number(n);
+        columns +=
+            QStringLiteral(", 類別%1, 開始時%1, 開始分%1, 結束時%1, 結束分%1, 加班工時%1, 加班時間%1, 加班金額%2")
+                .arg(s)
+                .arg(n);
+    }
+    QStringList rows;
+    for (const QStringList &row :
+         temp.rows(QStringLiteral("SELECT %1 FROM 加班資料 WHERE 員工代號 = 'E001' ORDER BY 加班單號").arg(columns))) {
+        QStringList line{row.at(0)};
+        if (row.at(1) == QLatin1String("1"))
+            line << QStringLiteral("flexible");
+        for (int slot = 2; slot + 8 <= row.size(); slot += 8) {
+            if (row.at(slot + 6).toInt() > 0)
+                line << QStringLiteral("%1 %2:%3-%4:%5 %6 %7 %8")
+                            .arg(row.at(slot), row.at(slot + 1), row.at(slot + 2), row.at(slot + 3), row.at(slot + 4),
+                                 row.at(slot + 5), row.at(slot + 6), row.at(slot + 7));
+        }
+        rows << line.join(QLatin1Char(' '));
+    }
+    return rows;
+}
+
+// The audit rows as "PO/USER/KIND", in the order they were written.
+QStringList auditsOf(TempDatabase &temp)
+{
+    QStringList result;
+    for (const QStringList &row : temp.rows(QStringLiteral("SELECT PO, \"USER\", KIND FROM SYSEDIT ORDER BY rowid")))
+        result << row.join(QLatin1Char('/'));
+    return result;
 }
 } // namespace
 
@@ -256,19 +320,7 @@ private slots:
         QVERIFY(seed(temp, holidays, clockIns, clockOuts));
         bool refusedOnce = false;
         for (const QString &text : written) {
-            const ClockMoment moment = *momentOf(text);
-            RuleStatus status;
-            switch (writer) {
-            case Writer::Clerk:
-                status = clerkSave(temp, moment);
-                break;
-            case Writer::Station:
-                status = stationSwipe(temp, moment);
-                break;
-            case Writer::Import:
-                status = importLine(temp, moment);
-                break;
-            }
+            const RuleStatus status = writeClockOut(temp, writer, *momentOf(text));
             if (writer == Writer::Clerk && status.message == QStringLiteral("資料重複!")) {
                 refusedOnce = true;
                 continue;
@@ -281,6 +333,104 @@ private slots:
         } else {
             QCOMPARE(overtimeOf(temp), expected);
         }
+    }
+
+    // Clock-outs of one shift stored by different writers in the order they
+    // can arrive: a time clock's log comes the next morning, or again.
+    void overtimeFollowsTheShiftsLatestClockOut_data()
+    {
+        QTest::addColumn<bool>("flexOvertime");
+        QTest::addColumn<QStringList>("holidays");
+        QTest::addColumn<Moments>("clockIns");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("overtime");
+        QTest::addColumn<QStringList>("audits");
+
+        const QString automatic = QStringLiteral("(刷卡自動產生)");
+        const QString evening = QStringLiteral("1130315 加班費1 18:00-19:00 1 60 0");
+        QTest::newRow("the time clock's earlier punch after a kiosk swipe")
+            << false << QStringList() << Moments{"1130315 08:00:00"}
+            << QStringList{"station 1130315 19:00:00", "import 1130315 18:30:00"} << QStringList{evening}
+            << QStringList{"1130315001/" + automatic + "/加班"};
+        QTest::newRow("a log delivered again after the kiosk moved its punch")
+            << false << QStringList() << Moments{"1130315 08:00:00"}
+            << QStringList{"import 1130315 18:30:00", "station 1130315 19:00:00", "import 1130315 18:30:00"}
+            << QStringList{evening} << QStringList{"1130315001/" + automatic + "/加班"};
+        // The kiosk's later swipe moves the imported row: still one clock-out.
+        QTest::newRow("the kiosk's swipe after the time clock's punch")
+            << false << QStringList() << Moments{"1130315 08:00:00"}
+            << QStringList{"import 1130315 18:30:00", "station 1130315 19:00:00"} << QStringList{evening}
+            << QStringList{"1130315001/" + automatic + "/加班"};
+        // The later punch is a row of its own, and the kiosk's clock-out
+        // before it closed the shift.
+        QTest::newRow("the time clock's later punch after a kiosk swipe")
+            << false << QStringList() << Moments{"1130315 08:00:00"}
+            << QStringList{"station 1130315 18:30:00", "import 1130315 19:00:00"}
+            << QStringList{"1130315 加班費1 18:00-18:30 0.5 30 0"} << QStringList{"1130315001/" + automatic + "/加班"};
+        QTest::newRow("the evening's earlier punch of another day")
+            << false << QStringList() << Moments{"1130314 08:00:00", "1130315 08:00:00"}
+            << QStringList{"station 1130315 19:00:00", "import 1130314 18:30:00"}
+            << QStringList{"1130314 加班費1 18:00-18:30 0.5 30 0", evening}
+            << QStringList{"1130315001/" + automatic + "/加班", "1130314001/" + automatic + "/加班"};
+        // In at 20:00 on a holiday, out at 02:30; the clerk adds the night's
+        // 23:00 on its own day, the import dates its rows with the line's day.
+        QTest::newRow("overnight holiday shift: the clerk's earlier clock-out after the kiosk's")
+            << false << QStringList{"1130316"} << Moments{"1130316 20:00:00"}
+            << QStringList{"station 1130317 02:30:00", "clerk 1130316 23:00:00"}
+            << QStringList{"1130316 假日加班1 20:00-26:30 6.5 390 0"} << QStringList();
+        QTest::newRow("overnight holiday shift: the log's earlier punch after the clerk's clock-out")
+            << false << QStringList{"1130316"} << Moments{"1130316 20:00:00"}
+            << QStringList{"clerk 1130317 02:30:00", "import 1130316 23:00:00"}
+            << QStringList{"1130316 假日加班1 20:00-26:30 6.5 390 0"} << QStringList{"1130316001/陳主任/加班"};
+        QTest::newRow("overnight holiday shift: the log's punches in reverse")
+            << false << QStringList{"1130316"} << Moments{"1130316 20:00:00"}
+            << QStringList{"import 1130317 02:30:00", "import 1130316 23:00:00"}
+            << QStringList{"1130317 假日加班1 20:00-26:30 6.5 390 0"}
+            << QStringList{"1130317001/" + automatic + "/加班"};
+        // The next morning's clock-in opens the shift the 19:00 clock-out ends;
+        // the import dates the night's holiday overtime with the line's day.
+        QTest::newRow("overnight holiday shift: its punch after the next shift's clock-out")
+            << false << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"}
+            << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00"}
+            << QStringList{"1130317 加班費1 18:00-19:00 1 60 0 假日加班1 20:00-26:30 6.5 390 0"}
+            << QStringList{"1130317001/" + automatic + "/加班"};
+        // A clock-out a day or more after the clock-in ends no shift of it.
+        QTest::newRow("a stored clock-out a second short of a day after the clock-in")
+            << false << QStringList{"1130316"} << Moments{"1130316 08:00:00"}
+            << QStringList{"station 1130317 07:59:59", "import 1130316 18:00:00"}
+            << QStringList{"1130316 假日加班1 08:00-31:59 23.98 1439 0"} << QStringList();
+        QTest::newRow("a stored clock-out a day after the clock-in")
+            << false << QStringList{"1130316"} << Moments{"1130316 08:00:00"}
+            << QStringList{"station 1130317 08:00:00", "import 1130316 18:00:00"}
+            << QStringList{"1130316 假日加班1 08:00-18:00 10 600 0"}
+            << QStringList{"1130316001/" + automatic + "/加班"};
+        QTest::newRow("flexible overtime of the kiosk's swipe, the log's earlier punch after it")
+            << true << QStringList() << Moments{"1130315 08:00:00"}
+            << QStringList{"station 1130315 23:00:00", "import 1130315 22:30:00"}
+            << QStringList{"1130315 加班費1 18:00-20:00 2 120 0 加班費2 20:00-22:00 2 120 0",
+                           "1130315 flexible 加班費2 22:00-23:00 1 60 150"}
+            << QStringList{"1130315001/" + automatic + "/加班", "1130315002/" + automatic + "/加班"};
+    }
+    void overtimeFollowsTheShiftsLatestClockOut()
+    {
+        QFETCH(bool, flexOvertime);
+        QFETCH(QStringList, holidays);
+        QFETCH(Moments, clockIns);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, overtime);
+        QFETCH(QStringList, audits);
+
+        TempDatabase temp;
+        QVERIFY2(temp.isValid(), qPrintable(temp.error()));
+        QVERIFY(seed(temp, holidays, clockIns, {}));
+        const AttendanceSettings settings{kPay, flexOvertime};
+        for (const QString &text : steps) {
+            const auto [writer, moment] = stepOf(text);
+            const RuleStatus status = writeClockOut(temp, writer, moment, settings);
+            QVERIFY2(status.ok(), qPrintable(text + QStringLiteral(": ") + status.message));
+        }
+        QCOMPARE(overtimeSlotsOf(temp), overtime);
+        QCOMPARE(auditsOf(temp), audits);
     }
 };
 
