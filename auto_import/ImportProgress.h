@@ -9,7 +9,8 @@
 // line, a hash chained over every line of the file up to it (so a file
 // changed since is recognised), "in"/"out" with the clock row's 流水單號, or
 // "end"; <first> is the batch's first line when the batch began before the
-// marked line.
+// marked line. A progress file whose name does not show its file's name
+// (progressFileName) begins with an entry that names it.
 #include <QByteArray>
 #include <QDate>
 #include <QString>

@@ -137,6 +137,15 @@ bool readsAsUtf8(QByteArrayView bytes)
     return utf8Only > ansiOnly;
 }
 
+bool isTemporaryCopyName(const QString &name)
+{
+    constexpr int Places = 6;
+    if (name.size() != TextFile::TemporaryCopyPrefix.size() + Places || !name.startsWith(TextFile::TemporaryCopyPrefix))
+        return false;
+    return std::all_of(name.cbegin() + TextFile::TemporaryCopyPrefix.size(), name.cend(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
 QString missingCodecText()
 {
     return QStringLiteral("系統沒有代碼頁 950 (%1) 的編碼").arg(QString::fromLatin1(g_ansi));
@@ -421,15 +430,6 @@ bool TextFile::writeAll(int fd, QByteArrayView bytes, const QString &path, QStri
         bytes = bytes.sliced(written);
     }
     return true;
-}
-
-bool TextFile::isTemporaryCopyName(const QString &name)
-{
-    constexpr int Places = 6;
-    if (name.size() != TemporaryCopyPrefix.size() + Places || !name.startsWith(TemporaryCopyPrefix))
-        return false;
-    return std::all_of(name.cbegin() + TemporaryCopyPrefix.size(), name.cend(),
-                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 bool TextFile::openTemporaryCopy(QTemporaryFile *file, const QString &folder)

@@ -85,7 +85,6 @@ bool writeAll(int fd, QByteArrayView bytes, const QString &path, QString *error)
 // a file that name, and short, so it fits whatever the name of the file it
 // becomes.
 inline constexpr QLatin1String TemporaryCopyPrefix(".Feldrin-copy.");
-bool isTemporaryCopyName(const QString &name);
 // Opens `file` as a new temporary copy in `folder` (ending in "/"), locked
 // while it is open, so that removeTemporaryCopies leaves a copy still being
 // written alone.
