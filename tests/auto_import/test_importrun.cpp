@@ -23,6 +23,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Clock.h"
@@ -99,8 +100,9 @@ int runClaimHolderChild(const QString &folder)
         QThread::sleep(60);
 }
 
-// A child of the claim tests: starts a claim holder, kills it and never
-// collects it, so that it stays a zombie, and prints its number.
+// A child of the claim tests: starts a claim holder, kills it and does not
+// collect it, so that it stays a zombie, and prints its number; collects it
+// once its own input ends.
 int runZombieParentChild(const QString &folder)
 {
     int out[2];
@@ -120,8 +122,11 @@ int runZombieParentChild(const QString &folder)
         return 1;
     ::kill(holder, SIGKILL);
     QTextStream(stdout) << holder << Qt::endl;
-    for (;;)
-        ::pause();
+    char input = 0;
+    while (::read(STDIN_FILENO, &input, 1) > 0) {
+    }
+    ::waitpid(holder, nullptr, 0);
+    return 0;
 }
 
 // The state letter /proc gives a process ('Z' for a zombie).
@@ -1717,6 +1722,10 @@ private slots:
         const ImportRun::Result result = run();
         ImportFolderClaim::judgeWithoutLocks(false);
         lock.close();
+        if (holder == ZombieHere) {
+            child.closeWriteChannel();
+            child.waitForFinished();
+        }
         if (child.state() != QProcess::NotRunning) {
             child.kill();
             child.waitForFinished();
