@@ -30,11 +30,11 @@ std::optional<std::filesystem::file_time_type> modificationTime(const QString &p
 
 // Copies `source`, a regular file and not a link, to a temporary copy
 // (TextFile's ".Feldrin-copy." name, hidden, so never listed as a program or
-// picture) beside `target`, gives it the source's modification time and permission bits, and
-// renames it over `target` (which replaces a link there rather than writing
-// through it). On failure the target is untouched and no temporary file
-// remains; a copy killed half-way leaves its temporary file for
-// removeLeftoverCopies.
+// picture) beside `target`, gives it the source's modification time and
+// permission bits, and renames it over `target` (which replaces a link there
+// rather than writing through it). On failure the target is untouched and no
+// temporary file remains; a copy killed half-way leaves its temporary file
+// for removeLeftoverCopies.
 bool copyFileKeepingTime(const QString &source, const QString &target, QString *error = nullptr);
 
 // Removes the temporary files that killed copies left in the program folder
