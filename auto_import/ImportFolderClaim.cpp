@@ -9,8 +9,10 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "TextFile.h"
@@ -19,6 +21,8 @@
 namespace {
 // How far tests have moved the touch clock on.
 std::chrono::milliseconds g_touchClockAhead{0};
+// Tests: as on a file system that gives no lock.
+bool g_withoutLocks = false;
 
 std::chrono::steady_clock::time_point touchClockNow()
 {
@@ -46,13 +50,44 @@ QString processName(qint64 pid)
     return name;
 }
 
+// What /proc/<pid>/stat says of a process, which anyone may read: its state
+// and the name it runs under (its program's file name, cut to 15 bytes).
+struct ProcessStat {
+    char state = 0;
+    QByteArray name;
+};
+
+std::optional<ProcessStat> processStat(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "4711 (Zandrel) S 1 ...": the name may hold spaces and parentheses.
+    const QByteArray line = file.read(4096);
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    if (open < 0 || close < open || close + 2 >= line.size())
+        return std::nullopt;
+    return ProcessStat{.state = line.at(close + 2), .name = line.mid(open + 1, close - open - 1)};
+}
+
 bool processRunning(qint64 pid, const QString &program)
 {
     if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
         return false;
-    // The number may have gone to another program since.
+    const std::optional<ProcessStat> stat = processStat(pid);
+    // A zombie keeps its number until its parent collects it, but runs no
+    // more and holds no file.
+    if (stat && (stat->state == 'Z' || stat->state == 'X'))
+        return false;
+    if (program.isEmpty())
+        return true;
+    // The number may have gone to another program since. Another user's
+    // process hides its program, not the name it runs under.
     const QString running = processName(pid);
-    return running.isEmpty() || program.isEmpty() || running == program;
+    if (!running.isEmpty())
+        return running == program;
+    return !stat || stat->name == program.toUtf8().left(15);
 }
 
 enum class Lock { Taken, Held, Unavailable };
@@ -61,9 +96,31 @@ enum class Lock { Taken, Held, Unavailable };
 // and by whoever takes a claim over while it removes it.
 Lock lockFile(int fd)
 {
+    if (g_withoutLocks)
+        return Lock::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return Lock::Taken;
     return errno == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
+}
+
+// Whether the lock of the file open as `fd` is seen by the other hosts that
+// use its folder.
+bool lockSeenByOtherHosts(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return false;
+    const QByteArray device = QByteArray::number(major(info.st_dev)) + ':' + QByteArray::number(minor(info.st_dev));
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    // "36 35 0:53 / /mnt/clock rw - nfs4 server:/clock rw,vers=4.2,local_lock=none"
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 2 && fields.at(2) == device)
+            return ImportFolderClaim::locksSharedBetweenHosts(line);
+    }
+    return false;
 }
 
 QByteArray readHead(int fd)
@@ -144,6 +201,7 @@ ImportFolderClaim::Outcome ImportFolderClaim::claim()
     for (int attempt = 0; attempt < 10; ++attempt) {
         switch (inspect(m_path)) {
         case Step::Claimed:
+            removeLeftoverGate();
             return Outcome::Claimed;
         case Step::HeldByAnother:
             return Outcome::HeldByAnother;
@@ -194,40 +252,43 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
                          .arg(holder.host, holder.program.isEmpty() ? QStringLiteral("匯入程式") : holder.program)
                          .arg(holder.pid)
                    : QString();
-
-    // A file dated in the future is as good as one touched now: another
-    // host's clock may run ahead of ours.
-    const QDateTime touched = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
-    const bool untouched = touched.secsTo(QDateTime::currentDateTimeUtc())
-                           > std::chrono::duration_cast<std::chrono::seconds>(StaleTime).count();
-    enum { Live, Gone, LockDecides } verdict = untouched ? Gone : Live;
     const Holder self = Holder::ofThisProcess();
     // Workstations cloned from one image share a machine id: the host name
     // tells them apart.
     const bool here = holder.isValid() && holder.host == self.host
                       && (holder.machineId.isEmpty() || self.machineId.isEmpty() || holder.machineId == self.machineId);
-    if (here) {
-        const bool rebooted = !holder.bootId.isEmpty() && !self.bootId.isEmpty() && holder.bootId != self.bootId;
-        verdict = rebooted || !processRunning(holder.pid, holder.program) ? Gone : Live;
-    } else if (!holder.isValid() && !untouched) {
-        // Being written by an importer that has just made it, which holds
-        // its lock by then, or left half-written by one that was killed.
-        verdict = LockDecides;
-    }
-    if (verdict == Live)
-        return Step::HeldByAnother;
 
     switch (lockFile(fd)) {
-    case Lock::Taken:
-        break;
     case Lock::Held:
-        // Its holder lives after all, or another importer is taking it over.
+        // Its holder lives, or another importer is taking it over.
         return Step::Again;
+    case Lock::Taken:
+        // A live holder would hold the lock, wherever its lock is seen: the
+        // text only names it. A claim not yet written is seen alike, as its
+        // maker locks it first.
+        if (here || !holder.isValid() || lockSeenByOtherHosts(fd))
+            return takeOver(fd, path);
+        break;
     case Lock::Unavailable:
-        if (verdict == LockDecides)
-            return Step::HeldByAnother;
         break;
     }
+
+    // Without a lock that tells, the text and the file's age do. A file
+    // dated in the future is as good as one touched now: another host's
+    // clock may run ahead of ours.
+    const QDateTime touched = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
+    const bool untouched = touched.secsTo(QDateTime::currentDateTimeUtc())
+                           > std::chrono::duration_cast<std::chrono::seconds>(StaleTime).count();
+    bool live = !untouched;
+    if (here) {
+        const bool rebooted = !holder.bootId.isEmpty() && !self.bootId.isEmpty() && holder.bootId != self.bootId;
+        live = !rebooted && processRunning(holder.pid, holder.program);
+    }
+    return live ? Step::HeldByAnother : takeOver(fd, path);
+}
+
+ImportFolderClaim::Step ImportFolderClaim::takeOver(int fd, const QByteArray &path)
+{
     if (!stillAt(fd, path))
         return Step::Again;
     if (::unlink(path.constData()) != 0 && errno != ENOENT)
@@ -255,25 +316,22 @@ ImportFolderClaim::Step ImportFolderClaim::create()
     const QByteArray path = QFile::encodeName(m_path);
     const int fd =
         ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return Step::Again;
-        return failed(QStringLiteral("無法建立 %1（%2）")
-                          .arg(m_path, errno == EACCES || errno == EPERM || errno == EROFS
-                                           ? QStringLiteral("沒有權限")
-                                           : QStringLiteral("無法寫入")));
-    }
+    if (fd < 0)
+        return errno == EEXIST ? Step::Again : failed(fileErrorText(m_path, errno));
     // Until its holder is written, an importer at the same moment may take
     // the new file for one left half-written, lock it and remove it.
     if (lockFile(fd) == Lock::Held || !stillAt(fd, path)) {
         ::close(fd);
         return Step::Again;
     }
-    const QByteArray contents = Holder::ofThisProcess().format();
-    if (::pwrite(fd, contents.constData(), size_t(contents.size()), 0) != contents.size() || ::fchmod(fd, mode) != 0) {
+    QString error;
+    const bool written = TextFile::writeAll(fd, Holder::ofThisProcess().format(), m_path, &error);
+    if (!written || ::fchmod(fd, mode) != 0) {
+        if (written)
+            error = fileErrorText(m_path, errno);
         ::unlink(path.constData());
         ::close(fd);
-        return failed(QStringLiteral("無法建立 %1（無法寫入）").arg(m_path));
+        return failed(error);
     }
     m_fd = fd;
     m_touched = touchClockNow();
@@ -285,7 +343,7 @@ ImportFolderClaim::Step ImportFolderClaim::removeLink()
     // A link is removed by its name, which is safe only while no other
     // importer can put a claim there: removers take turns by a file of
     // their own beside the claim, made and locked as a claim is.
-    const QString gatePath = m_path + QStringLiteral(".link");
+    const QString gatePath = this->gatePath();
     const QByteArray gate = QFile::encodeName(gatePath);
     const int fd = ::open(gate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                           claimMode());
@@ -306,6 +364,22 @@ ImportFolderClaim::Step ImportFolderClaim::removeLink()
     ::unlink(gate.constData());
     ::close(fd);
     return Step::Again;
+}
+
+QString ImportFolderClaim::gatePath() const
+{
+    return m_path + QStringLiteral(".link");
+}
+
+void ImportFolderClaim::removeLeftoverGate()
+{
+    // A remover killed between removing the link and removing its own file
+    // leaves that file, which no one looks at again while the claim's place
+    // holds no link: judged as a claim, it goes once its lock is free.
+    const QString holder = m_holder;
+    inspect(gatePath());
+    m_holder = holder;
+    m_error.clear();
 }
 
 ImportFolderClaim::Step ImportFolderClaim::failed(const QString &text)
@@ -332,12 +406,33 @@ void ImportFolderClaim::keepFresh()
     if (now - m_touched < TouchInterval)
         return;
     m_touched = now;
-    // On its own host the claim is judged by its holder's process; another
-    // host can only go by the file's age.
+    // Where no lock tells whether its holder lives, another host goes by the
+    // file's age.
     ::futimens(m_fd, nullptr);
 }
 
 void ImportFolderClaim::advanceTouchClock(std::chrono::milliseconds by)
 {
     g_touchClockAhead += by;
+}
+
+void ImportFolderClaim::judgeWithoutLocks(bool without)
+{
+    g_withoutLocks = without;
+}
+
+bool ImportFolderClaim::locksSharedBetweenHosts(const QByteArray &mountInfoLine)
+{
+    // "<id> <parent> <device> <root> <mount point> <options> [optional fields] - <type> <source> <super options>"
+    const QList<QByteArray> fields = mountInfoLine.trimmed().split(' ');
+    const qsizetype separator = fields.indexOf("-");
+    if (separator < 0 || separator + 3 >= fields.size())
+        return false;
+    const QByteArray &type = fields.at(separator + 1);
+    // NFS sends flock locks to its server unless mounted to keep them on
+    // the client; other file systems are not known to.
+    if (type != "nfs" && type != "nfs4")
+        return false;
+    const QList<QByteArray> options = fields.at(separator + 3).split(',');
+    return !options.contains("nolock") && !options.contains("local_lock=flock") && !options.contains("local_lock=all");
 }

@@ -3,11 +3,16 @@
 // a time imports from it, whichever workstation or user runs it. The claim is
 // a file in the folder that names its holder: process, program, host, machine
 // and boot ("4711\nZandrel\nPC-02\n<machine id>\n<boot id>\n", the form
-// QLockFile reads). A holder on this host (same host name and machine) is
-// live while its process runs; one on another host while its file has been
-// touched within StaleTime, which a live run never lets pass (keepFresh); a
-// file dated in the future is live. A claim judged gone is taken over under
-// its file's lock, which its holder kept, so two importers never both take it.
+// QLockFile reads). Its holder keeps the file's lock while it holds the
+// claim, and where that lock is seen, it alone decides: a claim whose lock is
+// free is gone, whatever its text says. It is seen from this host for a
+// holder on this host (same host name and machine), and for one on another
+// host where the folder's file system shares locks between hosts. Elsewhere
+// the text decides: a holder on this host is live while its process runs
+// that program; one on another host while its file has been touched within
+// StaleTime, which a live run never lets pass (keepFresh); a file dated in the
+// future is live. A claim judged gone is taken over under its file's lock,
+// so two importers never both take it.
 //
 // Nothing at the claim's place is followed or can block the program: a link
 // there is removed, and a folder, a pipe or another kind of file there is
@@ -47,6 +52,12 @@ public:
     void keepFresh();
     // Tests: the clock keepFresh reads, moved on by `by` for every claim.
     static void advanceTouchClock(std::chrono::milliseconds by);
+    // Tests: claims judged as on a file system that gives no lock.
+    static void judgeWithoutLocks(bool without);
+
+    // Whether the locks on the files of the mount that a line of
+    // /proc/self/mountinfo describes are seen by other hosts.
+    static bool locksSharedBetweenHosts(const QByteArray &mountInfoLine);
 
     // What a claim file names.
     struct Holder {
@@ -70,7 +81,11 @@ private:
     Step create();
     // Whether the claim open as `fd` is live, and if not, its removal.
     Step judge(int fd, const QByteArray &path);
+    Step takeOver(int fd, const QByteArray &path);
     Step removeLink();
+    // The file by which importers take turns removing a link.
+    QString gatePath() const;
+    void removeLeftoverGate();
     Step failed(const QString &text);
     mode_t claimMode() const;
 

@@ -1,9 +1,32 @@
 #include "ImportProgress.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QList>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
+const QLatin1String ProgressSuffix(".progress");
+const QByteArray NameEntry("name ");
+
+QString hashedProgressName(const QString &fileName)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex())
+           + ProgressSuffix;
+}
+
+bool isHashedProgressName(const QString &name)
+{
+    constexpr qsizetype Digits = 40;
+    return name.size() == Digits + ProgressSuffix.size()
+           && std::all_of(name.cbegin(), name.cbegin() + Digits, [](QChar c) {
+                  return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                         || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+              });
+}
+
 QByteArray kindName(ProgressMark::Kind kind)
 {
     switch (kind) {
@@ -159,7 +182,33 @@ int resumeLine(const ProgressMark &mark, bool markedRowCommitted)
     return mark.batchFirst > 0 ? mark.batchFirst : mark.line;
 }
 
-QString progressFileName(const QString &fileName)
+QString progressFileName(const QString &fileName, qsizetype nameMax)
 {
-    return fileName + QStringLiteral(".progress");
+    const QString plain = fileName + ProgressSuffix;
+    if (QFile::encodeName(plain).size() <= nameMax)
+        return plain;
+    return hashedProgressName(fileName);
+}
+
+QByteArray progressFileHead(const QString &fileName, qsizetype nameMax)
+{
+    if (progressFileName(fileName, nameMax) != hashedProgressName(fileName))
+        return QByteArray();
+    return NameEntry + QUrl::toPercentEncoding(fileName) + '\n';
+}
+
+QString progressSubject(const QString &progressName, const QByteArray &contents)
+{
+    if (!progressName.endsWith(ProgressSuffix))
+        return QString();
+    const QString plain = progressName.chopped(ProgressSuffix.size());
+    if (!isHashedProgressName(progressName))
+        return plain;
+    // Its first entry names the file; one that does not hash to the name is
+    // no entry of ours.
+    const QByteArray head = contents.left(contents.indexOf('\n'));
+    if (!contents.contains('\n') || !head.startsWith(NameEntry))
+        return QString();
+    const QString fileName = QString::fromUtf8(QByteArray::fromPercentEncoding(head.mid(NameEntry.size())));
+    return hashedProgressName(fileName) == progressName ? fileName : QString();
 }

@@ -9,11 +9,13 @@
 // line, a hash chained over every line of the file up to it (so a file
 // changed since is recognised), "in"/"out" with the clock row's 流水單號, or
 // "end"; <first> is the batch's first line when the batch began before the
-// marked line.
+// marked line. A progress file whose name does not show its file's name
+// (progressFileName) begins with an entry that names it.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <optional>
 
 struct ProgressMark {
@@ -62,5 +64,14 @@ QByteArray formatLogMark(const LogMark &mark);
 // The log mark written after the file's last progress mark, if any.
 std::optional<LogMark> pendingLogMark(const QByteArray &contents);
 
-// "20240315.txt.progress"
-QString progressFileName(const QString &fileName);
+// "20240315.txt.progress"; where that would pass the file system's limit on
+// a name's bytes, the hash of the file's name ("<40 hex digits>.progress"),
+// a name no input file ("*.txt") gives its progress file, whose file names
+// the file in its first entry (progressFileHead).
+QString progressFileName(const QString &fileName, qsizetype nameMax = NAME_MAX);
+// What a new progress file begins with: "name <the file's name,
+// percent-encoded>" when its own name does not show the file's, else nothing.
+QByteArray progressFileHead(const QString &fileName, qsizetype nameMax = NAME_MAX);
+// The name of the file that the progress file `progressName` holding
+// `contents` is for; empty when it shows none.
+QString progressSubject(const QString &progressName, const QByteArray &contents);

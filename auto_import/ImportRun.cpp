@@ -8,15 +8,20 @@
 #include <QPair>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <climits>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Clock.h"
 #include "ClockTables.h"
 #include "Database.h"
-#include "FolderFiles.h"
 #include "ImportProgress.h"
 #include "ImportSchedule.h"
 #include "SerialNumber.h"
+#include "SystemText.h"
 #include "TextFile.h"
 
 namespace {
@@ -270,13 +275,17 @@ bool ImportRun::prepareFolder()
             fail(linkedEntry(path, QStringLiteral("不寫入")));
             return false;
         }
-        if (!info.isDir() && !QDir().mkdir(path)) {
-            fail(QStringLiteral("無法建立資料夾 %1").arg(path));
+        if (!info.isDir() && ::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+            const int cause = errno;
+            fail(
+                withSystemText(QStringLiteral("無法建立資料夾"), path + QStringLiteral(": ") + qt_error_string(cause)));
             return false;
         }
     }
     // Left by a run killed while it copied a finished file there.
-    removeTemporaryCopies(folder + OkFolderName);
+    TextFile::removeTemporaryCopies(folder + OkFolderName + QLatin1Char('/'));
+    const long nameMax = ::pathconf(QFile::encodeName(folder + LogFolderName).constData(), _PC_NAME_MAX);
+    m_nameMax = nameMax > 0 ? nameMax : NAME_MAX;
     m_logDate = runDate;
     m_logPath = folder + importLogFileName(runDate);
     return appendLog(QByteArray());
@@ -347,7 +356,7 @@ ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QString &f
       m_db(db),
       m_fileName(fileName),
       m_path(run.m_context.folder + fileName),
-      m_progressPath(run.m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName))
+      m_progressPath(run.progressPath(fileName))
 { }
 
 // The file whole, checked: a malformed line anywhere keeps the whole file
@@ -412,6 +421,12 @@ ImportRun::FileResult ImportRun::FileImport::importLines()
     if (!m_run.folderFileDone(TextFile::openRegularForAppend(m_progressPath, &m_journal, &error), m_progressPath,
                               error))
         return FileResult::Failed;
+    if (m_journal.size() == 0
+        && !TextFile::writeAll(m_journal.handle(), progressFileHead(m_fileName, m_run.m_nameMax), m_progressPath,
+                               &error)) {
+        m_run.fail(error);
+        return FileResult::Failed;
+    }
     m_chain = chainOver(m_lines, m_next);
     for (;;) {
         while (m_next < m_lines.size())
@@ -573,10 +588,10 @@ std::optional<ImportRun::FileResult> ImportRun::FileImport::stopIfAsked(int line
 
 bool ImportRun::FileImport::writeMark(const ProgressMark &mark)
 {
-    const QByteArray entryBytes = formatProgressMark(mark);
-    if (m_journal.write(entryBytes) == entryBytes.size() && m_journal.flush())
+    QString error;
+    if (TextFile::writeAll(m_journal.handle(), formatProgressMark(mark), m_progressPath, &error))
         return true;
-    m_run.fail(QStringLiteral("%1：%2").arg(m_progressPath, m_journal.errorString()));
+    m_run.fail(error);
     return false;
 }
 
@@ -648,6 +663,15 @@ void ImportRun::FileImport::failAt(int lineNumber, const QString &description)
 
 ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileName)
 {
+    // Passed over with its name listed, so that the files after it still run.
+    const QString okPath = m_context.folder + OkFolderName + QLatin1Char('/') + fileName;
+    for (const QString &path : {m_context.folder + fileName, okPath, progressPath(fileName)}) {
+        if (QFile::encodeName(path).size() >= PATH_MAX) {
+            entry(EntryKind::Error,
+                  errorEntry(FormatLocalTimestamp(1), fileProblem(fileName, QStringLiteral("檔名太長，未匯入"))));
+            return FileResult::Left;
+        }
+    }
     FileImport file(*this, db, fileName);
     FileResult result = file.read();
     if (result == FileResult::Done)
@@ -659,9 +683,14 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
     return result;
 }
 
+QString ImportRun::progressPath(const QString &fileName) const
+{
+    return m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName, m_nameMax);
+}
+
 bool ImportRun::logFinish(const QString &fileName, const QByteArray &progress)
 {
-    const QString progressPath = m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName);
+    const QString progressPath = this->progressPath(fileName);
     if (const std::optional<LogMark> pending = pendingLogMark(progress)) {
         if (logHolds(m_context.folder + importLogFileName(pending->logDate),
                      finishedEntry(pending->timestamp, fileName))) {
@@ -689,14 +718,13 @@ void ImportRun::logOrphanedFinishes()
     // progress file leaves its end mark behind: the file is logged now,
     // unless its line went in.
     const QDir logFolder(m_context.folder + LogFolderName);
-    const QString suffix = progressFileName(QString());
-    for (const QString &progressName : logFolder.entryList({QLatin1Char('*') + suffix}, QDir::Files)) {
-        const QString fileName = progressName.chopped(suffix.size());
-        if (QFileInfo::exists(m_context.folder + fileName))
-            continue;
+    for (const QString &progressName : logFolder.entryList({QStringLiteral("*.progress")}, QDir::Files)) {
         QByteArray progress;
         QString error;
         if (TextFile::readRegular(logFolder.filePath(progressName), &progress, &error) != TextFile::Opened::Done)
+            continue;
+        const QString fileName = progressSubject(progressName, progress);
+        if (fileName.isEmpty() || QFileInfo::exists(m_context.folder + fileName))
             continue;
         const std::optional<ProgressMark> mark = lastProgressMark(progress);
         if (!mark || mark->kind != ProgressMark::End)

@@ -74,6 +74,8 @@ private:
     // so that a run ended in between finds out from the log whether the
     // line went in. `progress` is what the progress file held.
     bool logFinish(const QString &fileName, const QByteArray &progress);
+    // log/<progress file of `fileName`>, named within the folder's limit.
+    QString progressPath(const QString &fileName) const;
     void logOrphanedFinishes();
     bool writeLog(const QString &entry);
     bool appendLog(const QByteArray &bytes);
@@ -87,6 +89,7 @@ private:
     ImportContext m_context;
     QDate m_logDate;
     QString m_logPath;
+    qsizetype m_nameMax = 255; // bytes of a name in the folder
     bool m_failed = false;
     std::unique_ptr<ImportFolderClaim> m_claim; // while the run holds it
 };

@@ -10,11 +10,11 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "SystemText.h"
+#include "TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -36,38 +36,6 @@ bool isRealFolder(const QString &path)
 {
     std::error_code code;
     return fs::symlink_status(toPath(path), code).type() == fs::file_type::directory;
-}
-
-bool isCopyName(const QString &name)
-{
-    if (name.size() != CopyNamePrefix.size() + 6 || !name.startsWith(CopyNamePrefix))
-        return false;
-    for (qsizetype i = CopyNamePrefix.size(); i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.unicode() > 127 || !c.isLetterOrNumber())
-            return false;
-    }
-    return true;
-}
-
-// `folder` ends in "/".
-void removeLeftoversIn(const QString &folder)
-{
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
-    for (const QString &name : names) {
-        if (!isCopyName(name))
-            continue;
-        const QByteArray path = QFile::encodeName(folder + name);
-        const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (handle < 0)
-            continue;
-        struct stat info;
-        // A lock we cannot take belongs to a copy still running.
-        if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && ::flock(handle, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(handle);
-    }
 }
 
 bool isExecutable(fs::perms perms)
@@ -137,13 +105,11 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
     // shared folder is not carried over.
     const mode_t perms = info.st_mode & 0777;
 
-    QTemporaryFile temp(QFileInfo(target).absolutePath() + QLatin1Char('/') + CopyNamePrefix
-                        + QStringLiteral("XXXXXX"));
-    if (!temp.open())
+    // Locked until the rename: another launcher's clean-up leaves a copy
+    // that is still running alone.
+    QTemporaryFile temp;
+    if (!TextFile::openTemporaryCopy(&temp, QFileInfo(target).absolutePath() + QLatin1Char('/')))
         return fail(error, target + QStringLiteral(": ") + temp.errorString());
-    // Held until the rename: another launcher's clean-up leaves a copy that
-    // is still running alone.
-    ::flock(temp.handle(), LOCK_EX | LOCK_NB);
     char buffer[1 << 16];
     for (;;) {
         const qint64 got = input.read(buffer, sizeof buffer);
@@ -176,9 +142,9 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
 
 void removeLeftoverCopies(const QString &folder)
 {
-    removeLeftoversIn(folder);
+    TextFile::removeTemporaryCopies(folder);
     if (isRealFolder(folder + PictureFolderName))
-        removeLeftoversIn(folder + PictureFolderName + QLatin1Char('/'));
+        TextFile::removeTemporaryCopies(folder + PictureFolderName + QLatin1Char('/'));
 }
 
 ProgramUpdate::ProgramUpdate(const QString &sourceFolder, const QString &localFolder)

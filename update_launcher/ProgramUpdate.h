@@ -16,11 +16,6 @@ inline constexpr QLatin1String LauncherProgram("Feldrin");
 inline constexpr QLatin1String BackupFileName("tmplk_exe");
 inline constexpr QLatin1String PictureFolderName("pic");
 
-// A copy is written under ".Feldrin-copy." and six letters or digits in its
-// target's folder: short, whatever the target's name; hidden, so never listed
-// as a program or picture; and known as ours when a killed launcher left it.
-inline constexpr QLatin1String CopyNamePrefix(".Feldrin-copy.");
-
 // The regular files of a folder's top level in listing order: no links, no
 // subfolders, no hidden files.
 QStringList regularFiles(const QString &folder);
@@ -33,12 +28,13 @@ QStringList programFiles(const QString &folder);
 // The last-modified time; nothing when the file is missing or unreadable.
 std::optional<std::filesystem::file_time_type> modificationTime(const QString &path);
 
-// Copies `source`, a regular file and not a link, to a temporary name beside
-// `target`, gives it the source's modification time and permission bits, and
-// renames it over `target` (which replaces a link there rather than writing
-// through it). On failure the target is untouched and no temporary file
-// remains; a copy killed half-way leaves its temporary file for
-// removeLeftoverCopies.
+// Copies `source`, a regular file and not a link, to a temporary copy
+// (TextFile's ".Feldrin-copy." name, hidden, so never listed as a program or
+// picture) beside `target`, gives it the source's modification time and
+// permission bits, and renames it over `target` (which replaces a link there
+// rather than writing through it). On failure the target is untouched and no
+// temporary file remains; a copy killed half-way leaves its temporary file
+// for removeLeftoverCopies.
 bool copyFileKeepingTime(const QString &source, const QString &target, QString *error = nullptr);
 
 // Removes the temporary files that killed copies left in the program folder

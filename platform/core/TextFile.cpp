@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,15 @@ bool readsAsUtf8(QByteArrayView bytes)
             ++ansiOnly;
     }
     return utf8Only > ansiOnly;
+}
+
+bool isTemporaryCopyName(const QString &name)
+{
+    constexpr int Places = 6;
+    if (name.size() != TextFile::TemporaryCopyPrefix.size() + Places || !name.startsWith(TextFile::TemporaryCopyPrefix))
+        return false;
+    return std::all_of(name.cbegin() + TextFile::TemporaryCopyPrefix.size(), name.cend(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 QString missingCodecText()
@@ -334,8 +344,6 @@ bool TextFile::read(const QString &path, QString *text, qint64 maxBytes)
 
 bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const QFileInfo info(path);
-    QTemporaryFile temp(info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".XXXXXX"));
     auto fail = [&](const QString &message) {
         if (error)
             *error = message;
@@ -347,13 +355,14 @@ bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString 
     struct stat existing;
     if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 0777;
-    if (!temp.open())
+    QTemporaryFile temp;
+    if (!openTemporaryCopy(&temp, QFileInfo(path).absolutePath() + QLatin1Char('/')))
         return fail(withSystemText(QStringLiteral("無法建立檔案"), path + QStringLiteral(": ") + temp.errorString()));
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return fail(withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + temp.errorString()));
+    QString message;
+    if (!writeAll(temp.handle(), bytes, path, &message))
+        return fail(message);
     if (::fchmod(temp.handle(), mode) != 0)
         return fail(fileErrorText(path, errno));
-    temp.close();
     // rename(2) replaces a link at `path` rather than writing through it.
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(fileErrorText(path, errno));
@@ -404,19 +413,54 @@ bool TextFile::appendLines(const QString &path, const QStringList &lines, QStrin
     return false;
 }
 
-QString TextFile::temporaryNameTarget(const QString &name)
+bool TextFile::writeAll(int fd, QByteArrayView bytes, const QString &path, QString *error)
 {
-    // writeBytes() writes "<name>.XXXXXX" and renames it into place;
-    // QTemporaryFile fills the six places with ASCII letters.
-    constexpr int Places = 6;
-    if (name.size() <= Places + 1 || name.at(name.size() - Places - 1) != QLatin1Char('.'))
-        return QString();
-    for (qsizetype i = name.size() - Places; i < name.size(); ++i) {
-        const char16_t c = name.at(i).unicode();
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return QString();
+    // A write cut short (a full disk) says why only when the rest is tried.
+    while (!bytes.isEmpty()) {
+        const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int cause = written < 0 ? errno : EIO;
+            if (error)
+                *error =
+                    withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemText(cause));
+            return false;
+        }
+        bytes = bytes.sliced(written);
     }
-    return name.chopped(Places + 1);
+    return true;
+}
+
+bool TextFile::openTemporaryCopy(QTemporaryFile *file, const QString &folder)
+{
+    file->setFileTemplate(folder + TemporaryCopyPrefix + QStringLiteral("XXXXXX"));
+    if (!file->open())
+        return false;
+    ::flock(file->handle(), LOCK_EX | LOCK_NB);
+    return true;
+}
+
+void TextFile::removeTemporaryCopies(const QString &folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QString &name : names) {
+        if (!isTemporaryCopyName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat named;
+        // A lock we cannot take belongs to a copy still being written; under
+        // the lock, the name must still be the file's.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 QString TextFile::fileKindText(mode_t mode)
@@ -484,9 +528,5 @@ TextFile::Opened TextFile::appendRegular(const QString &path, const QByteArray &
     const TextFile::Opened opened = openRegularForAppend(path, &file, error);
     if (opened != TextFile::Opened::Done)
         return opened;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + file.errorString());
-        return TextFile::Opened::Failed;
-    }
-    return TextFile::Opened::Done;
+    return writeAll(file.handle(), bytes, path, error) ? TextFile::Opened::Done : TextFile::Opened::Failed;
 }

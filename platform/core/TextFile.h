@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 class QFile;
+class QTemporaryFile;
 
 namespace TextFile {
 // The ICU name of code page 950 as Windows has it; ICU's "cp950" is another table.
@@ -73,10 +74,25 @@ Opened openRegularForAppend(const QString &path, QFile *file, QString *error);
 // Adds `bytes` to a regular file, creating it when it is missing.
 Opened appendRegular(const QString &path, const QByteArray &bytes, QString *error);
 
-// The name of the file that a writeBytes() killed before its rename was
-// writing, when `name` is one of its temporary names ("a.txt.AbCdEf");
-// empty otherwise.
-QString temporaryNameTarget(const QString &name);
+// Writes every byte of `bytes` to the file open as `fd`, unbuffered. On
+// failure `error` names `path` and what the system said ("無法寫入檔案：
+// <path>: No space left on device").
+bool writeAll(int fd, QByteArrayView bytes, const QString &path, QString *error);
+
+// Files the suite writes whole under a name of its own before renaming them
+// into place (writeBytes, an update's copies) are named ".Feldrin-copy." and
+// six letters or digits: hidden, of the suite, so no person or device gives
+// a file that name, and short, so it fits whatever the name of the file it
+// becomes.
+inline constexpr QLatin1String TemporaryCopyPrefix(".Feldrin-copy.");
+// Opens `file` as a new temporary copy in `folder` (ending in "/"), locked
+// while it is open, so that removeTemporaryCopies leaves a copy still being
+// written alone.
+bool openTemporaryCopy(QTemporaryFile *file, const QString &folder);
+// Removes the temporary copies that killed writers left in `folder` (ending
+// in "/"): regular files of that name whose lock is free. Nothing else goes,
+// and no link is followed.
+void removeTemporaryCopies(const QString &folder);
 
 // The code page the files are read and written in (AnsiCodec); tests point
 // it at a missing one.

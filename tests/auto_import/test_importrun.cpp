@@ -16,7 +16,15 @@
 #include <QtTest>
 
 #include <array>
+#include <csignal>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Clock.h"
 #include "Database.h"
@@ -92,11 +100,53 @@ int runClaimHolderChild(const QString &folder)
         QThread::sleep(60);
 }
 
+// A child of the claim tests: starts a claim holder, kills it and does not
+// collect it, so that it stays a zombie, and prints its number; collects it
+// once its own input ends.
+int runZombieParentChild(const QString &folder)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return 1;
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray folderArgument = QFile::encodeName(folder);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::execl(program.constData(), program.constData(), "--claim-holder-child", folderArgument.constData(), nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char said[16] = {};
+    if (holder < 0 || ::read(out[0], said, sizeof said - 1) <= 0 || qstrcmp(said, "claimed\n") != 0)
+        return 1;
+    ::kill(holder, SIGKILL);
+    QTextStream(stdout) << holder << Qt::endl;
+    char input = 0;
+    while (::read(STDIN_FILENO, &input, 1) > 0) {
+    }
+    ::waitpid(holder, nullptr, 0);
+    return 0;
+}
+
+// The state letter /proc gives a process ('Z' for a zombie).
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+}
+
 // What stands at the folder's claim in the claim tests: a claim of an
 // importer, or something else.
 enum Holder {
     LiveHere,
     KilledHere,
+    ZombieHere,
+    LiveWithoutTheLock,
+    AnotherUsersProcess,
+    LockHeldNamingTheGone,
     ElsewhereActive,
     ElsewhereSilent,
     ElsewhereAhead,
@@ -122,12 +172,12 @@ qint64 unusedProcessNumber()
 // A claim as an importer on `host` writes it, last touched `age` ago (ahead
 // of now when negative).
 bool writeClaim(const QString &path, qint64 pid, const QString &host, const QByteArray &machineId,
-                std::chrono::seconds age)
+                std::chrono::seconds age, const QString &program = QStringLiteral("Zandrel"))
 {
     QFile claim(path);
     return claim.open(QIODevice::WriteOnly)
-           && claim.write(QByteArray::number(pid) + "\nZandrel\n" + host.toUtf8() + '\n' + machineId + '\n'
-                          + QSysInfo::bootUniqueId() + '\n')
+           && claim.write(QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host.toUtf8() + '\n' + machineId
+                          + '\n' + QSysInfo::bootUniqueId() + '\n')
                   > 0
            && claim.flush()
            && claim.setFileTime(QDateTime::currentDateTime().addSecs(-age.count()), QFileDevice::FileModificationTime);
@@ -278,6 +328,29 @@ class TestImportRun : public QObject
         return count;
     }
 
+    // A process of another user than the test's: one found running, else,
+    // where the test may change its user, `started` as nobody.
+    static qint64 anotherUsersProcess(QProcess &started)
+    {
+        const uid_t self = ::getuid();
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            struct stat info;
+            if (number && ::stat(QFile::encodeName(QStringLiteral("/proc/") + entry).constData(), &info) == 0
+                && info.st_uid != self && processState(pid) != 'Z')
+                return pid;
+        }
+        if (self != 0)
+            return 0;
+        started.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(126);
+        });
+        started.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        return started.waitForStarted() ? started.processId() : 0;
+    }
+
 private slots:
     void init()
     {
@@ -292,7 +365,11 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2024, 3, 16), QTime(2, 0, 1, 250)));
     }
 
-    void cleanup() { Clock::reset(); }
+    void cleanup()
+    {
+        Clock::reset();
+        ImportFolderClaim::judgeWithoutLocks(false);
+    }
 
     void clockInLines_data()
     {
@@ -994,7 +1071,7 @@ private slots:
         const QByteArray logMark = formatLogMark({QDate(2024, 3, 16), earlier});
         const QString line = "20240316 [" + earlier + "] a.txt-匯入完畢";
         QTest::newRow("killed while copying the file into ok/")
-            << true << QStringList{"a.txt.QwErTy"} << end << QStringList() << true;
+            << true << QStringList{".Feldrin-copy.QwErTy"} << end << QStringList() << true;
         QTest::newRow("killed before removing the file")
             << true << QStringList{"a.txt"} << end << QStringList() << true;
         QTest::newRow("killed before its log mark") << false << QStringList{"a.txt"} << end << QStringList() << true;
@@ -1040,7 +1117,7 @@ private slots:
         QCOMPARE(today.count(now), loggedNow ? 1 : 0);
         QVERIFY(!mark.exists());
         QVERIFY(!exists(QStringLiteral("a.txt")));
-        QCOMPARE(QDir(folder() + QStringLiteral("ok")).entryList(QDir::Files), QStringList{"a.txt"});
+        QCOMPARE(QDir(folder() + QStringLiteral("ok")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
         QVERIFY(clockIns().isEmpty());
     }
 
@@ -1272,30 +1349,184 @@ private slots:
         QVERIFY(exists(QStringLiteral("a.txt")));
     }
 
-    // Files a run killed while it copied a finished file left in ok/ under
-    // the copy's temporary name go; nothing else there does, and no link
-    // is followed.
+    // What a run killed while it copied a finished file left in ok/ under
+    // its copy's temporary name goes; a clerk's files there stay, however
+    // they are named, and so do a copy still being written, a link (never
+    // followed) and a folder.
     void temporaryCopiesLeftInOkAreRemoved()
     {
         const QString ok = folder() + OkFolderName + QLatin1Char('/');
         QVERIFY(QDir(folder()).mkpath(OkFolderName));
-        for (const char *name : {"a.txt", "a.txt.QwErTy", "B.TXT.abcdef", "a.txt.QwErT", "a.txt.QwEr7y",
-                                 "a.txt.QwErTyU", "notes.doc.QwErTy"})
+        for (const char *name : {"a.txt", "20240317.txt.edited", "notes.txt.backup", "old.TXT.ZzZzZz", "a.txt.QwErTy",
+                                 ".Feldrin-copy.QwErTy", ".Feldrin-copy.Ab12Cd", ".Feldrin-copy.AbCdEfG",
+                                 ".Feldrin-copy.LoCkEd", ".Zandrel-copy.QwErTy"})
             QVERIFY(TextFile::writeLines(ok + QLatin1String(name), {QStringLiteral("x")}));
-        const QString target = m_dir->path() + QStringLiteral("/elsewhere.txt.QwErTy");
+        QFile held(ok + QStringLiteral(".Feldrin-copy.LoCkEd"));
+        QVERIFY(held.open(QIODevice::ReadOnly) && ::flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
+        const QString target = m_dir->path() + QStringLiteral("/elsewhere");
         QVERIFY(TextFile::writeLines(target, {QStringLiteral("x")}));
-        QVERIFY(QFile::link(target, ok + QStringLiteral("c.txt.QwErTy")));
-        QVERIFY(QDir(ok).mkdir(QStringLiteral("d.txt.QwErTy")));
+        QVERIFY(QFile::link(target, ok + QStringLiteral(".Feldrin-copy.LiNkEd")));
+        QVERIFY(QDir(ok).mkdir(QStringLiteral(".Feldrin-copy.FoLdEr")));
 
         QCOMPARE(run(), ImportRun::Result::Finished);
         QCOMPARE(QDir(ok).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name),
-                 (QStringList{"a.txt", "a.txt.QwEr7y", "a.txt.QwErT", "a.txt.QwErTyU", "c.txt.QwErTy", "d.txt.QwErTy",
-                              "notes.doc.QwErTy"}));
+                 (QStringList{".Feldrin-copy.AbCdEfG", ".Feldrin-copy.FoLdEr", ".Feldrin-copy.LiNkEd",
+                              ".Feldrin-copy.LoCkEd", ".Zandrel-copy.QwErTy", "20240317.txt.edited", "a.txt",
+                              "a.txt.QwErTy", "notes.txt.backup", "old.TXT.ZzZzZz"}));
         QVERIFY(QFileInfo::exists(target));
     }
 
-    // A line whose bytes are no text in the file's encoding keeps the whole
-    // file out, named by its line as the file counts them.
+    // A name of up to the file system's 255 bytes is imported as any other:
+    // the names the run derives from it (its progress mark, its copy's
+    // temporary name) fit, a stopped run resumes it, and a run killed after
+    // logging it finds it logged. The files after it run too.
+    void longNameIsImported_data()
+    {
+        QTest::addColumn<QString>("name");
+        const auto named = [](qsizetype bytes) {
+            return QString(bytes - 4, QLatin1Char('x')) + QStringLiteral(".txt");
+        };
+        QTest::newRow("246 bytes, the longest whose mark took its suffix") << named(246);
+        QTest::newRow("247 bytes") << named(247);
+        QTest::newRow("249 bytes") << named(249);
+        QTest::newRow("255 bytes") << named(255);
+        QTest::newRow("251 bytes in 82 Chinese characters") << QString(82, QChar(0x6253)) + QStringLiteral("a.txt");
+    }
+
+    void longNameIsImported()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QFile::encodeName(name).size() <= NAME_MAX);
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+        writeFile(name, {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
+                         QStringLiteral("20240315,08:45:10,1,E003,林志強,Check-In")});
+        writeFile(QStringLiteral("龘.txt"), {QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
+        // Stopped after the long-named file's first line.
+        int calls = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ++calls < 4; }), ImportRun::Result::Stopped);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+        QCOMPARE(clockIns().size(), 2);
+
+        // A kill after its log line leaves its progress file as it stood then.
+        const QString progressPath = folder() + QStringLiteral("log/") + progressFileName(name);
+        QByteArray progress;
+        m_entries.clear();
+        ImportRun importRun(contextFor(m_db->connectionString(), folder(), QString(), QStringLiteral("1")));
+        importRun.onEntry = [&](ImportRun::EntryKind kind, const QString &text) {
+            m_entries << text;
+            QFile file(progressPath);
+            if (kind == ImportRun::EntryKind::Finished && text.contains(name) && file.open(QIODevice::ReadOnly))
+                progress = file.readAll();
+        };
+        QCOMPARE(importRun.run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] " + name + "-匯入完畢",
+                                         "[2024-03-16 02.00.01.250] 龘.txt-匯入完畢"}));
+        QCOMPARE(clockIns(),
+                 (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0", "1130315002 1130315 08:25:00 E002 首刷 0",
+                              "1130315003 1130315 08:45:10 E003 首刷 0"}));
+        QCOMPARE(clockOuts().size(), 1);
+        QCOMPARE(QDir(folder() + OkFolderName).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"a.txt", name, "龘.txt"}));
+        QVERIFY(!progress.isEmpty());
+        QFile file(progressPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(progress) == progress.size());
+        file.close();
+
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QVERIFY(m_entries.isEmpty());
+        QCOMPARE(loggedFinishes(name), 1);
+        QCOMPARE(QDir(folder() + LogFolderName).entryList(QDir::Files | QDir::Hidden), QStringList{"20240316.txt"});
+    }
+
+    // A name the run cannot handle (here, with its folder, past the
+    // system's limit on a path) is listed and passed over; the files after
+    // it are imported in the same run.
+    void nameTheRunCannotHandleIsPassedOver()
+    {
+        // A folder whose own files still fit, the copies in its ok/ too.
+        QString deep = m_dir->path();
+        constexpr qsizetype Depth = PATH_MAX - 120;
+        while (deep.size() + 121 < Depth)
+            deep += QLatin1Char('/') + QString(120, QLatin1Char('d'));
+        deep += QLatin1Char('/') + QString(Depth - deep.size() - 1, QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(deep));
+        const QString importFolder = deep + QLatin1Char('/');
+        const QString name = QString(200, QLatin1Char('m')) + QStringLiteral(".txt");
+        QVERIFY(QFile::encodeName(importFolder + name).size() >= PATH_MAX);
+        const int folderHandle = ::open(QFile::encodeName(deep).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folderHandle >= 0);
+        const QByteArray line = TextFile::encodeAnsi(QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In\r\n"));
+        const int fileHandle =
+            ::openat(folderHandle, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fileHandle >= 0);
+        QCOMPARE(::write(fileHandle, line.constData(), size_t(line.size())), ssize_t(line.size()));
+        ::close(fileHandle);
+        QVERIFY(TextFile::writeLines(importFolder + QStringLiteral("a.txt"),
+                                     {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")}));
+        QVERIFY(TextFile::writeLines(importFolder + QStringLiteral("z.txt"),
+                                     {QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")}));
+
+        ImportRun importRun(contextFor(m_db->connectionString(), importFolder, QString(), QStringLiteral("1")));
+        importRun.onEntry = [&](ImportRun::EntryKind, const QString &text) { m_entries << text; };
+        const ImportRun::Result result = importRun.run();
+        const bool left = ::faccessat(folderHandle, QFile::encodeName(name).constData(), F_OK, 0) == 0;
+        ::unlinkat(folderHandle, QFile::encodeName(name).constData(), 0);
+        ::close(folderHandle);
+        QCOMPARE(result, ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢",
+                                         "[2024-03-16 02.00.01.250] 匯入發生錯誤 (" + name + "：檔名太長，未匯入)",
+                                         "[2024-03-16 02.00.01.250] z.txt-匯入完畢"}));
+        QVERIFY(left);
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QCOMPARE(clockOuts().size(), 1);
+    }
+
+    // A file the run cannot write, cut short by the system (a full disk,
+    // here a limit on a file's size): the run says what the system said,
+    // with the file's name, and leaves nothing half-written in ok/.
+    void failedWriteSaysWhy_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("inOk");
+        QTest::newRow("the copy into ok/") << "ok/a.txt" << QStringList();
+        QTest::newRow("the progress mark") << "log/a.txt.progress" << QStringList();
+        QTest::newRow("the day's log") << "log/20240316.txt" << QStringList{"a.txt"};
+    }
+
+    void failedWriteSaysWhy()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, inOk);
+        constexpr qint64 Limit = 4 << 20;
+        QStringList lines{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")};
+        if (file.startsWith(QLatin1String("ok/")))
+            lines << QString(Limit, QLatin1Char(' '));
+        writeFile(QStringLiteral("a.txt"), lines);
+        if (file.startsWith(QLatin1String("log/"))) {
+            // Room left for a few bytes of what the run adds.
+            QVERIFY(QDir(folder()).mkpath(LogFolderName));
+            QFile full(folder() + file);
+            QVERIFY(full.open(QIODevice::WriteOnly) && full.resize(Limit - 10));
+        }
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit before;
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        struct rlimit limited = before;
+        limited.rlim_cur = Limit;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        const ImportRun::Result result = run();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+
+        QCOMPARE(result, ImportRun::Result::Failed);
+        QCOMPARE(m_entries.last(), "[2024-03-16 02.00.01.250] 匯入發生錯誤 (無法寫入檔案：" + folder() + file + ": "
+                                       + qt_error_string(EFBIG) + ")");
+        QCOMPARE(QDir(folder() + OkFolderName).entryList(QDir::Files | QDir::Hidden), inOk);
+    }
+
+    // A line whose bytes are no text in the file's encoding keeps the whole    // A line whose bytes are no text in the
+    // file's encoding keeps the whole file out, named by its line as the file counts them.
     void unreadableLineKeepsTheFileOut_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -1357,39 +1588,67 @@ private slots:
     // and the run names it and touches nothing in the folder; one that is
     // gone is taken over, and so is a link in its place (never followed);
     // anything else there is reported, blames no importer and blocks
-    // nothing.
+    // nothing. Where the claim's lock is seen, it alone tells a live holder;
+    // where the file system gives no lock, the claim's text does.
     void claimOfTheFolder_data()
     {
         QTest::addColumn<int>("holder");
+        QTest::addColumn<bool>("withoutLocks");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("named");
         const QString other = QStringLiteral("PC-02 的 Zandrel（程序 4711）");
-        QTest::newRow("an importer running on this host") << int(LiveHere) << int(Busy) << QString();
-        QTest::newRow("an importer killed on this host") << int(KilledHere) << int(TakenOver) << QString();
-        QTest::newRow("an importer on another host, lately active") << int(ElsewhereActive) << int(Busy) << other;
+        const QString here = QSysInfo::machineHostName();
+        const QString self = QStringLiteral("%1 的 %2（程序 %3）")
+                                 .arg(here, QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                                 .arg(QCoreApplication::applicationPid());
+        QTest::newRow("an importer running on this host") << int(LiveHere) << false << int(Busy) << QString();
+        QTest::newRow("an importer killed on this host") << int(KilledHere) << false << int(TakenOver) << QString();
+        QTest::newRow("an importer killed on this host, not yet collected")
+            << int(ZombieHere) << false << int(TakenOver) << QString();
+        QTest::newRow("a process of the importer's program on this host, without the lock")
+            << int(LiveWithoutTheLock) << false << int(TakenOver) << QString();
+        QTest::newRow("another user's process under the holder's number")
+            << int(AnotherUsersProcess) << false << int(TakenOver) << QString();
+        QTest::newRow("the lock held, the text naming an importer gone")
+            << int(LockHeldNamingTheGone) << false << int(Busy)
+            << QStringLiteral("%1 的 Zandrel（程序 %2）").arg(here).arg(unusedProcessNumber());
+        QTest::newRow("no lock: an importer running on this host") << int(LiveHere) << true << int(Busy) << QString();
+        QTest::newRow("no lock: an importer killed on this host")
+            << int(KilledHere) << true << int(TakenOver) << QString();
+        QTest::newRow("no lock: an importer killed on this host, not yet collected")
+            << int(ZombieHere) << true << int(TakenOver) << QString();
+        QTest::newRow("no lock: a process of the importer's program on this host")
+            << int(LiveWithoutTheLock) << true << int(Busy) << self;
+        QTest::newRow("no lock: another user's process under the holder's number")
+            << int(AnotherUsersProcess) << true << int(TakenOver) << QString();
+        QTest::newRow("an importer on another host, lately active")
+            << int(ElsewhereActive) << false << int(Busy) << other;
         QTest::newRow("an importer on another host, silent past the stale time")
-            << int(ElsewhereSilent) << int(TakenOver) << QString();
+            << int(ElsewhereSilent) << false << int(TakenOver) << QString();
         QTest::newRow("an importer on another host whose clock runs 15 minutes ahead")
-            << int(ElsewhereAhead) << int(Busy) << other;
+            << int(ElsewhereAhead) << false << int(Busy) << other;
         QTest::newRow("this machine's id under another host name, its process not here")
-            << int(CloneOfThisMachine) << int(Busy)
+            << int(CloneOfThisMachine) << false << int(Busy)
             << QStringLiteral("PC-02 的 Zandrel（程序 %1）").arg(unusedProcessNumber());
-        QTest::newRow("a named pipe") << int(PipeInItsPlace) << int(Refused) << "具名管道";
-        QTest::newRow("a folder") << int(FolderInItsPlace) << int(Refused) << "資料夾";
-        QTest::newRow("a link to nowhere") << int(LinkToNowhere) << int(TakenOver) << QString();
-        QTest::newRow("a link to a file elsewhere") << int(LinkToAFile) << int(TakenOver) << QString();
+        QTest::newRow("a named pipe") << int(PipeInItsPlace) << false << int(Refused) << "具名管道";
+        QTest::newRow("a folder") << int(FolderInItsPlace) << false << int(Refused) << "資料夾";
+        QTest::newRow("a link to nowhere") << int(LinkToNowhere) << false << int(TakenOver) << QString();
+        QTest::newRow("a link to a file elsewhere") << int(LinkToAFile) << false << int(TakenOver) << QString();
     }
 
     void claimOfTheFolder()
     {
         QFETCH(int, holder);
+        QFETCH(bool, withoutLocks);
         QFETCH(int, outcome);
         QFETCH(QString, named);
         writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
         const QString lockPath = folder() + ClaimFileName;
         const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere");
         const auto minutes = [](int count) { return std::chrono::seconds(60 * count); };
+        const QString here = QSysInfo::machineHostName();
         QProcess child;
+        QFile lock(lockPath);
         std::unique_ptr<FifoWatch> pipe;
         switch (Holder(holder)) {
         case LiveHere:
@@ -1404,6 +1663,29 @@ private slots:
                 child.kill();
                 QVERIFY(child.waitForFinished());
             }
+            break;
+        case ZombieHere: {
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--zombie-parent-child"), folder()});
+            QVERIFY(child.waitForReadyRead(10000));
+            const qint64 zombie = child.readAllStandardOutput().trimmed().toLongLong();
+            QVERIFY(zombie > 0);
+            QTRY_COMPARE(processState(zombie), 'Z');
+            break;
+        }
+        case LiveWithoutTheLock:
+            QVERIFY(writeClaim(lockPath, QCoreApplication::applicationPid(), here, QSysInfo::machineUniqueId(),
+                               minutes(0), QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+            break;
+        case AnotherUsersProcess: {
+            const qint64 pid = anotherUsersProcess(child);
+            if (pid <= 0)
+                QSKIP("no process of another user, and the test may not start one");
+            QVERIFY(writeClaim(lockPath, pid, here, QSysInfo::machineUniqueId(), minutes(0)));
+            break;
+        }
+        case LockHeldNamingTheGone:
+            QVERIFY(writeClaim(lockPath, unusedProcessNumber(), here, QSysInfo::machineUniqueId(), minutes(0)));
+            QVERIFY(lock.open(QIODevice::ReadOnly) && ::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0);
             break;
         case ElsewhereActive:
             QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine", minutes(1)));
@@ -1436,7 +1718,14 @@ private slots:
             break;
         }
 
+        ImportFolderClaim::judgeWithoutLocks(withoutLocks);
         const ImportRun::Result result = run();
+        ImportFolderClaim::judgeWithoutLocks(false);
+        lock.close();
+        if (holder == ZombieHere) {
+            child.closeWriteChannel();
+            child.waitForFinished();
+        }
         if (child.state() != QProcess::NotRunning) {
             child.kill();
             child.waitForFinished();
@@ -1469,6 +1758,66 @@ private slots:
             QVERIFY(exists(QStringLiteral("a.txt")));
             QVERIFY(!exists(QStringLiteral("ok")) && !exists(QStringLiteral("log")));
         }
+    }
+
+    // Which mounts' locks other hosts see, so that a free lock there tells
+    // a holder on another host gone.
+    void locksSharedBetweenHosts_data()
+    {
+        QTest::addColumn<QByteArray>("mount");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("NFS 4") << QByteArray("51 28 0:53 / /srv/clock rw,relatime shared:30 - nfs4 server:/clock "
+                                             "rw,vers=4.2,rsize=1048576,hard,proto=tcp,local_lock=none,addr=10.0.0.2")
+                               << true;
+        QTest::newRow("NFS 3, locks through the lock manager")
+            << QByteArray("52 28 0:54 / /srv/clock rw - nfs server:/clock rw,vers=3,hard,local_lock=none\n") << true;
+        QTest::newRow("NFS, POSIX locks alone kept on the client")
+            << QByteArray("52 28 0:54 / /srv/clock rw - nfs server:/clock rw,vers=3,local_lock=posix") << true;
+        QTest::newRow("NFS, flock locks kept on the client")
+            << QByteArray("52 28 0:54 / /srv/clock rw - nfs4 server:/clock rw,vers=4.1,local_lock=flock") << false;
+        QTest::newRow("NFS, every lock kept on the client")
+            << QByteArray("52 28 0:54 / /srv/clock rw - nfs server:/clock rw,vers=3,local_lock=all") << false;
+        QTest::newRow("NFS without the lock manager")
+            << QByteArray("52 28 0:54 / /srv/clock rw - nfs server:/clock rw,vers=3,nolock") << false;
+        QTest::newRow("a local disk") << QByteArray("29 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw") << false;
+        QTest::newRow("a Windows share") << QByteArray(
+            "60 28 0:60 / /mnt/clock rw - cifs //pc/clock rw,vers=3.1.1,cache=strict")
+                                         << false;
+        QTest::newRow("a line cut short") << QByteArray("52 28 0:54 / /srv/clock rw - nfs") << false;
+    }
+
+    void locksSharedBetweenHosts()
+    {
+        QFETCH(QByteArray, mount);
+        QFETCH(bool, shared);
+        QCOMPARE(ImportFolderClaim::locksSharedBetweenHosts(mount), shared);
+    }
+
+    // The file by which importers take turns removing a link in the claim's
+    // place, left by one killed in between, goes at the next run; one whose
+    // remover is still at work stays.
+    void leftoverLinkRemoversFileIsRemoved_data()
+    {
+        QTest::addColumn<bool>("atWork");
+        QTest::newRow("its remover killed") << false;
+        QTest::newRow("its remover at work") << true;
+    }
+
+    void leftoverLinkRemoversFileIsRemoved()
+    {
+        QFETCH(bool, atWork);
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
+        QFile gate(folder() + ClaimFileName + QStringLiteral(".link"));
+        QVERIFY(gate.open(QIODevice::WriteOnly));
+        if (atWork)
+            QVERIFY(::flock(gate.handle(), LOCK_EX | LOCK_NB) == 0);
+        else
+            gate.close();
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+        QCOMPARE(gate.exists(), atWork);
+        QVERIFY(!exists(ClaimFileName));
     }
 
     // A long run touches its claim, so that another host never takes it
@@ -1534,6 +1883,8 @@ int main(int argc, char *argv[])
         return runImporterChild(args.at(2), args.at(3), args.at(4).toLongLong());
     if (args.size() == 3 && args.at(1) == QLatin1String("--claim-holder-child"))
         return runClaimHolderChild(args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--zombie-parent-child"))
+        return runZombieParentChild(args.at(2));
     TestImportRun test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -108,6 +108,30 @@ private slots:
         QVERIFY(!QFileInfo(link).isSymLink());
     }
 
+    // A rewrite goes through a temporary copy of the suite's own name, short
+    // whatever the file's name: a name of up to the file system's 255 bytes
+    // is written, and nothing but the file remains beside it.
+    void rewriteFitsAnyName_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("248 bytes") << 248;
+        QTest::newRow("249 bytes") << 249;
+        QTest::newRow("255 bytes") << 255;
+    }
+
+    void rewriteFitsAnyName()
+    {
+        QFETCH(int, bytes);
+        QTemporaryDir dir;
+        const QString name = QString(bytes - 4, QLatin1Char('n')) + QStringLiteral(".txt");
+        QVERIFY(TextFile::writeLines(dir.filePath(name), {QStringLiteral("old")}));
+        QString error;
+        QVERIFY2(TextFile::writeLines(dir.filePath(name), {QStringLiteral("new")}, &error), qPrintable(error));
+        QCOMPARE(bytesOf(dir.filePath(name)), QByteArray("new\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{name});
+    }
+
     // A log is only added to: a link in its place is not followed, a pipe
     // there is neither waited on nor written.
     void appendWritesOnlyARegularFile()
