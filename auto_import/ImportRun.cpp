@@ -338,6 +338,7 @@ public:
 
 private:
     enum class BatchStep { Done, Rewound, Failed };
+    enum class LinesRead { Done, TooFew, Failed };
 
     // The lines since the last commit, in one transaction: committed
     // together, or rewound together when one of them fails.
@@ -354,6 +355,7 @@ private:
     };
 
     FileResult resumeAfter(const ProgressMark &mark);
+    LinesRead readLinesTo(int count, QByteArray *chain, QString *last);
     std::optional<FileResult> importNextLine();
     bool openBatch(int lineNumber, const QByteArray &chainBefore, qint64 position);
     BatchStep writeLine(const TimeClockLine &line, int lineNumber);
@@ -476,18 +478,12 @@ ImportRun::FileResult ImportRun::FileImport::resume()
 // From the line after `mark`, unless the file changed since it was marked.
 ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mark)
 {
-    QByteArray chain = chainSeed();
+    QByteArray chain;
     QString marked;
-    m_reader->seek(0, 0);
-    while (m_reader->lineNumber() < mark.line) {
-        const TextFile::LineReader::Step step = m_reader->next(&marked);
-        if (step == TextFile::LineReader::Step::Failed)
-            return readFailed();
-        if (step != TextFile::LineReader::Step::Line)
-            break;
-        chain = chainHash(chain, marked);
-    }
-    if (m_reader->lineNumber() < mark.line || chain != mark.chain)
+    const LinesRead read = readLinesTo(mark.line, &chain, &marked);
+    if (read == LinesRead::Failed)
+        return readFailed();
+    if (read == LinesRead::TooFew || chain != mark.chain)
         return left(QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入").arg(m_fileName).arg(mark.line));
     bool committed = false;
     if (mark.kind != ProgressMark::End) {
@@ -503,6 +499,27 @@ ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mar
     return FileResult::Done;
 }
 
+// Reads the file from its start through line `count`: the chain over those
+// lines, and the last of them.
+ImportRun::FileImport::LinesRead ImportRun::FileImport::readLinesTo(int count, QByteArray *chain, QString *last)
+{
+    *chain = chainSeed();
+    m_reader->seek(0, 0);
+    while (m_reader->lineNumber() < count) {
+        switch (m_reader->next(last)) {
+        case TextFile::LineReader::Step::Line:
+            *chain = chainHash(*chain, *last);
+            break;
+        case TextFile::LineReader::Step::TooLong:
+        case TextFile::LineReader::Step::End:
+            return LinesRead::TooFew;
+        case TextFile::LineReader::Step::Failed:
+            return LinesRead::Failed;
+        }
+    }
+    return LinesRead::Done;
+}
+
 // The lines from where the import resumes, in batches, each marked in the
 // progress file before its commit.
 ImportRun::FileResult ImportRun::FileImport::importLines()
@@ -511,16 +528,14 @@ ImportRun::FileResult ImportRun::FileImport::importLines()
     if (!m_run.folderFileDone(TextFile::openRegularForAppend(m_progressPath, &m_journal, &error), m_progressPath,
                               error))
         return FileResult::Failed;
-    m_chain = chainSeed();
-    m_reader->seek(0, 0);
-    while (m_reader->lineNumber() < m_next) {
-        QString text;
-        const TextFile::LineReader::Step step = m_reader->next(&text);
-        if (step == TextFile::LineReader::Step::Failed)
-            return readFailed();
-        if (step != TextFile::LineReader::Step::Line)
-            return changedWhileRead();
-        m_chain = chainHash(m_chain, text);
+    QString last;
+    switch (readLinesTo(m_next, &m_chain, &last)) {
+    case LinesRead::Done:
+        break;
+    case LinesRead::TooFew:
+        return changedWhileRead();
+    case LinesRead::Failed:
+        return readFailed();
     }
     for (;;) {
         while (m_reader->lineNumber() < m_lineCount)

@@ -25,21 +25,18 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTime>
 #include <cstdio>
 
 #include "BenchSupport.h"
-#include "Clock.h"
 #include "Database.h"
 #include "TestSupport.h"
 #include "TextFile.h"
+#include "ZandrelRun.h"
 
 namespace {
 const int kEmployees = 100;
@@ -158,93 +155,27 @@ qint64 countOn(const QString &file, const QString &table)
     return count;
 }
 
-// A kilobyte figure of a process's status ("VmHWM"), -1 when there is none.
-qint64 statusKilobytes(qint64 pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// A program folder of its own: the built Zandrel and a Feldrin.ini naming
-// the database; its lock in a runtime folder of its own.
-struct ProgramFolder {
-    QTemporaryDir dir;
-    QTemporaryDir runtime;
-    QString program;
-    ProgramFolder(const QString &base) : dir(base + QStringLiteral("/zandrel-XXXXXX")) { }
-};
-
-struct Run {
-    double seconds = -1;
-    qint64 peakKb = -1;
-};
-
 // Zandrel started on a fresh copy of `clean` with the file at `log` waiting in
-// a new import folder, until the file is in ok/ and logged; then ended.
-Run runZandrel(const ProgramFolder &folder, const QString &clean, const QString &work, const QString &log)
+// a new import folder, until the file is in ok/ and logged.
+ZandrelRun importLog(const ZandrelFolder &folder, const QString &clean, const QString &work, const QString &log)
 {
     const QString database = work + QStringLiteral("/zandrel.db");
     const QString importFolder = work + QStringLiteral("/clock/");
     QDir(importFolder).removeRecursively();
-    QFile ini(folder.dir.filePath(QStringLiteral("Feldrin.ini")));
     if (!copyDatabase(clean, database) || !QDir().mkpath(importFolder) || !QFile::copy(log, importFolder + kFileName)
-        || !ini.open(QIODevice::WriteOnly)
-        || ini.write(QStringLiteral("[Database]\nEngine=sqlite\nFile=%1\n").arg(database).toUtf8()) <= 0) {
+        || !writeInstallation(folder, database)) {
         std::fprintf(stderr, "cannot prepare the run under %s\n", qPrintable(work));
         return {};
     }
-    ini.close();
-    // The run starts once the window has started its schedule: that must
-    // fall in the minute the daily time names.
-    if (QTime::currentTime().second() >= 50)
-        QThread::msleep((61 - QTime::currentTime().second()) * 1000);
-    if (!execOn(database, QStringLiteral("UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'"),
-                {importFolder, QTime::currentTime().toString(QStringLiteral("HHmm"))})) {
-        std::fprintf(stderr, "cannot set the import time\n");
-        return {};
-    }
-
-    QProcess zandrel;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.runtime.path());
-    zandrel.setProcessEnvironment(environment);
-    zandrel.setProcessChannelMode(QProcess::MergedChannels);
-    const QString done = importFolder + QStringLiteral("ok/") + kFileName;
-    const QString dayLog = importFolder + QStringLiteral("log/") + Clock::today().toString(QStringLiteral("yyyyMMdd"))
-                           + QStringLiteral(".txt");
-    const auto logged = [&] {
-        QString text;
-        return TextFile::read(dayLog, &text) && text.contains(kFileName + QStringLiteral("-匯入完畢"));
-    };
-    QElapsedTimer timer;
-    timer.start();
-    zandrel.start(folder.program, {});
-    while (!QFileInfo::exists(done) && zandrel.state() != QProcess::NotRunning && timer.elapsed() < 1800000)
-        QThread::usleep(500);
-    Run run;
-    run.seconds = timer.nsecsElapsed() / 1e9;
-    QElapsedTimer settle;
-    settle.start();
-    while (zandrel.state() != QProcess::NotRunning && !logged() && settle.elapsed() < 10000)
-        QThread::msleep(1);
-    const bool finished = QFileInfo::exists(done) && !QFileInfo::exists(importFolder + kFileName) && logged();
-    run.peakKb = statusKilobytes(zandrel.processId(), "VmHWM:");
-    zandrel.terminate();
-    if (!zandrel.waitForFinished(5000)) {
-        zandrel.kill();
-        zandrel.waitForFinished(5000);
-    }
-    if (!finished || run.peakKb < 0) {
-        std::fprintf(stderr, "Zandrel did not import the file; it said:\n%s\n", zandrel.readAll().constData());
-        return {};
-    }
-    return run;
+    const ZandrelRun run = zandrelImports(
+        folder, importFolder, kFileName,
+        [&](const QString &dailyTime) {
+            return execOn(database,
+                          QStringLiteral("UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'"),
+                          {importFolder, dailyTime});
+        },
+        1800000);
+    return run.peakKb < 0 ? ZandrelRun() : run;
 }
 
 struct Inputs {
@@ -267,10 +198,8 @@ bool measureMemory(const Inputs &inputs, int rounds, qint64 smallMb, qint64 larg
 {
     const QString base = QDir::tempPath();
     QTemporaryDir work(base + QStringLiteral("/bench_import_memory-XXXXXX"));
-    ProgramFolder folder(base);
-    folder.program = folder.dir.filePath(QStringLiteral("Zandrel"));
-    if (!work.isValid() || !folder.dir.isValid() || !folder.runtime.isValid()
-        || !QFile::copy(inputs.zandrel, folder.program)) {
+    ZandrelFolder folder(base);
+    if (!work.isValid() || !folder.make(inputs.zandrel)) {
         std::fprintf(stderr, "cannot make the folders under %s\n", qPrintable(base));
         return false;
     }
@@ -290,7 +219,7 @@ bool measureMemory(const Inputs &inputs, int rounds, qint64 smallMb, qint64 larg
     std::vector<double> largePeaks;
     for (int round = 0; round < rounds; ++round) {
         for (const bool isLarge : {round % 2 != 0, round % 2 == 0}) {
-            const Run run = runZandrel(folder, inputs.clean, work.path(), isLarge ? largeLog : smallLog);
+            const ZandrelRun run = importLog(folder, inputs.clean, work.path(), isLarge ? largeLog : smallLog);
             if (run.seconds < 0 || !rowsAsAsked(work.path(), storedSmall))
                 return false;
             (isLarge ? largePeaks : smallPeaks).push_back(run.peakKb / 1024.0);
@@ -313,10 +242,8 @@ struct Place {
 bool measureRefused(Place &place, const Inputs &inputs, int rounds, int lines)
 {
     QTemporaryDir work(place.base + QStringLiteral("/bench_import_memory-XXXXXX"));
-    ProgramFolder folder(place.base);
-    folder.program = folder.dir.filePath(QStringLiteral("Zandrel"));
-    if (!work.isValid() || !folder.dir.isValid() || !folder.runtime.isValid()
-        || !QFile::copy(inputs.zandrel, folder.program)) {
+    ZandrelFolder folder(place.base);
+    if (!work.isValid() || !folder.make(inputs.zandrel)) {
         std::fprintf(stderr, "cannot make the folders under %s\n", qPrintable(place.base));
         return false;
     }
@@ -337,7 +264,7 @@ bool measureRefused(Place &place, const Inputs &inputs, int rounds, int lines)
     std::printf("%s (%s):\n", place.name, qPrintable(work.path()));
     for (int round = 0; round < rounds; ++round) {
         for (const bool isRefused : {round % 2 == 0, round % 2 != 0}) {
-            const Run run = runZandrel(folder, inputs.clean, work.path(), isRefused ? refusedLog : storedLog);
+            const ZandrelRun run = importLog(folder, inputs.clean, work.path(), isRefused ? refusedLog : storedLog);
             if (run.seconds < 0 || !rowsAsAsked(work.path(), isRefused ? 0 : lines))
                 return false;
             (isRefused ? place.refused : place.stored).push_back(run.seconds);
