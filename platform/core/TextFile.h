@@ -58,7 +58,7 @@ public:
     // False when code page 950 is needed and not available.
     bool isValid() const;
     // `atStart` when the bytes begin the file: a byte-order mark there is no
-    // text. Bytes with no character become U+FFFD each.
+    // text. Bytes with no character become U+FFFD.
     QString decode(QByteArrayView bytes, bool atStart);
 
 private:
@@ -105,7 +105,7 @@ private:
     QByteArray m_buffer;
     qint64 m_bufferStart = 0; // the file position of m_buffer's first byte
     qsizetype m_lineStart = 0;
-    qsizetype m_scanned = 0;  // bytes of the line searched for its end
+    qsizetype m_scanned = 0;  // the buffer is searched for the line's end up to here
     bool m_skipping = false;  // past maxLineBytes: the line's end is looked for
     bool m_exhausted = false; // nothing more to read up to `end`
     bool m_failed = false;
