@@ -1,5 +1,6 @@
 #include "ImportRun.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,36 +27,45 @@
 
 namespace {
 
-// One file's lines that were not imported, by code or status, in the order
-// met, and those whose punch was stored already.
+// One file's lines that were not imported, by code or status, and those
+// whose punch was stored already. The first values met are named, each
+// with its lines; the lines of every value after them are counted together,
+// so a line costs the same however many values the file holds.
 class Unimported
 {
 public:
-    void unknownCode(const QString &code) { add(m_codes, code.isEmpty() ? QStringLiteral("（空白）") : code); }
+    static constexpr int NamedValues = 10;
+
+    void unknownCode(const QString &code) { m_codes.add(code.isEmpty() ? QStringLiteral("（空白）") : code); }
     void unknownStatus(const QString &status)
     {
-        add(m_statuses, status.isEmpty() ? QStringLiteral("（空白）") : status);
+        m_statuses.add(status.isEmpty() ? QStringLiteral("（空白）") : status);
     }
     void alreadyStored() { ++m_stored; }
     bool isEmpty() const { return m_codes.isEmpty() && m_statuses.isEmpty() && m_stored == 0; }
 
     // "20240315.txt 未匯入 5 行：員工代號不存在 A009（2 行）；狀態無法辨識 Checkin（1 行）；已匯入過 2 行"
+    // Past the first ten codes: "…、A010（1 行）、其他代號（7 行）".
     QString describe(const QString &fileName) const
     {
-        int total = 0;
+        qint64 total = 0;
         QStringList parts;
-        const auto group = [&](const QString &title, const Counts &counts) {
+        const auto group = [&](const QString &title, const Counts &counts, const QString &others) {
             if (counts.isEmpty())
                 return;
             QStringList items;
-            for (const auto &[value, count] : counts) {
+            const auto item = [&](const QString &value, qint64 count) {
                 items << QStringLiteral("%1（%2 行）").arg(value).arg(count);
                 total += count;
-            }
+            };
+            for (const auto &[value, count] : counts.named)
+                item(value, count);
+            if (counts.others > 0)
+                item(others, counts.others);
             parts << title + QLatin1Char(' ') + items.join(QStringLiteral("、"));
         };
-        group(QStringLiteral("員工代號不存在"), m_codes);
-        group(QStringLiteral("狀態無法辨識"), m_statuses);
+        group(QStringLiteral("員工代號不存在"), m_codes, QStringLiteral("其他代號"));
+        group(QStringLiteral("狀態無法辨識"), m_statuses, QStringLiteral("其他狀態"));
         if (m_stored > 0) {
             parts << QStringLiteral("已匯入過 %1 行").arg(m_stored);
             total += m_stored;
@@ -64,20 +74,51 @@ public:
     }
 
 private:
-    using Counts = QList<QPair<QString, int>>;
-    static void add(Counts &counts, const QString &value)
-    {
-        for (auto &entry : counts)
-            if (entry.first == value) {
-                ++entry.second;
-                return;
-            }
-        counts.append({value, 1});
-    }
+    struct Counts {
+        QList<QPair<QString, qint64>> named; // in the order met
+        qint64 others = 0;
+
+        bool isEmpty() const { return named.isEmpty(); }
+        void add(const QString &value)
+        {
+            for (auto &entry : named)
+                if (entry.first == value) {
+                    ++entry.second;
+                    return;
+                }
+            if (named.size() < NamedValues)
+                named.append({value, 1});
+            else
+                ++others;
+        }
+    };
     Counts m_codes;
     Counts m_statuses;
-    int m_stored = 0;
+    qint64 m_stored = 0;
 };
+
+// Reads `file` from its start to its end in pieces, each given to `take`;
+// false when a read fails (`error` then names it) or `take` says so.
+bool readPieces(QFile &file, const QString &path, const std::function<bool(QByteArrayView)> &take, QString *error)
+{
+    constexpr qint64 PieceBytes = 64 * 1024;
+    if (!file.seek(0)) {
+        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
+        return false;
+    }
+    QByteArray piece(PieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(piece.data(), PieceBytes);
+        if (got < 0) {
+            *error = QStringLiteral("%1：%2").arg(path, file.errorString());
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (!take(QByteArrayView(piece.constData(), got)))
+            return false;
+    }
+}
 
 QString linkedEntry(const QString &what, const QString &consequence)
 {
@@ -306,11 +347,13 @@ public:
 
 private:
     enum class BatchStep { Done, Rewound, Failed };
+    enum class LinesRead { Done, TooFew, Failed };
 
     // The lines since the last commit, in one transaction: committed
     // together, or rewound together when one of them fails.
     struct Batch {
         int first = 0;                    // its first line; 0 while none is open
+        qint64 position = 0;              // where that line begins in the file
         QByteArray chain;                 // the chain before that line
         Unimported unimported;            // the file's list before that line
         std::optional<ProgressMark> mark; // its last row written
@@ -321,8 +364,9 @@ private:
     };
 
     FileResult resumeAfter(const ProgressMark &mark);
+    LinesRead readLinesTo(int count, QByteArray *chain, QString *last);
     std::optional<FileResult> importNextLine();
-    bool openBatch(int lineNumber, const QByteArray &chainBefore);
+    bool openBatch(int lineNumber, const QByteArray &chainBefore, qint64 position);
     BatchStep writeLine(const TimeClockLine &line, int lineNumber);
     void noteImported(const ImportedLine &imported, const TimeClockLine &line, int lineNumber);
     bool batchDue(int lineNumber) const;
@@ -333,6 +377,8 @@ private:
     void listUnimported();
     FileResult moveToOk();
     FileResult left(const QString &problem);
+    FileResult changedWhileRead();
+    FileResult readFailed();
     void failAt(int lineNumber, const QString &description);
 
     ImportRun &m_run;
@@ -340,13 +386,18 @@ private:
     const QString m_fileName;
     const QString m_path;
     const QString m_progressPath;
-    QByteArray m_bytes;
-    QStringList m_lines;
-    QList<ParsedLine> m_parsed; // each of m_lines, read once by the check
-    QFile m_journal;            // the progress file, marked before each commit
+    // The file is read in pieces, never whole: its bytes as they were
+    // checked are known by their number and digest, and no byte past them is
+    // read.
+    QFile m_input;
+    qint64 m_size = 0;
+    QByteArray m_digest;
+    std::optional<TextFile::LineReader> m_reader;
+    int m_lineCount = 0;
+    QFile m_journal; // the progress file, marked before each commit
     Unimported m_unimported;
     Batch m_batch;
-    int m_next = 0; // index of the next line
+    int m_next = 0; // the lines before the first to import
     QByteArray m_chain;
     int m_aloneThrough = 0; // lines up to this one are imported one transaction each
 };
@@ -360,11 +411,12 @@ ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QString &f
 { }
 
 // The file whole, checked: a malformed line anywhere keeps the whole file
-// out, before any line of it is written; the next files still run.
+// out, before any line of it is written; the next files still run. A first
+// pass over its bytes gives its encoding, a second its lines.
 ImportRun::FileResult ImportRun::FileImport::read()
 {
     QString error;
-    switch (TextFile::readRegular(m_path, &m_bytes, &error)) {
+    switch (TextFile::openRegular(m_path, &m_input, &error)) {
     case TextFile::Opened::Done:
         break;
     case TextFile::Opened::Link:
@@ -375,9 +427,47 @@ ImportRun::FileResult ImportRun::FileImport::read()
         m_run.fail(error);
         return FileResult::Failed;
     }
-    m_lines = splitLines(TextFile::decode(m_bytes));
-    const FileCheck check = checkTimeClockFile(m_lines, m_run.m_context.filter, &m_parsed);
-    return check.ok() ? FileResult::Done : left(check.describe(m_fileName));
+    TextFile::EncodingGuess guess;
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    const bool read = readPieces(
+        m_input, m_path,
+        [&](QByteArrayView piece) {
+            guess.add(piece);
+            digest.addData(piece);
+            m_size += piece.size();
+            return true;
+        },
+        &error);
+    if (!read) {
+        m_run.fail(error);
+        return FileResult::Failed;
+    }
+    m_digest = digest.result();
+    m_reader.emplace(m_input, guess.encoding(), m_size, MaxLineBytes);
+    if (!m_reader->isValid()) {
+        m_run.fail(fileProblem(m_fileName, QStringLiteral("系統沒有代碼頁 950 的編碼")));
+        return FileResult::Failed;
+    }
+    for (;;) {
+        QString text;
+        FileCheck check;
+        switch (m_reader->next(&text)) {
+        case TextFile::LineReader::Step::Line:
+            check = checkTimeClockLine(parseTimeClockLine(text, m_run.m_context.filter), int(m_reader->lineNumber()));
+            break;
+        case TextFile::LineReader::Step::TooLong:
+            check.lineNumber = int(m_reader->lineNumber());
+            check.problem = LineProblem::TooLong;
+            break;
+        case TextFile::LineReader::Step::End:
+            m_lineCount = int(m_reader->lineNumber());
+            return FileResult::Done;
+        case TextFile::LineReader::Step::Failed:
+            return readFailed();
+        }
+        if (!check.ok())
+            return left(check.describe(m_fileName));
+    }
 }
 
 // Begins after the lines an earlier run marked done in the progress file.
@@ -397,13 +487,18 @@ ImportRun::FileResult ImportRun::FileImport::resume()
 // From the line after `mark`, unless the file changed since it was marked.
 ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mark)
 {
-    if (!markMatches(mark, m_lines))
+    QByteArray chain;
+    QString marked;
+    const LinesRead read = readLinesTo(mark.line, &chain, &marked);
+    if (read == LinesRead::Failed)
+        return readFailed();
+    if (read == LinesRead::TooFew || chain != mark.chain)
         return left(QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入").arg(m_fileName).arg(mark.line));
     bool committed = false;
     if (mark.kind != ProgressMark::End) {
         // The filter may have changed since: the marked line is read whole.
-        const TimeClockLine marked = parseTimeClockLine(m_lines.at(mark.line - 1), RecordKindFilter::EveryLine).line;
-        const RuleStatus status = markedRowCommitted(m_db, mark, marked, &committed);
+        const TimeClockLine line = parseTimeClockLine(marked, RecordKindFilter::EveryLine).line;
+        const RuleStatus status = markedRowCommitted(m_db, mark, line, &committed);
         if (!status) {
             m_run.fail(fileProblem(m_fileName, status.message));
             return FileResult::Failed;
@@ -411,6 +506,27 @@ ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mar
     }
     m_next = resumeLine(mark, committed) - 1;
     return FileResult::Done;
+}
+
+// Reads the file from its start through line `count`: the chain over those
+// lines, and the last of them.
+ImportRun::FileImport::LinesRead ImportRun::FileImport::readLinesTo(int count, QByteArray *chain, QString *last)
+{
+    *chain = chainSeed();
+    m_reader->seek(0, 0);
+    while (m_reader->lineNumber() < count) {
+        switch (m_reader->next(last)) {
+        case TextFile::LineReader::Step::Line:
+            *chain = chainHash(*chain, *last);
+            break;
+        case TextFile::LineReader::Step::TooLong:
+        case TextFile::LineReader::Step::End:
+            return LinesRead::TooFew;
+        case TextFile::LineReader::Step::Failed:
+            return LinesRead::Failed;
+        }
+    }
+    return LinesRead::Done;
 }
 
 // The lines from where the import resumes, in batches, each marked in the
@@ -427,16 +543,24 @@ ImportRun::FileResult ImportRun::FileImport::importLines()
         m_run.fail(error);
         return FileResult::Failed;
     }
-    m_chain = chainOver(m_lines, m_next);
+    QString last;
+    switch (readLinesTo(m_next, &m_chain, &last)) {
+    case LinesRead::Done:
+        break;
+    case LinesRead::TooFew:
+        return changedWhileRead();
+    case LinesRead::Failed:
+        return readFailed();
+    }
     for (;;) {
-        while (m_next < m_lines.size())
+        while (m_reader->lineNumber() < m_lineCount)
             if (const std::optional<FileResult> ended = importNextLine())
                 return *ended;
         // Lines after the last one imported (blank, filtered, unknown) end
         // the file with a batch still open; a batch rewound then goes again.
         if (!m_batch.isOpen())
             return FileResult::Done;
-        if (commitBatch(int(m_lines.size())) == BatchStep::Failed)
+        if (commitBatch(m_lineCount) == BatchStep::Failed)
             return FileResult::Failed;
     }
 }
@@ -445,18 +569,30 @@ ImportRun::FileResult ImportRun::FileImport::importLines()
 // committed when it is due. Nothing while the file goes on.
 std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
 {
-    const int index = m_next++;
+    const qint64 position = m_reader->position();
+    QString text;
+    switch (m_reader->next(&text)) {
+    case TextFile::LineReader::Step::Line:
+        break;
+    case TextFile::LineReader::Step::TooLong:
+    case TextFile::LineReader::Step::End:
+        return changedWhileRead();
+    case TextFile::LineReader::Step::Failed:
+        return readFailed();
+    }
+    const int lineNumber = int(m_reader->lineNumber());
     const QByteArray chainBefore = m_chain;
-    m_chain = chainHash(m_chain, m_lines.at(index));
-    const int lineNumber = index + 1;
-    const ParsedLine &parsed = m_parsed.at(index);
+    m_chain = chainHash(m_chain, text);
+    const ParsedLine parsed = parseTimeClockLine(text, m_run.m_context.filter);
+    if (parsed.problem != LineProblem::None)
+        return changedWhileRead();
     if (parsed.kind != ParsedLine::Import)
         return {};
     if (parsed.line.status == LineStatus::Unknown) {
         m_unimported.unknownStatus(parsed.line.statusText);
         return {};
     }
-    if (!m_batch.isOpen() && !openBatch(lineNumber, chainBefore))
+    if (!m_batch.isOpen() && !openBatch(lineNumber, chainBefore, position))
         return FileResult::Failed;
     BatchStep step = writeLine(parsed.line, lineNumber);
     if (step == BatchStep::Done && batchDue(lineNumber))
@@ -472,13 +608,14 @@ std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
     return stopIfAsked(lineNumber);
 }
 
-bool ImportRun::FileImport::openBatch(int lineNumber, const QByteArray &chainBefore)
+bool ImportRun::FileImport::openBatch(int lineNumber, const QByteArray &chainBefore, qint64 position)
 {
     if (!m_db.transaction()) {
         failAt(lineNumber, m_db.errorText());
         return false;
     }
     m_batch.first = lineNumber;
+    m_batch.position = position;
     m_batch.chain = chainBefore;
     m_batch.unimported = m_unimported;
     m_batch.age.start();
@@ -530,7 +667,7 @@ void ImportRun::FileImport::noteImported(const ImportedLine &imported, const Tim
 bool ImportRun::FileImport::batchDue(int lineNumber) const
 {
     return lineNumber <= m_aloneThrough || m_batch.lines >= m_run.batchLines
-           || m_batch.age.elapsed() >= m_run.batchTime.count() || lineNumber == m_lines.size();
+           || m_batch.age.elapsed() >= m_run.batchTime.count() || lineNumber == m_lineCount;
 }
 
 // A batch whose commit fails is rewound, its lines through `lastLine` to be
@@ -561,7 +698,7 @@ ImportRun::FileImport::BatchStep ImportRun::FileImport::commitBatch(int lastLine
 void ImportRun::FileImport::rewind(int throughLine)
 {
     m_db.rollback();
-    m_next = m_batch.first - 1;
+    m_reader->seek(m_batch.position, m_batch.first - 1);
     m_chain = m_batch.chain;
     m_unimported = m_batch.unimported;
     m_aloneThrough = throughLine;
@@ -599,7 +736,7 @@ bool ImportRun::FileImport::writeMark(const ProgressMark &mark)
 // moved to ok/ and logged once.
 ImportRun::FileResult ImportRun::FileImport::finish()
 {
-    if (!writeMark({.line = int(m_lines.size()), .chain = m_chain, .kind = ProgressMark::End, .number = QString()}))
+    if (!writeMark({.line = m_lineCount, .chain = m_chain, .kind = ProgressMark::End, .number = QString()}))
         return FileResult::Failed;
     m_journal.close();
     listUnimported();
@@ -620,9 +757,10 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
 {
     QString error;
     // A time clock still writing to the file: what it added is imported by
-    // the next run, after the lines marked done.
-    QByteArray now;
-    switch (TextFile::readRegular(m_path, &now, &error)) {
+    // the next run, after the lines marked done. The copy is checked against
+    // the bytes imported as it is written.
+    QFile now;
+    switch (TextFile::openRegular(m_path, &now, &error)) {
     case TextFile::Opened::Done:
         break;
     case TextFile::Opened::Link:
@@ -633,14 +771,34 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
         m_run.fail(error);
         return FileResult::Failed;
     }
-    if (now != m_bytes)
+    if (now.size() != m_size)
         return FileResult::Left;
 
     const QString okPath = m_run.m_context.folder + OkFolderName + QLatin1Char('/') + m_fileName;
-    if (!TextFile::writeBytes(okPath, m_bytes, &error)) {
+    TextFile::Replacement copy(okPath);
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    qint64 size = 0;
+    const bool copied = copy.open(&error)
+                        && readPieces(
+                            now, m_path,
+                            [&](QByteArrayView piece) {
+                                digest.addData(piece);
+                                size += piece.size();
+                                return copy.write(piece, &error);
+                            },
+                            &error);
+    if (!copied) {
         m_run.fail(error);
         return FileResult::Failed;
     }
+    if (size != m_size || digest.result() != m_digest)
+        return FileResult::Left;
+    if (!copy.commit(&error)) {
+        m_run.fail(error);
+        return FileResult::Failed;
+    }
+    now.close();
+    m_input.close();
     QFile input(m_path);
     if (!input.remove()) {
         m_run.fail(QStringLiteral("%1：%2").arg(m_path, input.errorString()));
@@ -654,6 +812,29 @@ ImportRun::FileResult ImportRun::FileImport::left(const QString &problem)
 {
     m_run.entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), problem));
     return FileResult::Left;
+}
+
+// The file changed in its place since it was checked (a time clock adds
+// only after the bytes checked, which are all that is read): the lines of
+// the open batch are not stored, and the next run finds from the marks
+// whether it can go on.
+ImportRun::FileResult ImportRun::FileImport::changedWhileRead()
+{
+    if (m_batch.isOpen()) {
+        m_db.rollback();
+        m_batch = Batch();
+    }
+    return left(QStringLiteral("%1 匯入中內容遭變更，未再匯入").arg(m_fileName));
+}
+
+ImportRun::FileResult ImportRun::FileImport::readFailed()
+{
+    if (m_batch.isOpen()) {
+        m_db.rollback();
+        m_batch = Batch();
+    }
+    m_run.fail(QStringLiteral("%1：%2").arg(m_path, m_reader->errorString()));
+    return FileResult::Failed;
 }
 
 void ImportRun::FileImport::failAt(int lineNumber, const QString &description)

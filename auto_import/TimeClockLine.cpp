@@ -139,27 +139,29 @@ QString FileCheck::describe(const QString &fileName) const
         return where + QStringLiteral("日期錯誤：") + badValue;
     case LineProblem::BadTime:
         return where + QStringLiteral("時間錯誤：") + badValue;
+    case LineProblem::TooLong:
+        return where + QStringLiteral("長度超過 1 MB");
     }
     return QString();
 }
 
-FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter, QList<ParsedLine> *parsed)
+FileCheck checkTimeClockLine(const ParsedLine &parsed, int lineNumber)
 {
     FileCheck check;
-    if (parsed) {
-        parsed->clear();
-        parsed->reserve(lines.size());
-    }
-    for (int i = 0; i < lines.size(); ++i) {
-        ParsedLine line = parseTimeClockLine(lines.at(i), filter);
-        if (line.problem != LineProblem::None) {
-            check.lineNumber = i + 1;
-            check.problem = line.problem;
-            check.badValue = line.badValue;
-            return check;
-        }
-        if (parsed)
-            parsed->append(std::move(line));
+    if (parsed.problem != LineProblem::None) {
+        check.lineNumber = lineNumber;
+        check.problem = parsed.problem;
+        check.badValue = parsed.badValue;
     }
     return check;
+}
+
+FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const FileCheck check = checkTimeClockLine(parseTimeClockLine(lines.at(i), filter), i + 1);
+        if (!check.ok())
+            return check;
+    }
+    return FileCheck();
 }

@@ -45,7 +45,11 @@ struct TimeClockLine {
     LineStatus status = LineStatus::Unknown;
 };
 
-enum class LineProblem { None, Unreadable, TooFewFields, BadDate, BadTime };
+enum class LineProblem { None, Unreadable, TooFewFields, BadDate, BadTime, TooLong };
+
+// A time clock's line is some 60 bytes: a longer one than this is no line
+// of it, and is not read (a file without line ends would be one line).
+inline constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
 struct ParsedLine {
     enum Kind {
@@ -77,7 +81,8 @@ struct FileCheck {
     QString describe(const QString &fileName) const;
 };
 
-// The first line of a file that cannot be imported as it stands. With
-// `parsed`, every line read on the way is kept there, in order, for the
-// import that follows a sound check.
-FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter, QList<ParsedLine> *parsed = nullptr);
+// The problem of a file's line `lineNumber`, read as `parsed`; ok() when it
+// has none.
+FileCheck checkTimeClockLine(const ParsedLine &parsed, int lineNumber);
+// The first line of a file that cannot be imported as it stands.
+FileCheck checkTimeClockFile(const QStringList &lines, RecordKindFilter filter);

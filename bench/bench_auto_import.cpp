@@ -56,6 +56,7 @@
 #include "TestSupport.h"
 #include "TextFile.h"
 #include "TextHelpers.h"
+#include "ZandrelRun.h"
 
 namespace {
 const int kEmployees = 100;
@@ -464,29 +465,6 @@ bool addHistory(const QString &file, int rows)
 
 // --- Zandrel as a user runs it ------------------------------------------------------
 
-// A program folder of its own: the built Zandrel and a Feldrin.ini naming
-// the database; its lock in a runtime folder of its own, so a Zandrel the
-// user runs keeps its own.
-struct ProgramFolder {
-    explicit ProgramFolder(const QString &base) : dir(base + QStringLiteral("/zandrel-XXXXXX")) { }
-    bool make(const QString &built)
-    {
-        program = dir.filePath(QStringLiteral("Zandrel"));
-        return dir.isValid() && runtime.isValid() && QFile::copy(built, program)
-               && QFile(program).setPermissions(QFile::permissions(built));
-    }
-    QTemporaryDir dir;
-    QTemporaryDir runtime;
-    QString program;
-};
-
-bool writeInstallation(const ProgramFolder &folder, const QString &database)
-{
-    QFile ini(folder.dir.filePath(QStringLiteral("Feldrin.ini")));
-    return ini.open(QIODevice::WriteOnly)
-           && ini.write(QStringLiteral("[Database]\nEngine=sqlite\nFile=%1\n").arg(database).toUtf8()) > 0;
-}
-
 bool setImportSettings(const QString &file, const QString &importFolder, const QString &dailyTime)
 {
     sqlite3 *db = nullptr;
@@ -502,7 +480,7 @@ bool setImportSettings(const QString &file, const QString &importFolder, const Q
 // Zandrel started on `database` with `fileBytes` waiting in a new import
 // folder, timed until the file is in ok/; it is ended once the file is logged.
 // Seconds, or -1 when it failed.
-double runZandrel(const ProgramFolder &folder, const QString &database, const QString &work,
+double runZandrel(const ZandrelFolder &folder, const QString &database, const QString &work,
                   const QByteArray &fileBytes)
 {
     const QString importFolder = work + QStringLiteral("/clock/");
@@ -514,50 +492,10 @@ double runZandrel(const ProgramFolder &folder, const QString &database, const QS
         return -1;
     }
     file.close();
-    // The run starts as soon as the window has started its schedule: that
-    // must fall in the minute the daily time names.
-    if (QTime::currentTime().second() >= 50)
-        QThread::msleep((61 - QTime::currentTime().second()) * 1000);
-    if (!setImportSettings(database, importFolder, QTime::currentTime().toString(QStringLiteral("HHmm")))) {
-        std::fprintf(stderr, "cannot set the import time\n");
-        return -1;
-    }
-
-    QProcess zandrel;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.runtime.path());
-    zandrel.setProcessEnvironment(environment);
-    zandrel.setProcessChannelMode(QProcess::MergedChannels);
-    const QString done = importFolder + QStringLiteral("ok/") + kFileName;
-    QElapsedTimer timer;
-    timer.start();
-    zandrel.start(folder.program, {});
-    while (!QFileInfo::exists(done) && zandrel.state() != QProcess::NotRunning && timer.elapsed() < 300000)
-        QThread::usleep(200);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    // Ended once the file is gone from the folder and logged.
-    const QString log = importFolder + QStringLiteral("log/") + Clock::today().toString(QStringLiteral("yyyyMMdd"))
-                        + QStringLiteral(".txt");
-    const auto logged = [&] {
-        QString text;
-        return TextFile::read(log, &text) && text.contains(kFileName + QStringLiteral("-匯入完畢"));
-    };
-    QElapsedTimer settle;
-    settle.start();
-    while (zandrel.state() != QProcess::NotRunning && !logged() && settle.elapsed() < 10000)
-        QThread::msleep(1);
-    const bool finished = QFileInfo::exists(done) && !QFileInfo::exists(importFolder + kFileName) && logged();
-    zandrel.terminate();
-    if (!zandrel.waitForFinished(5000)) {
-        zandrel.kill();
-        zandrel.waitForFinished(5000);
-    }
-    if (!finished) {
-        std::fprintf(stderr, "Zandrel did not import the file; it said:\n%s\n", zandrel.readAll().constData());
-        return -1;
-    }
-    return seconds;
+    return zandrelImports(
+               folder, importFolder, kFileName,
+               [&](const QString &dailyTime) { return setImportSettings(database, importFolder, dailyTime); })
+        .seconds;
 }
 
 // --- One place: on the disk, or in memory -------------------------------------------
@@ -623,7 +561,7 @@ struct Inputs {
 bool measure(Place &place, const Inputs &inputs, int rounds)
 {
     QTemporaryDir work(place.base + QStringLiteral("/bench_auto_import-XXXXXX"));
-    ProgramFolder folder(place.base);
+    ZandrelFolder folder(place.base);
     if (!work.isValid() || !folder.make(inputs.zandrel)) {
         std::fprintf(stderr, "cannot make the folders under %s\n", qPrintable(place.base));
         return false;

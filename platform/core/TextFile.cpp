@@ -7,7 +7,6 @@
 #include <QStringEncoder>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,16 +37,14 @@ QString unencodable(const QString &text)
     return missing;
 }
 
-// Read as code page 950, a UTF-16 file would split into lines of NULs.
-std::optional<QStringConverter::Encoding> utf16Of(const QByteArray &bytes)
+bool isAnsiLead(uchar lead)
 {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringConverter::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringConverter::Utf16BE;
-    if (bytes.size() < 2 || (bytes.at(0) == '\0') == (bytes.at(1) == '\0'))
-        return std::nullopt;
-    return bytes.at(1) == '\0' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    return lead > 0x80 && lead < 0xFF;
+}
+
+bool isAnsiTrail(uchar trail)
+{
+    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
 }
 
 // Bytes of the code page 950 character at `i`: 1 for ASCII, 2 for a lead
@@ -58,83 +55,24 @@ qsizetype ansiCharLength(QByteArrayView bytes, qsizetype i)
     const uchar lead = uchar(bytes[i]);
     if (lead < 0x80)
         return 1;
-    if (lead == 0x80 || lead == 0xFF || i + 1 == bytes.size())
+    if (!isAnsiLead(lead) || i + 1 == bytes.size())
         return 0;
-    const uchar trail = uchar(bytes[i + 1]);
-    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE) ? 2 : 0;
+    return isAnsiTrail(uchar(bytes[i + 1])) ? 2 : 0;
 }
 
-// Bytes of the UTF-8 character at `i`, 0 when no well-formed one begins there
-// (overlong forms, surrogates and code points past U+10FFFF are none).
-qsizetype utf8CharLength(QByteArrayView bytes, qsizetype i)
+QStringDecoder decoderFor(TextFile::Encoding encoding, QStringConverter::Flags flags)
 {
-    const uchar lead = uchar(bytes[i]);
-    if (lead < 0x80)
-        return 1;
-    qsizetype length = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
+    switch (encoding) {
+    case TextFile::Encoding::Ansi:
+        break;
+    case TextFile::Encoding::Utf8:
+        return QStringDecoder(QStringConverter::Utf8, flags);
+    case TextFile::Encoding::Utf16LE:
+        return QStringDecoder(QStringConverter::Utf16LE, flags);
+    case TextFile::Encoding::Utf16BE:
+        return QStringDecoder(QStringConverter::Utf16BE, flags);
     }
-    if (i + length > bytes.size())
-        return 0;
-    for (qsizetype k = 1; k < length; ++k) {
-        const uchar next = uchar(bytes[i + k]);
-        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
-}
-
-// Whether every character of the line is well formed in the encoding that
-// `charLength` walks.
-bool wellFormed(QByteArrayView line, qsizetype (*charLength)(QByteArrayView, qsizetype))
-{
-    for (qsizetype i = 0; i < line.size();) {
-        const qsizetype length = charLength(line, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-// Time clocks write code page 950, and its double bytes often happen to be
-// valid UTF-8 as well (羅瑋 is C3B9 DEB3): a file is UTF-8 only when it says
-// so with its mark, or when more of its lines read only as UTF-8 than only
-// as code page 950 (one damaged line does not switch a file).
-bool readsAsUtf8(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return true;
-    qsizetype utf8Only = 0;
-    qsizetype ansiOnly = 0;
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        const QByteArrayView line = bytes.sliced(start, end - start);
-        start = end;
-        if (std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; }))
-            continue;
-        const bool utf8 = wellFormed(line, utf8CharLength);
-        const bool ansi = wellFormed(line, ansiCharLength);
-        if (utf8 && !ansi)
-            ++utf8Only;
-        else if (ansi && !utf8)
-            ++ansiOnly;
-    }
-    return utf8Only > ansiOnly;
+    return QStringDecoder(g_ansi, flags);
 }
 
 bool isTemporaryCopyName(const QString &name)
@@ -237,26 +175,128 @@ QByteArray TextFile::encodeAnsi(const QString &text, bool *ok)
     return bytes;
 }
 
-QString TextFile::decode(const QByteArray &bytes, bool *ok)
+void TextFile::EncodingGuess::add(QByteArrayView bytes)
 {
-    if (ok)
-        *ok = true;
-    if (const std::optional<QStringConverter::Encoding> utf16 = utf16Of(bytes)) {
-        QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
-        return decoder.decode(bytes);
+    if (m_head.size() < 3)
+        m_head += bytes.first(qMin<qsizetype>(3 - m_head.size(), bytes.size()));
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if (b < 0x80 && m_utf8Pending == 0 && !m_ansiTrailDue) {
+            if (b == '\n')
+                endLine();
+            continue;
+        }
+        if (b >= 0x80)
+            m_nonAscii = true;
+        // Both walks take the same characters as decoding does: well-formed
+        // ones, greedily; the first that is not decides the line.
+        if (m_utf8Pending > 0) {
+            if (b < m_utf8Low || b > m_utf8High) {
+                m_utf8 = false;
+                m_utf8Pending = 0;
+            } else {
+                --m_utf8Pending;
+                m_utf8Low = 0x80;
+                m_utf8High = 0xBF;
+            }
+        } else if (b >= 0x80 && m_utf8) {
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_utf8Pending = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_utf8Pending = 2;
+                m_utf8Low = b == 0xE0 ? 0xA0 : 0x80;
+                m_utf8High = b == 0xED ? 0x9F : 0xBF;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_utf8Pending = 3;
+                m_utf8Low = b == 0xF0 ? 0x90 : 0x80;
+                m_utf8High = b == 0xF4 ? 0x8F : 0xBF;
+            } else {
+                m_utf8 = false;
+            }
+        }
+        if (m_ansiTrailDue) {
+            m_ansiTrailDue = false;
+            if (!isAnsiTrail(b))
+                m_ansi = false;
+        } else if (b >= 0x80 && m_ansi) {
+            if (isAnsiLead(b))
+                m_ansiTrailDue = true;
+            else
+                m_ansi = false;
+        }
+        if (b == '\n')
+            endLine();
     }
-    if (readsAsUtf8(bytes)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
+}
+
+void TextFile::EncodingGuess::endLine()
+{
+    if (m_nonAscii) {
+        // A character cut off by the line's end is none.
+        const bool utf8 = m_utf8 && m_utf8Pending == 0;
+        const bool ansi = m_ansi && !m_ansiTrailDue;
+        if (utf8 && !ansi)
+            ++m_utf8Only;
+        else if (ansi && !utf8)
+            ++m_ansiOnly;
+    }
+    m_nonAscii = false;
+    m_utf8 = true;
+    m_ansi = true;
+    m_utf8Pending = 0;
+    m_utf8Low = 0x80;
+    m_utf8High = 0xBF;
+    m_ansiTrailDue = false;
+}
+
+TextFile::Encoding TextFile::EncodingGuess::encoding() const
+{
+    // Read as code page 950, a UTF-16 file would split into lines of NULs:
+    // its mark, or exactly one NUL in the first two bytes (an ASCII first
+    // character without the mark), shows it.
+    if (m_head.startsWith("\xFF\xFE"))
+        return Encoding::Utf16LE;
+    if (m_head.startsWith("\xFE\xFF"))
+        return Encoding::Utf16BE;
+    if (m_head.size() >= 2 && (m_head.at(0) == '\0') != (m_head.at(1) == '\0'))
+        return m_head.at(1) == '\0' ? Encoding::Utf16LE : Encoding::Utf16BE;
+    // Time clocks write code page 950, and its double bytes often happen to
+    // be valid UTF-8 as well (羅瑋 is C3B9 DEB3): a file is UTF-8 only when
+    // it says so with its mark, or when more of its lines read only as UTF-8
+    // than only as code page 950 (one damaged line does not switch a file).
+    if (m_head.startsWith("\xEF\xBB\xBF"))
+        return Encoding::Utf8;
+    EncodingGuess whole = *this;
+    whole.endLine();
+    return whole.m_utf8Only > whole.m_ansiOnly ? Encoding::Utf8 : Encoding::Ansi;
+}
+
+TextFile::Decoder::Decoder(Encoding encoding)
+    : m_encoding(encoding),
+      m_first(decoderFor(encoding, QStringConverter::Flag::Stateless)),
+      m_rest(decoderFor(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom))
+{ }
+
+bool TextFile::Decoder::isValid() const
+{
+    return m_first.isValid() && m_rest.isValid();
+}
+
+QString TextFile::Decoder::decode(QByteArrayView bytes, bool atStart)
+{
+    if (m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE) {
+        // A byte left over at the file's end is half a character.
+        if (bytes.size() % 2 != 0)
+            return decode(bytes.chopped(1), atStart) + QChar(QChar::ReplacementCharacter);
+    }
+    if (m_encoding != Encoding::Ansi) {
+        // Even stateless, a decoder remembers that it has passed the mark.
+        if (atStart)
+            m_first.resetState();
+        QString text = (atStart ? m_first : m_rest).decode(bytes);
+        if (atStart && m_encoding == Encoding::Utf8 && text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         return text;
-    }
-    QStringDecoder ansi(g_ansi, QStringDecoder::Flag::Stateless);
-    if (!ansi.isValid()) {
-        if (ok)
-            *ok = false;
-        return QString();
     }
     // The converter sees only whole characters: a byte that begins none is
     // replaced here, so it can neither swallow the line end after it nor
@@ -271,12 +311,156 @@ QString TextFile::decode(const QByteArray &bytes, bool *ok)
             i += length;
             continue;
         }
-        text += ansi.decode(QByteArrayView(bytes).sliced(clean, i - clean));
+        text += m_rest.decode(bytes.sliced(clean, i - clean));
         text += QChar(QChar::ReplacementCharacter);
         clean = ++i;
     }
-    text += ansi.decode(QByteArrayView(bytes).sliced(clean));
+    text += m_rest.decode(bytes.sliced(clean));
     return text;
+}
+
+QString TextFile::decode(const QByteArray &bytes, bool *ok)
+{
+    EncodingGuess guess;
+    guess.add(bytes);
+    Decoder decoder(guess.encoding());
+    if (ok)
+        *ok = decoder.isValid();
+    return decoder.isValid() ? decoder.decode(bytes, true) : QString();
+}
+
+TextFile::LineReader::LineReader(QFile &file, Encoding encoding, qint64 end, qsizetype maxLineBytes,
+                                 qsizetype pieceBytes)
+    : m_file(file),
+      m_encoding(encoding),
+      m_decoder(encoding),
+      m_end(end),
+      m_maxLineBytes(maxLineBytes),
+      m_pieceBytes(qMax<qsizetype>(1, pieceBytes)),
+      m_unit(encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ? 2 : 1)
+{ }
+
+void TextFile::LineReader::seek(qint64 position, qint64 lineNumber)
+{
+    m_buffer.clear();
+    m_bufferStart = position;
+    m_lineStart = 0;
+    m_scanned = 0;
+    m_skipping = false;
+    m_exhausted = false;
+    m_failed = false;
+    m_lineNumber = lineNumber;
+}
+
+char16_t TextFile::LineReader::unitAt(qsizetype i) const
+{
+    const auto byte = [&](qsizetype k) { return char16_t(uchar(m_buffer.at(k))); };
+    switch (m_encoding) {
+    case Encoding::Utf16LE:
+        return char16_t(byte(i) | byte(i + 1) << 8);
+    case Encoding::Utf16BE:
+        return char16_t(byte(i) << 8 | byte(i + 1));
+    case Encoding::Ansi:
+    case Encoding::Utf8:
+        break;
+    }
+    return byte(i);
+}
+
+bool TextFile::LineReader::findLineEnd(qsizetype *lineEnd, qsizetype *breakEnd)
+{
+    const qsizetype size = m_buffer.size();
+    qsizetype i = m_scanned;
+    for (; i + m_unit <= size; i += m_unit) {
+        const char16_t unit = unitAt(i);
+        if (unit != u'\n' && unit != u'\r')
+            continue;
+        *lineEnd = i;
+        *breakEnd = i + m_unit;
+        if (unit == u'\n')
+            return true;
+        // CR LF is one line end, CR alone another: the unit after a CR may
+        // be in the next piece.
+        if (i + 2 * m_unit <= size) {
+            if (unitAt(i + m_unit) == u'\n')
+                *breakEnd += m_unit;
+            return true;
+        }
+        if (m_exhausted)
+            return true;
+        break;
+    }
+    m_scanned = i;
+    return false;
+}
+
+bool TextFile::LineReader::readPiece()
+{
+    const qint64 at = m_bufferStart + m_buffer.size();
+    if (m_exhausted || at >= m_end) {
+        m_exhausted = true;
+        return false;
+    }
+    // What is behind the line being read is dropped, and so is a long
+    // line's text: only its end is looked for.
+    const qsizetype drop = m_skipping ? m_scanned : m_lineStart;
+    m_buffer.remove(0, drop);
+    m_bufferStart += drop;
+    m_lineStart = 0;
+    m_scanned -= drop;
+    if (m_file.pos() != at && !m_file.seek(at)) {
+        m_error = m_file.errorString();
+        m_failed = true;
+        return false;
+    }
+    const qsizetype old = m_buffer.size();
+    const qint64 want = qMin<qint64>(m_pieceBytes, m_end - at);
+    m_buffer.resize(old + qsizetype(want));
+    const qint64 got = m_file.read(m_buffer.data() + old, want);
+    if (got < 0) {
+        m_buffer.resize(old);
+        m_error = m_file.errorString();
+        m_failed = true;
+        return false;
+    }
+    m_buffer.resize(old + qsizetype(got));
+    // A file cut short since its size was taken ends where it ends.
+    if (got == 0 || at + got >= m_end)
+        m_exhausted = true;
+    return got > 0;
+}
+
+TextFile::LineReader::Step TextFile::LineReader::next(QString *line)
+{
+    for (;;) {
+        qsizetype lineEnd = 0;
+        qsizetype breakEnd = 0;
+        const bool found = findLineEnd(&lineEnd, &breakEnd);
+        if (!found) {
+            if (m_scanned - m_lineStart > m_maxLineBytes)
+                m_skipping = true;
+            if (readPiece())
+                continue;
+            if (m_failed)
+                return Step::Failed;
+            // The last line, without a line end; nothing when none is left.
+            if (m_lineStart == m_buffer.size() && !m_skipping)
+                return Step::End;
+            lineEnd = breakEnd = m_buffer.size();
+        }
+        ++m_lineNumber;
+        const bool tooLong = m_skipping || lineEnd - m_lineStart > m_maxLineBytes;
+        if (!tooLong) {
+            const bool atStart = m_bufferStart + m_lineStart == 0;
+            *line = m_decoder.decode(QByteArrayView(m_buffer).sliced(m_lineStart, breakEnd - m_lineStart), atStart);
+            // Its line end, decoded with it so that a broken character
+            // before it reads as within the whole text.
+            line->chop((breakEnd - lineEnd) / m_unit);
+        }
+        m_skipping = false;
+        m_lineStart = m_scanned = breakEnd;
+        return tooLong ? Step::TooLong : Step::Line;
+    }
 }
 
 bool TextFile::isReadableFile(const QString &path, qint64 maxBytes)
@@ -342,32 +526,52 @@ bool TextFile::read(const QString &path, QString *text, qint64 maxBytes)
     return true;
 }
 
-bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString *error)
+namespace {
+bool failWith(QString *error, const QString &message)
 {
-    auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+    if (error)
+        *error = message;
+    return false;
+}
+} // namespace
+
+TextFile::Replacement::Replacement(const QString &path) : m_path(path) { }
+
+bool TextFile::Replacement::open(QString *error)
+{
     // A file already there keeps its permissions (a client site may keep its
     // file private); a link in its place gives none of its own.
-    mode_t mode = 0644;
     struct stat existing;
-    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        mode = existing.st_mode & 0777;
-    QTemporaryFile temp;
-    if (!openTemporaryCopy(&temp, QFileInfo(path).absolutePath() + QLatin1Char('/')))
-        return fail(withSystemText(QStringLiteral("無法建立檔案"), path + QStringLiteral(": ") + temp.errorString()));
-    QString message;
-    if (!writeAll(temp.handle(), bytes, path, &message))
-        return fail(message);
-    if (::fchmod(temp.handle(), mode) != 0)
-        return fail(fileErrorText(path, errno));
-    // rename(2) replaces a link at `path` rather than writing through it.
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(fileErrorText(path, errno));
-    temp.setAutoRemove(false);
+    if (::lstat(QFile::encodeName(m_path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        m_mode = existing.st_mode & 0777;
+    if (!openTemporaryCopy(&m_temp, QFileInfo(m_path).absolutePath() + QLatin1Char('/')))
+        return failWith(error, withSystemText(QStringLiteral("無法建立檔案"),
+                                              m_path + QStringLiteral(": ") + m_temp.errorString()));
     return true;
+}
+
+bool TextFile::Replacement::write(QByteArrayView bytes, QString *error)
+{
+    // Straight to the descriptor: a full disk then says why.
+    return writeAll(m_temp.handle(), bytes, m_path, error);
+}
+
+bool TextFile::Replacement::commit(QString *error)
+{
+    if (::fchmod(m_temp.handle(), m_mode) != 0)
+        return failWith(error, fileErrorText(m_path, errno));
+    m_temp.close();
+    // rename(2) replaces a link at `path` rather than writing through it.
+    if (std::rename(QFile::encodeName(m_temp.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return failWith(error, fileErrorText(m_path, errno));
+    m_temp.setAutoRemove(false);
+    return true;
+}
+
+bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    Replacement file(path);
+    return file.open(error) && file.write(bytes, error) && file.commit(error);
 }
 
 bool TextFile::writeLines(const QString &path, const QStringList &lines, QString *error)
@@ -480,7 +684,7 @@ QString TextFile::fileKindText(mode_t mode)
     return QStringLiteral("特殊檔案");
 }
 
-TextFile::Opened TextFile::readRegular(const QString &path, QByteArray *bytes, QString *error)
+TextFile::Opened TextFile::openRegular(const QString &path, QFile *file, QString *error)
 {
     const TextFile::Opened kind = lookAt(path, error);
     if (kind != TextFile::Opened::Done)
@@ -491,8 +695,14 @@ TextFile::Opened TextFile::readRegular(const QString &path, QByteArray *bytes, Q
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return openFailed(path, errno, error);
+    // Read in pieces of the reader's own size, with no copy kept beside them.
+    return adoptRegular(fd, path, file, QIODevice::ReadOnly | QIODevice::Unbuffered, error);
+}
+
+TextFile::Opened TextFile::readRegular(const QString &path, QByteArray *bytes, QString *error)
+{
     QFile file;
-    const TextFile::Opened opened = adoptRegular(fd, path, &file, QIODevice::ReadOnly, error);
+    const TextFile::Opened opened = openRegular(path, &file, error);
     if (opened != TextFile::Opened::Done)
         return opened;
     *bytes = file.readAll();

@@ -4,8 +4,11 @@
 // file shows it is UTF-16 (Windows' "Unicode") or UTF-8. A file is read in
 // one encoding throughout.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <sys/types.h>
 
@@ -20,6 +23,98 @@ inline constexpr char AnsiCodec[] = "windows-950";
 // may hold: anything larger is not a file the suite wrote.
 inline constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
 inline constexpr qint64 ConfigMaxBytes = 64 * 1024;
+
+// The encodings a file is read in, one a file.
+enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+// The encoding of a file's bytes, given in pieces of any size: the rule
+// decode() applies, kept in a few counters however large the file.
+class EncodingGuess
+{
+public:
+    void add(QByteArrayView bytes);
+    // Once every byte is added.
+    Encoding encoding() const;
+
+private:
+    void endLine();
+
+    QByteArray m_head; // the file's first bytes, for its byte-order mark
+    qint64 m_utf8Only = 0;
+    qint64 m_ansiOnly = 0;
+    // The line being added.
+    bool m_nonAscii = false;
+    bool m_utf8 = true;
+    bool m_ansi = true;
+    int m_utf8Pending = 0; // continuation bytes still due
+    uchar m_utf8Low = 0x80;
+    uchar m_utf8High = 0xBF;
+    bool m_ansiTrailDue = false;
+};
+
+// Text in one encoding, a piece at a time. A piece ended by a line end reads
+// as it does within the whole text.
+class Decoder
+{
+public:
+    explicit Decoder(Encoding encoding);
+    // False when code page 950 is needed and not available.
+    bool isValid() const;
+    // `atStart` when the bytes begin the file: a byte-order mark there is no
+    // text. Bytes with no character become U+FFFD.
+    QString decode(QByteArrayView bytes, bool atStart);
+
+private:
+    Encoding m_encoding;
+    QStringDecoder m_first; // a file's first bytes
+    QStringDecoder m_rest;  // any other bytes: U+FEFF is text there
+};
+
+// The lines of a file opened for reading, in one encoding (CR LF, LF or CR
+// end a line; a last line end adds no line), read piece by piece: it holds
+// one piece and the line being read, however large the file, and reads no
+// further than `end`. A line longer than `maxLineBytes` is given as too long,
+// without its text.
+class LineReader
+{
+public:
+    LineReader(QFile &file, Encoding encoding, qint64 end, qsizetype maxLineBytes, qsizetype pieceBytes = 64 * 1024);
+    enum class Step { Line, TooLong, End, Failed };
+    Step next(QString *line);
+    bool isValid() const { return m_decoder.isValid(); }
+    // The number of the line last given, 1-based; 0 before the first.
+    qint64 lineNumber() const { return m_lineNumber; }
+    // Where the next line begins, for seek().
+    qint64 position() const { return m_bufferStart + m_lineStart; }
+    // Back (or on) to a line's beginning that position() gave, after line
+    // `lineNumber`.
+    void seek(qint64 position, qint64 lineNumber);
+    QString errorString() const { return m_error; }
+
+private:
+    // The end of the line beginning at m_lineStart and of its line end, once
+    // the buffer holds them.
+    bool findLineEnd(qsizetype *lineEnd, qsizetype *breakEnd);
+    bool readPiece();
+    char16_t unitAt(qsizetype i) const;
+
+    QFile &m_file;
+    const Encoding m_encoding;
+    Decoder m_decoder;
+    const qint64 m_end;
+    const qsizetype m_maxLineBytes;
+    const qsizetype m_pieceBytes;
+    const int m_unit; // bytes of a code unit
+    QByteArray m_buffer;
+    qint64 m_bufferStart = 0; // the file position of m_buffer's first byte
+    qsizetype m_lineStart = 0;
+    qsizetype m_scanned = 0;  // the buffer is searched for the line's end up to here
+    bool m_skipping = false;  // past maxLineBytes: the line's end is looked for
+    bool m_exhausted = false; // nothing more to read up to `end`
+    bool m_failed = false;
+    qint64 m_lineNumber = 0;
+    QString m_error;
+};
 
 // Code page 950 bytes of `text`. `ok` is false when a character has no code
 // there (it is then written as "?") or the code page is not available.
@@ -41,13 +136,31 @@ bool readBytes(const QString &path, QByteArray *bytes, qint64 maxBytes = Default
 // True when `path` is a regular file (after links) of at most `maxBytes`.
 bool isReadableFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
 
+// A file written under a temporary name beside `path` and renamed into place
+// by commit(), so a failure leaves the old file intact and a link at `path`
+// is replaced, never followed; a file that was there keeps its permissions.
+// Uncommitted, the temporary file is removed.
+class Replacement
+{
+public:
+    explicit Replacement(const QString &path);
+    bool open(QString *error);
+    bool write(QByteArrayView bytes, QString *error);
+    bool commit(QString *error);
+
+private:
+    QString m_path;
+    QTemporaryFile m_temp;
+    mode_t m_mode = 0644;
+};
+
 // Writes `lines`, each ended by CR LF, in code page 950. Nothing is written
 // when a character cannot be stored in code page 950. The file is written
 // under a temporary name and renamed into place, so a failure leaves the old
 // file intact and a link at `path` is replaced, never followed; a file that
 // was there keeps its permissions.
 bool writeLines(const QString &path, const QStringList &lines, QString *error = nullptr);
-// Same, for bytes already encoded.
+// Same, for bytes already encoded (a Replacement).
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // Appends `lines`, each ended by CR LF, in code page 950, creating the file
 // when it is missing (a log, which is only ever added to). A link in the
@@ -67,6 +180,8 @@ enum class Opened {
 };
 // What a file of another kind than a regular file is: "資料夾", "具名管道"...
 QString fileKindText(mode_t mode);
+// Opens a regular file to read it.
+Opened openRegular(const QString &path, QFile *file, QString *error);
 // Reads a whole regular file.
 Opened readRegular(const QString &path, QByteArray *bytes, QString *error);
 // Opens a regular file to add to it, creating it when it is missing.

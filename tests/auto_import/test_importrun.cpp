@@ -89,6 +89,29 @@ int runImporterChild(const QString &connectionString, const QString &folder, qin
     return run.run() == ImportRun::Result::Failed ? 1 : 0;
 }
 
+// A child of the memory test: imports the folder with no more address space
+// than it holds at its start and `megabytes` more, and prints what it listed.
+int runBoundedImportChild(const QString &connectionString, const QString &folder, int megabytes)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 2;
+    qint64 kilobytes = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            kilobytes = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    const rlim_t bytes = rlim_t(kilobytes * 1024 + qint64(megabytes) * 1024 * 1024);
+    const struct rlimit limit {
+        bytes, bytes
+    };
+    if (kilobytes == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    ImportRun run(contextFor(connectionString, folder, QString(), QStringLiteral("1")));
+    QTextStream out(stdout);
+    run.onEntry = [&](ImportRun::EntryKind, const QString &text) { out << text << Qt::endl; };
+    return run.run() == ImportRun::Result::Finished ? 0 : 1;
+}
+
 // A child of the claim tests: claims the folder and holds it until killed.
 int runClaimHolderChild(const QString &folder)
 {
@@ -691,6 +714,69 @@ private slots:
         QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:25:00 E001 首刷 0"});
     }
 
+    // The first ten codes and statuses are named, each with its lines; the
+    // lines of the others are counted together, so the list costs no more
+    // per line however many values a foreign or garbled file holds.
+    void unimportedValuesPastTheFirstTen()
+    {
+        QStringList lines;
+        QStringList codes;
+        QStringList statuses;
+        for (int n = 1; n <= 12; ++n) {
+            const QString code = QStringLiteral("X%1").arg(n, 2, 10, QLatin1Char('0'));
+            lines << QStringLiteral("20240315,08:20:00,1,%1,某甲,Check-In").arg(code);
+            if (n <= 10)
+                codes << code + (n == 1 ? QStringLiteral("（2 行）") : QStringLiteral("（1 行）"));
+        }
+        lines << QStringLiteral("20240315,08:20:00,1,X01,某甲,Check-In");
+        for (int n = 1; n <= 11; ++n) {
+            const QString status = QStringLiteral("S%1").arg(n, 2, 10, QLatin1Char('0'));
+            lines << QStringLiteral("20240315,08:20:00,1,E001,王小明,%1").arg(status);
+            if (n <= 10)
+                statuses << status + QStringLiteral("（1 行）");
+        }
+        writeFile(QStringLiteral("a.txt"), lines);
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] a.txt 未匯入 24 行：員工代號不存在 "
+                                             + codes.join(QStringLiteral("、")) + "、其他代號（2 行）；狀態無法辨識 "
+                                             + statuses.join(QStringLiteral("、")) + "、其他狀態（1 行）",
+                                         "[2024-03-16 02.00.01.250] a.txt-匯入完畢"}));
+    }
+
+    // A file far larger than the memory the import may take is imported
+    // within it: read in pieces, line by line, keeping little of it.
+    void largeFileIsImportedInBoundedMemory()
+    {
+        constexpr qint64 FileBytes = 48 * 1024 * 1024;
+        const QByteArray refused = TextFile::encodeAnsi(QStringLiteral("20240315,08:00:00,1,E001,王小明,Checkin\r\n"));
+        QByteArray block;
+        while (block.size() < 64 * 1024)
+            block += refused;
+        const qint64 blocks = FileBytes / block.size();
+        QFile file(folder() + QStringLiteral("a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(TextFile::encodeAnsi(QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In\r\n"))) > 0);
+        for (qint64 i = 0; i < blocks; ++i)
+            QVERIFY(file.write(block) == block.size());
+        const qint64 size = file.size();
+        file.close();
+        const qint64 refusedLines = blocks * (block.size() / refused.size());
+
+        QProcess child;
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--bounded-import-child"), m_db->connectionString(), folder(), QStringLiteral("128")});
+        QVERIFY(child.waitForFinished(300000));
+        const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("a.txt 未匯入 %1 行：狀態無法辨識 Checkin（%1 行）").arg(refusedLines)),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("a.txt-匯入完畢")), qPrintable(said));
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+        QCOMPARE(QFileInfo(folder() + QStringLiteral("ok/a.txt")).size(), size);
+    }
+
     // A statement failing on the third line: the run ends there, the first
     // two lines stay, and the next run goes on from the third.
     void failedRunResumesAfterItsLastCommittedLine()
@@ -1053,6 +1139,36 @@ private slots:
         QString copy;
         QVERIFY(TextFile::read(folder() + QStringLiteral("ok/a.txt"), &copy));
         QCOMPARE(copy.count(QLatin1Char('\n')), 2);
+    }
+
+    // A file rewritten in its place while it is imported: a line read after
+    // the change is not imported unchecked, and the file is left.
+    void fileRewrittenInItsPlaceDuringTheRunIsLeft()
+    {
+        // Its last line lies beyond the piece of the file read first.
+        QStringList lines{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")};
+        for (int i = 0; i < 1200; ++i)
+            lines << QString(60, QLatin1Char(' '));
+        lines << QStringLiteral("20240315,09:20:00,1,E001,王小明,Check-In");
+        writeFile(QStringLiteral("a.txt"), lines);
+        m_batchLines = 1;
+        bool rewritten = false;
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (!rewritten && !clockIns().isEmpty()) {
+                             QFile file(folder() + QStringLiteral("a.txt"));
+                             const QByteArray bad =
+                                 TextFile::encodeAnsi(QStringLiteral("20240399,09:20:00,1,E001,王小明,Check-In\r\n"));
+                             rewritten = file.open(QIODevice::ReadWrite) && file.seek(file.size() - bad.size())
+                                         && file.write(bad) == bad.size();
+                         }
+                         return true;
+                     }),
+                 ImportRun::Result::Finished);
+        QVERIFY(rewritten);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 匯入中內容遭變更，未再匯入)"});
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QVERIFY(exists(QStringLiteral("a.txt")));
     }
 
     // A finished file is logged once, whichever step of finishing it a run
@@ -1500,8 +1616,10 @@ private slots:
         QFETCH(QStringList, inOk);
         constexpr qint64 Limit = 4 << 20;
         QStringList lines{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")};
+        // Blank lines past the limit, which the import passes over.
         if (file.startsWith(QLatin1String("ok/")))
-            lines << QString(Limit, QLatin1Char(' '));
+            for (qint64 size = 0; size <= Limit; size += 1024)
+                lines << QString(1022, QLatin1Char(' '));
         writeFile(QStringLiteral("a.txt"), lines);
         if (file.startsWith(QLatin1String("log/"))) {
             // Room left for a few bytes of what the run adds.
@@ -1525,8 +1643,8 @@ private slots:
         QCOMPARE(QDir(folder() + OkFolderName).entryList(QDir::Files | QDir::Hidden), inOk);
     }
 
-    // A line whose bytes are no text in the file's encoding keeps the whole    // A line whose bytes are no text in the
-    // file's encoding keeps the whole file out, named by its line as the file counts them.
+    // A line whose bytes are no text in the file's encoding keeps the whole
+    // file out, named by its line as the file counts them.
     void unreadableLineKeepsTheFileOut_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -1538,6 +1656,10 @@ private slots:
             << "第2行文字無法辨識";
         QTest::newRow("a NUL in a line") << ansi + QByteArray("20240315,09:00:00,1,E001,X") + '\0' + "Y,Check-In\r\n"
                                          << "第2行文字無法辨識";
+        // Not held whole, whatever it holds: a file without line ends is one line.
+        QTest::newRow("a line past 1 MB")
+            << ansi + "20240315,09:00:00,1,E001," + QByteArray(1024 * 1024, 'X') + ",Check-In\r\n" + ansi
+            << "第2行長度超過 1 MB";
         // One stray byte does not make a UTF-8 file code page 950: its own
         // line is named, not the first.
         const QByteArray utf8 = good.toUtf8();
@@ -1885,6 +2007,8 @@ int main(int argc, char *argv[])
         return runClaimHolderChild(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("--zombie-parent-child"))
         return runZombieParentChild(args.at(2));
+    if (args.size() == 5 && args.at(1) == QLatin1String("--bounded-import-child"))
+        return runBoundedImportChild(args.at(2), args.at(3), args.at(4).toInt());
     TestImportRun test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -228,23 +228,6 @@ private slots:
         const FileCheck check = checkTimeClockFile(lines, recordKindFilterOf(filter));
         QTEST(check.describe(QStringLiteral("a.txt")), "described");
         QCOMPARE(check.ok(), check.describe(QStringLiteral("a.txt")).isEmpty());
-
-        // The lines kept by the check are each line as read on its own: the
-        // import takes them instead of reading the file's lines again.
-        QList<ParsedLine> kept;
-        QCOMPARE(checkTimeClockFile(lines, recordKindFilterOf(filter), &kept).describe(QStringLiteral("a.txt")),
-                 check.describe(QStringLiteral("a.txt")));
-        if (!check.ok())
-            return;
-        QCOMPARE(kept.size(), lines.size());
-        for (int i = 0; i < lines.size(); ++i) {
-            const ParsedLine alone = parseTimeClockLine(lines.at(i), recordKindFilterOf(filter));
-            const TimeClockLine &a = kept.at(i).line, &b = alone.line;
-            QCOMPARE(kept.at(i).kind, alone.kind);
-            QCOMPARE(QStringList({a.date, a.time, a.card, a.employeeCode, a.employeeName, a.statusText}),
-                     QStringList({b.date, b.time, b.card, b.employeeCode, b.employeeName, b.statusText}));
-            QCOMPARE(a.status, b.status);
-        }
     }
 };
 

@@ -89,6 +89,132 @@ private slots:
         QCOMPARE(read, text);
     }
 
+    // A file read line by line in pieces of any size reads as the whole
+    // text does: a character, a CR LF or a UTF-16 unit cut by a piece's end
+    // is whole again.
+    void linesAreReadInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF, CR, LF and an empty line")
+            << QByteArray("a\r\nb\rc\n\r\nd\r\n") << QStringLiteral("a\r\nb\rc\n\r\nd\r\n");
+        QTest::newRow("last line without its end") << QByteArray("a\r\nbc") << QStringLiteral("a\r\nbc");
+        QTest::newRow("last line ended by CR") << QByteArray("a\r\nb\r") << QStringLiteral("a\r\nb\r");
+        QTest::newRow("cp950 characters")
+            << QByteArray("\xA4\xA4\xA4\xE5\r\nA\xA4\xA4\r\n") << QStringLiteral("中文\r\nA中\r\n");
+        QTest::newRow("cp950, a lead byte before CR LF")
+            << QByteArray("\xA4\xA4\xA4\r\n\xA4\xE5") << QStringLiteral("中\uFFFD\r\n文");
+        QTest::newRow("cp950, 0x80 alone and a NUL")
+            << QByteArray("\xA4\xA4\x80\r\nAB\0C\r\n", 11)
+            << QStringLiteral("中\uFFFD\r\nAB") + QChar(0) + QStringLiteral("C\r\n");
+        QTest::newRow("utf8 characters") << QByteArray("\xE4\xB8\xAD\xE6\x96\x87\r\n\xE4\xB8\xAD")
+                                         << QStringLiteral("中文\r\n中");
+        QTest::newRow("utf8 with its mark, a mark later is text") << QByteArray("\xEF\xBB\xBF"
+                                                                                "A\r\n\xEF\xBB\xBF"
+                                                                                "B")
+                                                                  << QStringLiteral("A\r\n\uFEFFB");
+        QTest::newRow("utf8, a character cut by the line end")
+            << QByteArray("\xE4\xB8\xAD\r\n\xE6\x96\r\n\xE6\x96\x87\r\n\xE4\xB8\xAD")
+            << TextFile::decode(QByteArray("\xE4\xB8\xAD\r\n\xE6\x96\r\n\xE6\x96\x87\r\n\xE4\xB8\xAD"));
+        QTest::newRow("utf16le with its mark")
+            << QByteArray::fromHex("fffe2d4e0d000a0041000d004200") << QStringLiteral("中\r\nA\rB");
+        QTest::newRow("utf16be without a mark") << QByteArray::fromHex("0041000d000a0042") << QStringLiteral("A\r\nB");
+        // U+0D0A holds the bytes of CR and LF, and is no line end.
+        QTest::newRow("utf16le, a character of line-end bytes")
+            << QByteArray::fromHex("fffe41000a0d42000a00") << QStringLiteral("A\u0D0AB\n");
+        QTest::newRow("utf16le, a pair of surrogates")
+            << QByteArray::fromHex("fffe3dd800de0d000a00") << QStringLiteral("\U0001F600\r\n");
+        QTest::newRow("utf16 of odd length")
+            << QByteArray::fromHex("fffe41000d000a0042") << QStringLiteral("A\r\n\uFFFD");
+    }
+    void linesAreReadInPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(TextFile::decode(bytes), text);
+        QStringList lines;
+        for (qsizetype start = 0, i = 0; i <= text.size(); ++i) {
+            if (i == text.size()) {
+                if (start < i)
+                    lines << text.mid(start);
+                break;
+            }
+            if (text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n'))
+                continue;
+            lines << text.mid(start, i - start);
+            if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("pieces.txt"));
+        QVERIFY(TextFile::writeBytes(path, bytes));
+        TextFile::EncodingGuess whole;
+        whole.add(bytes);
+        for (const qsizetype piece : {1, 2, 3, 5, 4096}) {
+            TextFile::EncodingGuess guess;
+            for (qsizetype i = 0; i < bytes.size(); i += piece)
+                guess.add(QByteArrayView(bytes).sliced(i, qMin(piece, bytes.size() - i)));
+            QCOMPARE(guess.encoding(), whole.encoding());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            TextFile::LineReader reader(file, guess.encoding(), bytes.size(), 1024, piece);
+            // Read again from the start, as each pass over a file does.
+            for (int pass = 0; pass < 2; ++pass) {
+                reader.seek(0, 0);
+                QStringList read;
+                QString line;
+                while (reader.next(&line) == TextFile::LineReader::Step::Line)
+                    read << line;
+                QVERIFY2(
+                    read == lines,
+                    qPrintable(QStringLiteral("pieces of %1 bytes: %2").arg(piece).arg(read.join(QLatin1Char('|')))));
+                QCOMPARE(reader.lineNumber(), lines.size());
+            }
+        }
+    }
+
+    // A line past the limit is not held: it is given as too long, and the
+    // lines after it are read on; a line's position reads it again; nothing
+    // past the end given is read (a time clock may be adding to the file).
+    void lineReaderStepsAndSeeks_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("a byte") << 1;
+        QTest::newRow("7 bytes") << 7;
+        QTest::newRow("64 KiB") << 64 * 1024;
+    }
+    void lineReaderStepsAndSeeks()
+    {
+        QFETCH(int, piece);
+        using Step = TextFile::LineReader::Step;
+        const QByteArray bytes = "A\r\n" + QByteArray(101, 'x') + "\r\nB\r\n" + QByteArray(100, 'y') + "\r\nC\r\nadded";
+        const QString path = m_dir.filePath(QStringLiteral("steps.txt"));
+        QVERIFY(TextFile::writeBytes(path, bytes));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TextFile::LineReader reader(file, TextFile::Encoding::Ansi, bytes.size() - 5, 100, piece);
+        QList<Step> steps;
+        QStringList lines;
+        qint64 atB = -1;
+        for (Step step = Step::Line; step != Step::End && step != Step::Failed;) {
+            if (reader.lineNumber() == 2)
+                atB = reader.position();
+            QString line;
+            step = reader.next(&line);
+            steps << step;
+            if (step == Step::Line)
+                lines << line;
+        }
+        QCOMPARE(steps, (QList<Step>{Step::Line, Step::TooLong, Step::Line, Step::Line, Step::Line, Step::End}));
+        QCOMPARE(lines, (QStringList{"A", "B", QString(100, QLatin1Char('y')), "C"}));
+        QCOMPARE(reader.lineNumber(), 5);
+        reader.seek(atB, 2);
+        QString line;
+        QCOMPARE(reader.next(&line), Step::Line);
+        QCOMPARE(line, QStringLiteral("B"));
+        QCOMPARE(reader.lineNumber(), 3);
+    }
+
     void missingFileIsReported()
     {
         QString text = QStringLiteral("unchanged");
