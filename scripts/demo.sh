@@ -12,8 +12,8 @@ demo_roc_date() {
 
 # The tables database/schema.sql makes, one a line.
 demo_suite_tables() {
-  sqlite3 :memory: ".read '${DEMO_ROOT//\'/\'\'}/database/schema.sql'" \
-    "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"
+  { cat "$DEMO_ROOT/database/schema.sql"
+    echo "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"; } | sqlite3 :memory:
 }
 
 # prepare_demo_database FILE MOMENT HOLIDAY_TOOL
