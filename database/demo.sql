@@ -125,8 +125,9 @@ INSERT INTO 請假資料 (請假單號, 員工代號, 請假日期, 請假類別
 
 -- Clock-ins: D3 and D2 from the clock-in station, D1 imported from the time
 -- clock (swipe states 首刷 / 二刷), and this morning (D0) the office staff at
--- the clock-in station. 王建國 and 張家豪 have not come in yet; the factory
--- floor's time clock log of today waits for the import (Zandrel's sample).
+-- the clock-in station (those before the moment the demo is made). 王建國 and
+-- 張家豪 have not come in yet; the factory floor's time clock log of today
+-- waits for the import (Zandrel's sample).
 INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) VALUES
 ('D3001', 'D3', '07:32:42', '1090026', NULL, '', '0'),
 ('D3002', 'D3', '07:33:01', '1050022', NULL, '', '0'),
