@@ -84,8 +84,7 @@ void SoundPlayer::play(const QString &path)
     ++m_plays;
     m_lastPlayed = file.absoluteFilePath();
     if (!hasAudioOutput()) {
-        soundUnavailable(
-            QStringLiteral("沒有可用的音效裝置，刷卡時不播放音效 (no sound output: the sound is not played)"));
+        soundUnavailable(QStringLiteral("沒有可用的音效裝置，不播放音效 (no sound output: sounds are not played)"));
         return;
     }
     // Made on first use: a kiosk without the sound file never opens the audio device.

@@ -17,8 +17,9 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("printed");
         QTest::newRow("the swipe sound") << sourcePath(QStringLiteral("database/答對音效.wav"))
-                                         << QStringLiteral("SoundProbe: 沒有可用的音效裝置，刷卡時不播放音效 "
-                                                           "(no sound output: the sound is not played)\n");
+                                         << QStringLiteral(
+                                                "SoundProbe: 沒有可用的音效裝置，不播放音效 (no sound output: "
+                                                "sounds are not played)\n");
         QTest::newRow("no sound file") << QStringLiteral("/nonexistent/答對音效.wav") << QString();
     }
     void noSoundServer()
