@@ -104,6 +104,13 @@ void frmZandrel::buildWindow()
     auto *logLayout = new QVBoxLayout(logFrame);
     lstLOG = new QListWidget(logFrame);
     lstLOG->setObjectName(QStringLiteral("lstLOG"));
+    // An entry wider than the list (a refused line with its reason) is read
+    // whole in its tooltip.
+    connect(lstLOG->model(), &QAbstractItemModel::rowsInserted, lstLOG,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    lstLOG->item(row)->setToolTip(lstLOG->item(row)->text());
+            });
     logLayout->addWidget(lstLOG);
     lists->addWidget(logFrame, 3);
 

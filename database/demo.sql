@@ -1,10 +1,13 @@
 -- Demo company for the attendance suite: a small precision-parts maker with
--- thirty employees in three departments, its users and settings, the holidays
--- of ROC year 115 (2026), the clock records of the last three working days
--- before the day the database is made, and that day's morning at the office.
+-- thirty employees in three departments, its users and settings, its fixed
+-- festivals and the lunar festivals of ROC year 115 (2026), the clock records
+-- of the last three working days before the day the database is made, and
+-- that day's morning at the office up to the moment it is made.
 -- Clock records are dated D0 (the day the database is made), D1 to D3 (the
 -- working days before it, the latest first) and P0 to P3 (their pay dates);
--- the last statements turn these into ROC dates.
+-- the last statements turn these into ROC dates. The moment the demo is made
+-- is now, or the one the loader put in the temporary table demo_moment
+-- ("YYYY-MM-DD HH:MM:SS", local time) before running this.
 -- demo-admin: 王建國
 -- demo-admin-id: 1000001
 
@@ -90,128 +93,26 @@ INSERT INTO 固定假日資料 (月, 日, 類別, 備註) VALUES
 ('10', '25', '節日', '光復節'),
 ('12', '25', '節日', '行憲紀念日');
 
--- Holidays of ROC year 115: festivals, bridge days and every Saturday and Sunday.
+-- The lunar festivals and the days off in lieu of ROC year 115, entered by
+-- hand as every year's are. The fixed festivals and every Saturday and Sunday
+-- are not written here: scripts/demo.sh fills them in with the year
+-- generation (build/tools/demo_holidays) for the year the demo is made, and
+-- from December for the next year too.
 INSERT INTO 假日資料 (休假日期, 休假星期, 休假類別, 備註) VALUES
-('1150101', '四', '節日', '開國紀念日'),
-('1150103', '六', '假日', NULL),
-('1150104', '日', '假日', NULL),
-('1150110', '六', '假日', NULL),
-('1150111', '日', '假日', NULL),
-('1150117', '六', '假日', NULL),
-('1150118', '日', '假日', NULL),
-('1150124', '六', '假日', NULL),
-('1150125', '日', '假日', NULL),
-('1150131', '六', '假日', NULL),
-('1150201', '日', '假日', NULL),
-('1150207', '六', '假日', NULL),
-('1150208', '日', '假日', NULL),
-('1150214', '六', '假日', NULL),
 ('1150215', '日', '節日', '除夕前一日'),
 ('1150216', '一', '節日', '除夕'),
 ('1150217', '二', '節日', '春節'),
 ('1150218', '三', '節日', '春節'),
 ('1150219', '四', '節日', '春節'),
 ('1150220', '五', '補假', '除夕前一日逢週日補假'),
-('1150221', '六', '假日', NULL),
-('1150222', '日', '假日', NULL),
 ('1150227', '五', '補假', '和平紀念日補假'),
-('1150228', '六', '節日', '和平紀念日'),
-('1150301', '日', '假日', NULL),
-('1150307', '六', '假日', NULL),
-('1150308', '日', '假日', NULL),
-('1150314', '六', '假日', NULL),
-('1150315', '日', '假日', NULL),
-('1150321', '六', '假日', NULL),
-('1150322', '日', '假日', NULL),
-('1150328', '六', '假日', NULL),
-('1150329', '日', '假日', NULL),
 ('1150403', '五', '補假', '兒童節補假'),
-('1150404', '六', '節日', '兒童節'),
 ('1150405', '日', '節日', '清明節'),
 ('1150406', '一', '補假', '清明節補假'),
-('1150411', '六', '假日', NULL),
-('1150412', '日', '假日', NULL),
-('1150418', '六', '假日', NULL),
-('1150419', '日', '假日', NULL),
-('1150425', '六', '假日', NULL),
-('1150426', '日', '假日', NULL),
-('1150501', '五', '節日', '勞動節'),
-('1150502', '六', '假日', NULL),
-('1150503', '日', '假日', NULL),
-('1150509', '六', '假日', NULL),
-('1150510', '日', '假日', NULL),
-('1150516', '六', '假日', NULL),
-('1150517', '日', '假日', NULL),
-('1150523', '六', '假日', NULL),
-('1150524', '日', '假日', NULL),
-('1150530', '六', '假日', NULL),
-('1150531', '日', '假日', NULL),
-('1150606', '六', '假日', NULL),
-('1150607', '日', '假日', NULL),
-('1150613', '六', '假日', NULL),
-('1150614', '日', '假日', NULL),
 ('1150619', '五', '節日', '端午節'),
-('1150620', '六', '假日', NULL),
-('1150621', '日', '假日', NULL),
-('1150627', '六', '假日', NULL),
-('1150628', '日', '假日', NULL),
-('1150704', '六', '假日', NULL),
-('1150705', '日', '假日', NULL),
-('1150711', '六', '假日', NULL),
-('1150712', '日', '假日', NULL),
-('1150718', '六', '假日', NULL),
-('1150719', '日', '假日', NULL),
-('1150725', '六', '假日', NULL),
-('1150726', '日', '假日', NULL),
-('1150801', '六', '假日', NULL),
-('1150802', '日', '假日', NULL),
-('1150808', '六', '假日', NULL),
-('1150809', '日', '假日', NULL),
-('1150815', '六', '假日', NULL),
-('1150816', '日', '假日', NULL),
-('1150822', '六', '假日', NULL),
-('1150823', '日', '假日', NULL),
-('1150829', '六', '假日', NULL),
-('1150830', '日', '假日', NULL),
-('1150905', '六', '假日', NULL),
-('1150906', '日', '假日', NULL),
-('1150912', '六', '假日', NULL),
-('1150913', '日', '假日', NULL),
-('1150919', '六', '假日', NULL),
-('1150920', '日', '假日', NULL),
 ('1150925', '五', '節日', '中秋節'),
-('1150926', '六', '假日', NULL),
-('1150927', '日', '假日', NULL),
-('1150928', '一', '節日', '教師節'),
-('1151003', '六', '假日', NULL),
-('1151004', '日', '假日', NULL),
 ('1151009', '五', '補假', '國慶日補假'),
-('1151010', '六', '節日', '國慶日'),
-('1151011', '日', '假日', NULL),
-('1151017', '六', '假日', NULL),
-('1151018', '日', '假日', NULL),
-('1151024', '六', '假日', NULL),
-('1151025', '日', '節日', '光復節'),
-('1151026', '一', '補假', '光復節補假'),
-('1151031', '六', '假日', NULL),
-('1151101', '日', '假日', NULL),
-('1151107', '六', '假日', NULL),
-('1151108', '日', '假日', NULL),
-('1151114', '六', '假日', NULL),
-('1151115', '日', '假日', NULL),
-('1151121', '六', '假日', NULL),
-('1151122', '日', '假日', NULL),
-('1151128', '六', '假日', NULL),
-('1151129', '日', '假日', NULL),
-('1151205', '六', '假日', NULL),
-('1151206', '日', '假日', NULL),
-('1151212', '六', '假日', NULL),
-('1151213', '日', '假日', NULL),
-('1151219', '六', '假日', NULL),
-('1151220', '日', '假日', NULL),
-('1151225', '五', '節日', '行憲紀念日'),
-('1151226', '六', '假日', NULL),
-('1151227', '日', '假日', NULL);
+('1151026', '一', '補假', '光復節補假');
 
 -- Leave forms (one for this afternoon: 謝佳蓉 leaves at noon).
 INSERT INTO 請假資料 (請假單號, 員工代號, 請假日期, 請假類別, 請假原因) VALUES
@@ -224,8 +125,9 @@ INSERT INTO 請假資料 (請假單號, 員工代號, 請假日期, 請假類別
 
 -- Clock-ins: D3 and D2 from the clock-in station, D1 imported from the time
 -- clock (swipe states 首刷 / 二刷), and this morning (D0) the office staff at
--- the clock-in station. 王建國 and 張家豪 have not come in yet; the factory
--- floor's time clock log of today waits for the import (Zandrel's sample).
+-- the clock-in station (those before the moment the demo is made). 王建國 and
+-- 張家豪 have not come in yet; the factory floor's time clock log of today
+-- waits for the import (Zandrel's sample).
 INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 備註, 狀態, 請假) VALUES
 ('D3001', 'D3', '07:32:42', '1090026', NULL, '', '0'),
 ('D3002', 'D3', '07:33:01', '1050022', NULL, '', '0'),
@@ -462,6 +364,17 @@ INSERT INTO SYSEDIT (PO, ID, COMPUTER, "USER", KIND, "DATE") VALUES
 ('D1004', 'HR-PC01\hrclerk', 'HR-PC01', '(刷卡自動產生)', '加班', 'D1-22:00:01'),
 ('D0001', 'KIOSK-IN\kiosk', 'KIOSK-IN', '(刷卡自動產生)', '遲到', 'D0-08:36:12');
 
+-- The moment the demo is made. Today's punches are those before it: a demo
+-- made early in the morning holds none yet, and none lies in the future.
+CREATE TEMP TABLE IF NOT EXISTS demo_moment (moment TEXT NOT NULL);
+INSERT INTO demo_moment (moment)
+SELECT datetime('now', 'localtime') WHERE NOT EXISTS (SELECT * FROM demo_moment);
+DELETE FROM 上班資料 WHERE 上班日期 = 'D0' AND 上班時間 > (SELECT time(moment) FROM demo_moment);
+DELETE FROM 下班資料 WHERE 下班日期 = 'D0' AND 下班時間 > (SELECT time(moment) FROM demo_moment);
+DELETE FROM 遲到資料 WHERE 遲到日期 = 'D0'
+    AND 員工代號 NOT IN (SELECT 員工代號 FROM 上班資料 WHERE 上班日期 = 'D0');
+DELETE FROM SYSEDIT WHERE "DATE" LIKE 'D0-%' AND substr("DATE", 4) > (SELECT time(moment) FROM demo_moment);
+
 -- The days: D0 is today, D1 to D3 the three working days before it (neither
 -- Saturday nor Sunday, nor a day of the holiday calendar or a fixed festival
 -- of any year), each as a ROC date
@@ -470,7 +383,7 @@ INSERT INTO SYSEDIT (PO, ID, COMPUTER, "USER", KIND, "DATE") VALUES
 CREATE TEMP TABLE demo_day (tag TEXT PRIMARY KEY, roc TEXT NOT NULL, pay TEXT NOT NULL);
 INSERT INTO demo_day (tag, roc, pay)
 WITH RECURSIVE earlier(n, day) AS (
-    SELECT 1, date('now', 'localtime', '-1 day')
+    SELECT 1, date((SELECT moment FROM demo_moment), '-1 day')
     UNION ALL
     SELECT n + 1, date(day, '-1 day') FROM earlier WHERE n < 40
 ),
@@ -481,7 +394,7 @@ working(rank, day) AS (
       AND strftime('%m%d', day) NOT IN (SELECT 月 || 日 FROM 固定假日資料)
 ),
 demo(tag, day) AS (
-    SELECT 'D0', date('now', 'localtime')
+    SELECT 'D0', date((SELECT moment FROM demo_moment))
     UNION ALL
     SELECT 'D' || rank, day FROM working WHERE rank <= 3
 )
@@ -518,3 +431,4 @@ UPDATE SYSEDIT SET
     "DATE" = (SELECT roc FROM demo_day WHERE tag = substr("DATE", 1, 2)) || substr("DATE", 3)
 WHERE "DATE" LIKE 'D_-%';
 DROP TABLE demo_day;
+DROP TABLE demo_moment;

@@ -29,26 +29,11 @@ if [ ! -f "$BIN/Feldrin.ini" ]; then
   # It may come to hold the SQL Server password.
   chmod 600 "$BIN/Feldrin.ini"
 fi
-# demo.sql dates its clock records from the day it runs: this morning and the
-# three working days before. That day is kept in the database's header
-# (user_version), so a swipe of a later day cannot hide how old the demo is.
-TODAY_ROC="$(printf '%03d%s' $(( $(date +%Y) - 1911 )) "$(date +%m%d)")"
-NEW_DATABASE=0
-if [ ! -f "$BIN/Feldrin.db" ]; then
-  echo "Creating the demo database $BIN/Feldrin.db"
-  rm -f "$BIN/Feldrin.db.new"
-  sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/schema.sql"
-  sqlite3 "$BIN/Feldrin.db.new" < "$ROOT/database/demo.sql"
-  sqlite3 "$BIN/Feldrin.db.new" "PRAGMA user_version = $((10#$TODAY_ROC));" 'PRAGMA journal_mode=WAL;' >/dev/null
-  mv "$BIN/Feldrin.db.new" "$BIN/Feldrin.db"
-  NEW_DATABASE=1
-else
-  MADE_ON="$(sqlite3 "$BIN/Feldrin.db" "PRAGMA user_version" 2>/dev/null || true)"
-  if [ -n "$MADE_ON" ] && [ "$MADE_ON" != 0 ] && [ "$MADE_ON" -lt "$((10#$TODAY_ROC))" ]; then
-    echo "The demo database was made on $(printf '%07d' "$MADE_ON") (today is $TODAY_ROC)."
-    echo "For today's demo data, delete $BIN/Feldrin.db and run this again."
-  fi
-fi
+# The demo database and Zandrel's import folder (scripts/demo.sh), made from
+# this moment: today's punches are those before it.
+source "$ROOT/scripts/demo.sh"
+MOMENT="$(date '+%Y-%m-%d %H:%M:%S')"
+prepare_demo_database "$BIN/Feldrin.db" "$MOMENT" "$BUILD/tools/demo_holidays" || exit 1
 
 # The sound the two kiosks play on a swipe.
 if [ ! -f "$BIN/答對音效.wav" ]; then
@@ -56,22 +41,11 @@ if [ ! -f "$BIN/答對音效.wav" ]; then
 fi
 
 # Zandrel's demo import folder lives beside the programs: the demo settings'
-# placeholder folder is pointed there. A new demo database gets the folder
-# afresh (its files, logs and progress marks belonged to the old one) with the
-# time clock's sample log file of today (ANSI, CR LF); so does a new folder.
+# placeholder folder is pointed there.
 IMPORT_DIR="$BIN/timeclock"
 sqlite3 "$BIN/Feldrin.db" \
   "UPDATE 系統設定 SET 設定3 = '${IMPORT_DIR//\'/\'\'}/' WHERE 設定3 = '/tmp/timeclock/';"
-if [ "$NEW_DATABASE" = 1 ] && [ -d "$IMPORT_DIR" ]; then
-  rm -rf "$IMPORT_DIR"
-fi
-if [ ! -d "$IMPORT_DIR" ]; then
-  mkdir -p "$IMPORT_DIR"
-  LOG_DAY="$(date +%Y%m%d)"
-  sed "s/^yyyyMMdd,/$LOG_DAY,/" "$ROOT/database/demo_timeclock.txt" | iconv -f UTF-8 -t CP950 | sed 's/$/\r/' \
-    > "$IMPORT_DIR/$LOG_DAY.txt"
-  echo "Demo import folder $IMPORT_DIR holds the sample log file $LOG_DAY.txt"
-fi
+prepare_demo_import_folder "$IMPORT_DIR" "$MOMENT" "$DEMO_DATABASE_MADE"
 
 # Photos of a few demo employees for the clock-in kiosk, named by employee
 # code in the jpg folder; one the user has replaced is kept.

@@ -1,6 +1,8 @@
 #pragma once
 // A short sound played from a file: each play starts it from the beginning,
-// and a file that is missing or cannot be played stays silent.
+// and a file that is missing or cannot be played stays silent. Where there is
+// nothing to play it on (no sound server or device), the program says so once
+// on standard error, in its own words, and goes on without its sound.
 #include <QObject>
 #include <QString>
 

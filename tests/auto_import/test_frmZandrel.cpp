@@ -236,6 +236,23 @@ private slots:
         QVERIFY(!m_form->scmd啟動->isEnabled() && m_form->scmd停止->isEnabled());
     }
 
+    // A refused line and its reason run wider than the list at the window's
+    // size: every entry carries its whole text as its tooltip.
+    void entriesAreReadWholeInTheirTooltips()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        QVERIFY(TextFile::writeLines(folder() + QStringLiteral("a.txt"),
+                                     {QStringLiteral("20240315,08:45:00,1,E001,王小明,Check-In"),
+                                      QStringLiteral("20240315,17:36:20,1,E001,王小明,Check-out")}));
+        showForm();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
+        m_form->Timer1_Timer();
+        const QStringList entries = items(m_form->lstLOG);
+        QVERIFY2(entries.filter(QStringLiteral("Check-out")).size() == 1, qPrintable(entries.join(QLatin1Char('\n'))));
+        for (int i = 0; i < m_form->lstLOG->count(); ++i)
+            QCOMPARE(m_form->lstLOG->item(i)->toolTip(), entries.at(i));
+    }
+
     void finishedFileIsListedAndSelected()
     {
         setSettings(folder(), QString(), QStringLiteral("1"));

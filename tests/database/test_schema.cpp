@@ -5,7 +5,8 @@
 #include "TestSupport.h"
 
 // The embedded database: schema and demo data load, every table the programs
-// use is there, and the keys the programs rely on refuse duplicates.
+// use is there, and the keys the programs rely on refuse duplicates. The demo
+// as scripts/run.sh dates it is tested in test_demo.
 class TestSchema : public QObject
 {
     Q_OBJECT
@@ -96,7 +97,6 @@ private slots:
                     .toInt()
                 >= 1);
         QCOMPARE(demo.value(QStringLiteral("SELECT COUNT(*) FROM 使用者資料 WHERE 管理者 = 'Y'")), QStringLiteral("1"));
-        QVERIFY(demo.count(QStringLiteral("假日資料")) > 100);
         QVERIFY(demo.count(QStringLiteral("上班資料")) > 0);
         QVERIFY(demo.count(QStringLiteral("下班資料")) > 0);
         // Every clock row belongs to an employee, and every number is date + 3 digits.
@@ -107,66 +107,6 @@ private slots:
             demo.value(QStringLiteral(
                 "SELECT COUNT(*) FROM 上班資料 WHERE length(流水單號) <> 10 OR substr(流水單號, 1, 7) <> 上班日期")),
             QStringLiteral("0"));
-    }
-
-    // The demo's clock records are of the day the database is made (the
-    // office's morning) and of the three working days before it, so the
-    // status queries and the kiosks have something to show on any day.
-    void demoDaysEndToday()
-    {
-        TempDatabase demo(true);
-        QVERIFY2(demo.isValid(), qPrintable(demo.error()));
-        const auto roc = [](const QDate &date) {
-            return QStringLiteral("%1%2")
-                .arg(date.year() - 1911, 3, 10, QLatin1Char('0'))
-                .arg(date.toString(QStringLiteral("MMdd")));
-        };
-        const QDate today = QDate::currentDate();
-        QStringList holidays;
-        for (const QStringList &row : demo.rows(QStringLiteral("SELECT 休假日期 FROM 假日資料")))
-            holidays << row.first();
-        QStringList festivals;
-        for (const QStringList &row : demo.rows(QStringLiteral("SELECT 月 || 日 FROM 固定假日資料")))
-            festivals << row.first();
-        QStringList expected{roc(today)};
-        for (QDate day = today.addDays(-1); expected.size() < 4; day = day.addDays(-1)) {
-            if (day.dayOfWeek() < 6 && !holidays.contains(roc(day))
-                && !festivals.contains(day.toString(QStringLiteral("MMdd"))))
-                expected.prepend(roc(day));
-        }
-
-        for (const QString &sql : {QStringLiteral("SELECT DISTINCT 上班日期 FROM 上班資料 ORDER BY 1"),
-                                   QStringLiteral("SELECT DISTINCT 下班日期 FROM 下班資料 ORDER BY 1")}) {
-            QStringList days;
-            for (const QStringList &row : demo.rows(sql))
-                days << row.first();
-            QCOMPARE(days, expected);
-        }
-        // Every dated row of the demo got its day: numbers begin with it, pay
-        // dates are day 05 of the next month.
-        const QStringList checks = {
-            QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE substr(流水單號, 1, 7) <> 下班日期"),
-            QStringLiteral(
-                "SELECT COUNT(*) FROM 遲到資料 WHERE substr(遲到單號, 1, 7) <> 遲到日期 OR length(發薪日期) <> 7"),
-            QStringLiteral(
-                "SELECT COUNT(*) FROM 加班資料 WHERE substr(加班單號, 1, 7) <> 加班日期 OR length(發薪日期) <> 7"),
-            QStringLiteral("SELECT COUNT(*) FROM 請假資料 WHERE 請假日期 NOT IN (SELECT 上班日期 FROM 上班資料)"),
-            QStringLiteral(
-                "SELECT COUNT(*) FROM SYSEDIT WHERE substr(\"DATE\", 1, 7) NOT IN (SELECT 上班日期 FROM 上班資料)"),
-        };
-        for (const QString &check : checks)
-            QVERIFY2(demo.value(check) == QStringLiteral("0"), qPrintable(check));
-        const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
-        QCOMPARE(demo.value(QStringLiteral("SELECT 發薪日期 FROM 遲到資料 WHERE 遲到日期 = ?"), {roc(today)}),
-                 roc(QDate(nextMonth.year(), nextMonth.month(), 5)));
-
-        // The README's kiosk examples: 林淑芬 clocked in this morning, 王建國
-        // and 張家豪 have not.
-        const QString clockedInToday =
-            QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 員工代號 = ? AND 上班日期 = ?");
-        QCOMPARE(demo.value(clockedInToday, {QStringLiteral("1000002"), roc(today)}), QStringLiteral("1"));
-        QCOMPARE(demo.value(clockedInToday, {QStringLiteral("1000001"), roc(today)}), QStringLiteral("0"));
-        QCOMPARE(demo.value(clockedInToday, {QStringLiteral("1020004"), roc(today)}), QStringLiteral("0"));
     }
 };
 
