@@ -278,6 +278,8 @@ struct Size {
     QString file, bareFile; // the place's copies
     std::unique_ptr<BareSave> bare;
     std::vector<double> windowTimes, bareTimes;
+    // The bare transaction alone, for information.
+    std::vector<double> sqlTimes;
     QString connectionString() const { return QStringLiteral("Provider=SQLite;Data Source=") + file; }
 };
 
@@ -357,6 +359,7 @@ bool saveOnce(frmVelmora &form, MessageWatch &messages, Size &size, int k)
         std::fprintf(stderr, "bare save failed\n");
         return false;
     }
+    size.sqlTimes.push_back((steadyNanoseconds() - start) / 1e6);
     showSavedMessage(&form);
     if (messages.shownAt() < 0) {
         std::fprintf(stderr, "the bare side's message was not shown\n");
@@ -374,6 +377,7 @@ bool measure(std::vector<std::unique_ptr<Size>> &sizes)
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         sizes[i]->windowTimes.clear();
         sizes[i]->bareTimes.clear();
+        sizes[i]->sqlTimes.clear();
         sizes[i]->bare = std::make_unique<BareSave>(sizes[i]->bareFile);
     }
     {
@@ -414,8 +418,9 @@ bool report(const Place &place, const std::vector<std::unique_ptr<Size>> &sizes)
     for (const auto &size : sizes) {
         const double window = median(size->windowTimes);
         const double bare = median(size->bareTimes);
-        std::printf("  %9d rows  window save %.3f ms, bare transaction and message %.3f ms, ratio %.2f\n", size->rows,
-                    window, bare, window / bare);
+        std::printf("  %9d rows  window save %.3f ms, bare transaction and message %.3f ms, ratio %.2f (the bare "
+                    "transaction alone %.3f ms)\n",
+                    size->rows, window, bare, window / bare, median(size->sqlTimes));
         worst = std::max(worst, window / bare);
     }
     const double growth = median(sizes.back()->windowTimes) / median(sizes.front()->windowTimes);
