@@ -268,7 +268,9 @@ void KioskWindow::Toolbar1_ButtonClick(const QString &key)
 {
     if (m_busy || key != QLatin1String("exit"))
         return;
-    if (Form_QueryUnload(true))
+    // The toolbar's exit is the user's own request.
+    const bool fromUser = true;
+    if (Form_QueryUnload(fromUser))
         Unload();
 }
 
