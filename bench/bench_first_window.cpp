@@ -11,8 +11,8 @@
 // window's first load (the last paint before the program waits for the
 // user), as the first_window_probe plugin reports it from inside the program
 // (which is not changed for it); the end of the first paint is printed beside
-// it. The programs run from a copy of the program
-// folder with the demo database, as the demo administrator (Zandrel, which
+// it. The programs run from a copy of the program folder with the demo
+// database, as the demo administrator (Zandrel, which
 // needs no launch switch, without arguments), each start with a fresh runtime
 // folder on a memory file system where there is one (/dev/shm), as a login
 // session's runtime folder is. Feldrin shows a window only while it updates a
@@ -21,10 +21,9 @@
 // programs are those CMake lists in programs.txt of the build folder. Prints
 // the medians, the peak memory and each program's ratio to the empty window;
 // fails when a ratio exceeds 2 or a program's first window is not its own
-// main window. For
-// information only, it also times text_window (the empty window with one line
-// in the forms' font) and prints each program's ratio to it: the part of a
-// start that is the font system's own start.
+// main window. For information only, it also times text_window (the empty
+// window with one line in the forms' font) and prints each program's ratio to
+// it: the part of a start that is the font system's own start.
 //
 //   bench_first_window [--runs N] [--program NAME]...   (all ten when none is named)
 #include <QCoreApplication>

@@ -1,8 +1,9 @@
 // A Qt generic plugin that times a program from outside: loaded into any Qt
 // program by QT_PLUGIN_PATH and QT_QPA_GENERIC_PLUGINS=first_window_probe, it
-// notes the end of each paint of a top-level window (the window handles its
-// expose or update request, paints and flushes) and, once the program has
-// waited for the user for SettledMs with nothing to do, prints
+// notes the end of each paint once the first top-level window is exposed
+// (the window's expose or update request, an update Qt posts to one of its
+// widgets, a widget repainted at once) and, once the program has waited for
+// the user for SettledMs with nothing to do, prints
 // "first-window <first paint ns> <last paint ns> <peak KiB> <title>" on stdout
 // (steady clock) and ends the process at once (what an ending costs is no
 // part of a start). The last paint is the one that shows what the window's
