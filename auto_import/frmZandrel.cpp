@@ -212,10 +212,10 @@ bool frmZandrel::CheckImportFolder()
     return false;
 }
 
-void frmZandrel::showButtons(bool startEnabled, bool stopEnabled)
+void frmZandrel::showButtons(EnabledButton enabled)
 {
-    scmd啟動->setEnabled(startEnabled);
-    scmd停止->setEnabled(stopEnabled);
+    scmd啟動->setEnabled(enabled == EnabledButton::Start);
+    scmd停止->setEnabled(enabled == EnabledButton::Stop);
 }
 
 void frmZandrel::refreshFiles()
@@ -236,7 +236,7 @@ void frmZandrel::scmd啟動_Click()
     if (m_importing)
         return;
     Timer1->stop();
-    showButtons(false, false);
+    showButtons(EnabledButton::None);
     LoadImportSettings();
     setWindowTitle(scheduleCaption(m_settings, windowTitle()));
     if (CheckImportFolder()) {
@@ -245,7 +245,7 @@ void frmZandrel::scmd啟動_Click()
         refreshFiles();
         m_scheduleOn = true;
         Timer1->start();
-        showButtons(false, true);
+        showButtons(EnabledButton::Stop);
         // A run already due is not kept waiting for the first tick; queued,
         // so that it runs outside the click or activation that started it.
         QTimer::singleShot(0, this, [this] {
@@ -254,7 +254,7 @@ void frmZandrel::scmd啟動_Click()
         });
     } else {
         m_scheduleOn = false;
-        showButtons(true, false);
+        showButtons(EnabledButton::Start);
     }
 }
 
@@ -267,10 +267,10 @@ void frmZandrel::scmd停止_Click()
         // The run ends once its current batch of lines is committed; start
         // waits for that.
         m_stopRequested = true;
-        showButtons(false, false);
+        showButtons(EnabledButton::None);
         return;
     }
-    showButtons(true, false);
+    showButtons(EnabledButton::Start);
 }
 
 void frmZandrel::cmd清除說明_Click()
@@ -304,9 +304,9 @@ void frmZandrel::Timer1_Timer()
     }
     if (m_scheduleOn) {
         Timer1->start();
-        showButtons(false, true);
+        showButtons(EnabledButton::Stop);
     } else {
-        showButtons(true, false);
+        showButtons(EnabledButton::Start);
     }
 }
 

@@ -71,7 +71,9 @@ private:
     void AddTrayIcon();
     void DeleteTrayIcon();
     void requestExit();
-    void showButtons(bool startEnabled, bool stopEnabled);
+    // The one of 啟動 and 停止 that can be pressed, if either.
+    enum class EnabledButton { None, Start, Stop };
+    void showButtons(EnabledButton enabled);
     void refreshFiles();
 
     ImportSettings m_settings;

@@ -114,8 +114,10 @@ private:
 
 // The day's next record number in `table`, read from the greatest number of
 // the day down to the first one the numbering's rule counts; "" when the read
-// fails or the day is full.
-inline QString bareNextNumber(BareStatements &q, const QString &table, const QString &column, const QString &date)
+// fails or the day is full. `Statements`: BareStatements, or CStatements
+// (BareSqlite.h).
+template <class Statements>
+QString bareNextNumber(Statements &q, const QString &table, const QString &column, const QString &date)
 {
     const QString successor = QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'));
     if (!q.run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ? ORDER BY %1 DESC").arg(column, table),
@@ -171,13 +173,20 @@ inline QVariant nullText()
     return QVariant(QMetaType::fromType<QString>());
 }
 
+// Which of a clock-out's two overtime rows a new row is; whether its slot 1
+// starts with hours and minutes "0" or without a value.
+enum class OvertimeRow { Regular, Flexible };
+enum class SlotOneHours { None, Zero };
+
 // The values of a new overtime row in the insert's order, as the attendance
 // rules store one: each slot's category with its times empty, its hours and
-// minutes "0" (slot 1's only when `zeroSlot1`), rate "0", unit "", amount 0;
-// then the plan's slots; the flexible row's slot, rate, unit and amount.
+// minutes "0" (slot 1's only with SlotOneHours::Zero), rate "0", unit "",
+// amount 0; then the plan's slots; the flexible row's slot, rate, unit and amount.
 inline QVariantList overtimeRowValues(const QString &number, const QString &code, const QString &name,
-                                      const OvertimePlan &plan, bool flexible, bool zeroSlot1)
+                                      const OvertimePlan &plan, OvertimeRow kind, SlotOneHours slotOne)
 {
+    const bool flexible = kind == OvertimeRow::Flexible;
+    const bool zeroSlot1 = slotOne == SlotOneHours::Zero;
     static const QHash<QString, int> position = [] {
         QHash<QString, int> at;
         const QStringList &names = overtimeColumnNames();

@@ -16,7 +16,9 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     std::optional<QStringList> found;
     {
         Database db(connection);
-        if (const RuleStatus status = lookupEmployeeByKey(db, card, OvertimeEmployeeColumns, true, &found); !status)
+        if (const RuleStatus status =
+                lookupEmployeeByKey(db, card, OvertimeEmployeeColumns, EmployeeScope::Current, &found);
+            !status)
             return status;
     }
     if (!found)
@@ -36,7 +38,9 @@ inline RuleStatus kioskSwipe(const QString &connection, const QString &card, con
     std::optional<QStringList> found;
     {
         Database db(connection);
-        if (const RuleStatus status = lookupEmployeeByKey(db, card, GreetingEmployeeColumns, true, &found); !status)
+        if (const RuleStatus status =
+                lookupEmployeeByKey(db, card, GreetingEmployeeColumns, EmployeeScope::Current, &found);
+            !status)
             return status;
     }
     if (!found)

@@ -3,8 +3,9 @@
 // check-in and an overtime check-out, deriving lateness, overtime, flexible
 // and holiday overtime rows with their audit rows), beside the leanest
 // honest writing of the same rows: a program of the SQLite C interface that
-// reads the same file and runs the reads and writes every line needs, each
-// statement prepared once, all lines in one transaction.
+// reads the same file, parses it and binds its values as plain C strings, and
+// runs the reads and writes every line needs, each statement prepared once,
+// all lines in one transaction.
 //
 // The program side is the built program itself (bin/Zandrel, copied into a
 // program folder of its own with a Feldrin.ini naming the database), started
@@ -40,9 +41,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTime>
-#include <cstdio>
-#include <optional>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <iconv.h>
 #include <sqlite3.h>
 
 #include "AttendanceRules.h"
@@ -97,18 +107,19 @@ QStringList clockLines(int count)
 
 // --- The SQLite C interface ---------------------------------------------------
 
-// A statement prepared once and run again and again with new values.
-class CStatement
+// A statement of the setting up (the history, the import settings), with
+// values of Qt; the timed C program binds plain bytes (CStatement).
+class SetupStatement
 {
 public:
-    CStatement(sqlite3 *db, const char *sql)
+    SetupStatement(sqlite3 *db, const char *sql)
     {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
             m_statement = nullptr;
     }
-    ~CStatement() { sqlite3_finalize(m_statement); }
-    CStatement(const CStatement &) = delete;
-    CStatement &operator=(const CStatement &) = delete;
+    ~SetupStatement() { sqlite3_finalize(m_statement); }
+    SetupStatement(const SetupStatement &) = delete;
+    SetupStatement &operator=(const SetupStatement &) = delete;
     bool isValid() const { return m_statement != nullptr; }
 
     // Binds `values` and takes the first step: true when a row came.
@@ -168,17 +179,346 @@ bool execC(sqlite3 *db, const char *sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// The C program: the file read, decoded and parsed, then every line's reads
-// and writes in one transaction, each statement prepared once. The values
-// come from the same pure rules the import applies.
+// --- The C program ------------------------------------------------------------
+//
+// Plain C strings from the file to the statements: the bytes of a line are
+// split where they lie, its date turned into a ROC date with integer
+// arithmetic, the name decoded from the code page by iconv, and every value
+// bound as the bytes it is. The rules the import applies (swipe states,
+// lateness, pay day, the overtime split with its flexible row) are written
+// here again on integers, for the values they give the rows this file makes;
+// the comparison of the rows after each turn proves them the same.
+
+// A piece of text: bytes that are not ended by a zero.
+struct Bytes {
+    const char *data = nullptr;
+    int size = 0;
+    bool operator==(const char *text) const
+    {
+        return size == int(std::strlen(text)) && std::memcmp(data, text, size_t(size)) == 0;
+    }
+    bool endsWith(const char *text) const
+    {
+        const int n = int(std::strlen(text));
+        return size >= n && std::memcmp(data + size - n, text, size_t(n)) == 0;
+    }
+    Bytes trimmed() const
+    {
+        Bytes t = *this;
+        while (t.size > 0 && std::isspace(static_cast<unsigned char>(*t.data))) {
+            ++t.data;
+            --t.size;
+        }
+        while (t.size > 0 && std::isspace(static_cast<unsigned char>(t.data[t.size - 1])))
+            --t.size;
+        return t;
+    }
+};
+
+// A column's text, valid until the statement steps or is reset.
+Bytes columnBytes(sqlite3_stmt *statement, int column)
+{
+    return {reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+            sqlite3_column_bytes(statement, column)};
+}
+
+// Up to 31 bytes kept beyond a statement's step (a date, a time, a stamp).
+struct Short {
+    char text[32] = "";
+    int size = 0;
+    explicit operator Bytes() const { return {text, size}; }
+    void set(Bytes bytes)
+    {
+        size = std::min(bytes.size, 31);
+        std::memcpy(text, bytes.data, size_t(size));
+        text[size] = 0;
+    }
+};
+
+bool digitsOnly(Bytes t)
+{
+    for (int i = 0; i < t.size; ++i)
+        if (t.data[i] < '0' || t.data[i] > '9')
+            return false;
+    return true;
+}
+
+int decimal(Bytes t)
+{
+    int value = 0;
+    for (int i = 0; i < t.size; ++i)
+        value = value * 10 + (t.data[i] - '0');
+    return value;
+}
+
+bool leapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leapYear(year) ? 29 : days[month - 1];
+}
+
+// Days since 1 March of year 0, for the distance between two dates.
+long dayNumber(int year, int month, int day)
+{
+    if (month <= 2) {
+        --year;
+        month += 12;
+    }
+    return 365L * year + year / 4 - year / 100 + year / 400 + (153 * (month - 3) + 2) / 5 + day;
+}
+
+struct CDate {
+    int year = 0, month = 0, day = 0; // Gregorian
+};
+
+bool validDate(const CDate &d)
+{
+    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= daysInMonth(d.year, d.month);
+}
+
+// "1130401" to a date; false when it is none.
+bool fromRoc(Bytes roc, CDate *date)
+{
+    if (roc.size != 7 || !digitsOnly(roc))
+        return false;
+    *date = {decimal({roc.data, 3}) + 1911, decimal({roc.data + 3, 2}), decimal({roc.data + 5, 2})};
+    return date->year > 1911 && validDate(*date);
+}
+
+// A date as seven digits of ROC year, month and day; false outside years 1 to 999.
+bool toRoc(const CDate &date, Short *roc)
+{
+    const int year = date.year - 1911;
+    if (year < 1 || year > 999)
+        return false;
+    roc->size = std::snprintf(roc->text, sizeof roc->text, "%03d%02d%02d", year, date.month, date.day);
+    return true;
+}
+
+// "HH:mm" or "HH:mm:ss" to the minute of the day, seconds dropped; -1 when it is no time.
+int minuteOfDay(Bytes time)
+{
+    if (time.size < 5 || time.data[2] != ':' || !digitsOnly({time.data, 2}) || !digitsOnly({time.data + 3, 2}))
+        return -1;
+    const int hour = decimal({time.data, 2}), minute = decimal({time.data + 3, 2});
+    if (hour > 23 || minute > 59)
+        return -1;
+    if (time.size == 5)
+        return hour * 60 + minute;
+    if (time.size != 8 || time.data[5] != ':' || !digitsOnly({time.data + 6, 2}) || decimal({time.data + 6, 2}) > 59)
+        return -1;
+    return hour * 60 + minute;
+}
+
+// An employee's start column pair ("08", "30") as minutes of the day; -1 when none.
+int startFrom(Bytes hourText, Bytes minuteText)
+{
+    const Bytes hour = hourText.trimmed(), minute = minuteText.trimmed();
+    if (!digitsOnly(hour) || !digitsOnly(minute) || hour.size > 2 || minute.size > 2)
+        return -1;
+    const int h = decimal(hour), m = decimal(minute);
+    return h > 23 || m > 59 ? -1 : h * 60 + m;
+}
+
+// The pay day of a day's rows: the 5th of the next month.
+bool payDate(Bytes roc, Short *pay)
+{
+    CDate date;
+    if (!fromRoc(roc, &date))
+        return false;
+    CDate next{date.month == 12 ? date.year + 1 : date.year, date.month == 12 ? 1 : date.month + 1, 5};
+    next.day = std::min(next.day, daysInMonth(next.year, next.month));
+    return toRoc(next, pay);
+}
+
+// "首刷", "二刷", ..., "九十九刷", "100刷".
+void swipeState(int ordinal, Short *state)
+{
+    static const char *const units[10] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    static const char *const tens[10] = {"", "十", "二十", "三十", "四十", "五十", "六十", "七十", "八十", "九十"};
+    if (ordinal <= 1)
+        state->size = std::snprintf(state->text, sizeof state->text, "首刷");
+    else if (ordinal > 99)
+        state->size = std::snprintf(state->text, sizeof state->text, "%d刷", ordinal);
+    else
+        state->size = std::snprintf(state->text, sizeof state->text, "%s%s刷", tens[ordinal / 10], units[ordinal % 10]);
+}
+
+// Hours to two decimals of `minutes`, without trailing zeros ("0.5", "2", "1.25").
+void hoursText(int minutes, Short *text)
+{
+    const int hundredths = (minutes * 10 + 3) / 6;
+    if (hundredths % 100 == 0)
+        text->size = std::snprintf(text->text, sizeof text->text, "%d", hundredths / 100);
+    else if (hundredths % 10 == 0)
+        text->size = std::snprintf(text->text, sizeof text->text, "%d.%d", hundredths / 100, hundredths % 100 / 10);
+    else
+        text->size = std::snprintf(text->text, sizeof text->text, "%d.%02d", hundredths / 100, hundredths % 100);
+}
+
+void twoDigits(int value, Short *text)
+{
+    text->size = std::snprintf(text->text, sizeof text->text, "%02d", value);
+}
+
+void integerText(int value, Short *text)
+{
+    text->size = std::snprintf(text->text, sizeof text->text, "%d", value);
+}
+
+// An employee's 加班費2: its leading number, as digits and a count of decimals.
+struct Rate {
+    long long mantissa = 0;
+    int scale = 0;
+    bool valid = true;
+};
+
+Rate leadingRate(Bytes text)
+{
+    const Bytes t = text.trimmed();
+    Rate rate;
+    bool negative = false, point = false;
+    int i = 0, digits = 0;
+    if (i < t.size && (t.data[i] == '-' || t.data[i] == '+'))
+        negative = t.data[i++] == '-';
+    for (; i < t.size; ++i) {
+        const char c = t.data[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            break;
+        if (rate.mantissa == 0 && c == '0' && !point)
+            continue;
+        // Beyond 18 digits this program has no room; the rule's own limit is 30.
+        if (++digits > 18) {
+            rate.valid = false;
+            return rate;
+        }
+        rate.mantissa = rate.mantissa * 10 + (c - '0');
+        if (point)
+            ++rate.scale;
+    }
+    if (negative)
+        rate.mantissa = -rate.mantissa;
+    return rate;
+}
+
+void rateText(Rate rate, Short *text)
+{
+    while (rate.scale > 0 && rate.mantissa % 10 == 0) {
+        rate.mantissa /= 10;
+        --rate.scale;
+    }
+    const bool negative = rate.mantissa < 0;
+    char digits[24];
+    int n = std::snprintf(digits, sizeof digits, "%lld", negative ? -rate.mantissa : rate.mantissa);
+    char *out = text->text;
+    if (negative)
+        *out++ = '-';
+    if (rate.scale > 0) {
+        if (n <= rate.scale) {
+            std::memmove(digits + (rate.scale - n + 1), digits, size_t(n) + 1);
+            std::memset(digits, '0', size_t(rate.scale - n + 1));
+            n = rate.scale + 1;
+        }
+        std::memcpy(out, digits, size_t(n - rate.scale));
+        out += n - rate.scale;
+        *out++ = '.';
+        std::memcpy(out, digits + n - rate.scale, size_t(rate.scale));
+        out += rate.scale;
+    } else {
+        std::memcpy(out, digits, size_t(n));
+        out += n;
+    }
+    *out = 0;
+    text->size = int(out - text->text);
+}
+
+// A statement prepared once and run again and again with new values, each
+// bound as the bytes it is.
+class CStatement
+{
+public:
+    CStatement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
+            m_statement = nullptr;
+    }
+    ~CStatement() { sqlite3_finalize(m_statement); }
+    CStatement(const CStatement &) = delete;
+    CStatement &operator=(const CStatement &) = delete;
+    bool isValid() const { return m_statement != nullptr; }
+
+    // Binds `values` (a null data is NULL) and takes the first step: true when a row came.
+    bool first(std::initializer_list<Bytes> values)
+    {
+        sqlite3_reset(m_statement);
+        int at = 0;
+        for (const Bytes &value : values)
+            bind(++at, value);
+        return next();
+    }
+    bool next()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_failed = true;
+        return rc == SQLITE_ROW;
+    }
+    // Runs a statement that returns no rows.
+    bool run(std::initializer_list<Bytes> values)
+    {
+        first(values);
+        return !m_failed;
+    }
+    void bind(int at, Bytes value)
+    {
+        if (!value.data)
+            sqlite3_bind_null(m_statement, at);
+        else
+            sqlite3_bind_text(m_statement, at, value.data, value.size, SQLITE_STATIC);
+    }
+    void bind(int at, long long value) { sqlite3_bind_int64(m_statement, at, value); }
+    bool step()
+    {
+        next();
+        return !m_failed;
+    }
+    void reset() { sqlite3_reset(m_statement); }
+    Bytes text(int column) const { return columnBytes(m_statement, column); }
+    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
+    bool failed() const { return m_failed; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+    bool m_failed = false;
+};
+
+// The C program: the file read, then every line's reads and writes in one
+// transaction, each statement prepared once.
 class LeanImport
 {
 public:
     explicit LeanImport(const QString &file)
+        : m_computer(ComputerName().toStdString()),
+          m_station((ComputerName() + QLatin1Char('\\') + WindowsUserName()).toStdString()),
+          m_fileName(QFile::encodeName(file).toStdString())
     {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        if (sqlite3_open_v2(m_fileName.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
             || !execC(m_db, "PRAGMA journal_mode=WAL")) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            m_error = sqlite3_errmsg(m_db);
+            return;
+        }
+        m_decode = iconv_open("UTF-8", "CP950");
+        if (m_decode == iconv_t(-1)) {
+            m_error = "the system cannot decode code page 950";
             return;
         }
         m_open = true;
@@ -187,8 +527,13 @@ public:
     {
         m_statements.clear();
         sqlite3_close(m_db);
+        if (m_decode != iconv_t(-1))
+            iconv_close(m_decode);
     }
-    QString error() const { return m_error.isEmpty() && m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : m_error; }
+    QString error() const
+    {
+        return QString::fromStdString(m_error.empty() && m_db ? std::string(sqlite3_errmsg(m_db)) : m_error);
+    }
 
     // Seconds from reading the file to the commit; -1 on a failure.
     double run(const QString &path)
@@ -197,23 +542,32 @@ public:
             return -1;
         QElapsedTimer timer;
         timer.start();
-        QFile input(path);
-        if (!input.open(QIODevice::ReadOnly)) {
-            m_error = input.errorString();
+        FILE *input = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!input) {
+            m_error = std::strerror(errno);
             return -1;
         }
-        QStringDecoder decode(TextFile::ansiCodecName());
-        const QString text = decode(input.readAll());
+        std::string bytes;
+        char block[65536];
+        for (size_t n; (n = std::fread(block, 1, sizeof block, input)) > 0;)
+            bytes.append(block, n);
+        std::fclose(input);
         if (!prepareAll() || !execC(m_db, "BEGIN IMMEDIATE"))
             return -1;
-        for (const QStringView line : QStringTokenizer(text, u"\r\n", Qt::SkipEmptyParts)) {
-            const QList<QStringView> f = line.split(u',');
-            if (f.size() < 6
-                || !importLine(dateToRoc(QDate::fromString(f.at(0).toString(), QStringLiteral("yyyyMMdd"))),
-                               f.at(1).toString(), f.at(3).toString(), f.at(4).toString(), f.at(5).toString())) {
+        const char *at = bytes.data();
+        const char *const end = at + bytes.size();
+        while (at < end) {
+            const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+            if (!lineEnd)
+                lineEnd = end;
+            const char *next = lineEnd + (lineEnd < end ? 1 : 0);
+            if (lineEnd > at && lineEnd[-1] == '\r')
+                --lineEnd;
+            if (lineEnd > at && !importLine({at, int(lineEnd - at)})) {
                 execC(m_db, "ROLLBACK");
                 return -1;
             }
+            at = next;
         }
         if (!execC(m_db, "COMMIT"))
             return -1;
@@ -243,6 +597,32 @@ private:
         OvertimeInsert,
         AuditInsert,
         Kinds
+    };
+
+    // What a line's employee row gives the rules.
+    struct EmployeeRow {
+        int lateFrom = -1, overtimeFrom = -1; // minutes of the day, -1: none
+        Rate rate2;
+        bool perHour = false;
+        Short unit2;
+    };
+
+    // A slot of an overtime row: its number (1 to 5), and texts.
+    struct Slot {
+        int number = 0;
+        const char *category = nullptr; // written again when set (holiday slots)
+        Short startHour, startMinute, endHour, endMinute, hours, minutes;
+    };
+
+    struct Plan {
+        Short overtimeDate, payDate;
+        bool holiday = false;
+        Slot regular[2];
+        int regularSlots = 0;
+        bool flexible = false;
+        Slot flexSlot;
+        Short rate, unit;
+        long long amount = 0;
     };
 
     bool prepareAll()
@@ -292,118 +672,365 @@ private:
 
     CStatement &q(Kind kind) { return *m_statements[kind]; }
 
-    // The day's next number of a table, or "" when the read failed.
-    QString nextNumber(Kind kind, const QString &date)
+    // The day's next number of a table; false when the read failed or the day is full.
+    bool nextNumber(Kind kind, Bytes date, Short *number)
     {
         CStatement &numbers = q(kind);
-        QString number;
-        bool found = numbers.first({date, QStringLiteral("%1").arg(date.toLongLong() + 1, 7, 10, QLatin1Char('0'))});
-        for (; found; found = numbers.next()) {
-            const QString value = numbers.text(0).trimmed();
-            if (value.size() == 10 && allDigits(value.mid(7)))
+        Short successor;
+        successor.set(date);
+        // The date's digits plus one, carried.
+        for (int i = successor.size - 1; i >= 0; --i) {
+            if (successor.text[i] != '9') {
+                ++successor.text[i];
                 break;
+            }
+            successor.text[i] = '0';
         }
-        if (numbers.failed())
-            return QString();
-        const int highest = found ? numbers.text(0).trimmed().mid(7).toInt() : 0;
-        return highest < 999 ? numberOf(date, highest + 1) : QString();
-    }
-
-    bool importLine(const QString &date, const QString &time, const QString &code, const QString &name,
-                    const QString &status)
-    {
-        if (!q(Employee).first({code}))
-            return !q(Employee).failed(); // not imported: no such employee
-        const std::optional<HourMinute> lateFrom = StartFromColumns(q(Employee).text(0), q(Employee).text(1));
-        const std::optional<HourMinute> overtimeFrom = StartFromColumns(q(Employee).text(2), q(Employee).text(3));
-        const QString rate2 = q(Employee).text(4).trimmed(), unit2 = q(Employee).text(5).trimmed();
-
-        const bool in = status.endsWith(QLatin1String("In"));
-        if (!q(in ? InDay : OutDay).first({code, date}))
+        int highest = 0;
+        for (bool found = numbers.first({date, Bytes(successor)}); found; found = numbers.next()) {
+            const Bytes value = numbers.text(0).trimmed();
+            if (value.size == 10 && digitsOnly({value.data + 7, 3})) {
+                highest = decimal({value.data + 7, 3});
+                break;
+            }
+        }
+        numbers.reset();
+        if (numbers.failed() || highest >= 999)
             return false;
-        const int dayRows = q(in ? InDay : OutDay).integer(0);
-        if (dayRows > 0 && q(in ? InStored : OutStored).first({code, date, time}))
-            return true; // stored already
-        if (q(in ? InStored : OutStored).failed())
-            return false;
-        const QString number = nextNumber(in ? InNumbers : OutNumbers, date);
-        if (number.isEmpty() || !q(in ? InInsert : OutInsert).run({number, date, time, code, SwipeState(dayRows + 1)}))
-            return false;
-        if (status == QLatin1String("Check-In") && dayRows == 0)
-            return lateness(date, time, code, name, lateFrom);
-        if (status == QLatin1String("Overtime: Out"))
-            return overtime(date, time, code, name, number, overtimeFrom, rate2, unit2);
+        number->size = std::snprintf(number->text, sizeof number->text, "%.*s%03d", date.size, date.data, highest + 1);
         return true;
     }
 
-    bool lateness(const QString &date, const QString &time, const QString &code, const QString &name,
-                  const std::optional<HourMinute> &start)
+    // The name as UTF-8; the time clock writes the same few names again and
+    // again, so the last one decoded is kept.
+    bool decodeName(Bytes name, Bytes *decoded)
     {
-        if (!start)
+        if (name.size != int(m_lastName.size()) || std::memcmp(name.data, m_lastName.data(), size_t(name.size)) != 0) {
+            m_lastName.assign(name.data, size_t(name.size));
+            m_decodedName.resize(size_t(name.size) * 4 + 4);
+            char *in = m_lastName.data();
+            char *out = m_decodedName.data();
+            size_t inLeft = m_lastName.size(), outLeft = m_decodedName.size();
+            iconv(m_decode, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(m_decode, &in, &inLeft, &out, &outLeft) == size_t(-1)) {
+                m_lastName.clear();
+                return false;
+            }
+            m_decodedName.resize(m_decodedName.size() - outLeft);
+        }
+        *decoded = {m_decodedName.data(), int(m_decodedName.size())};
+        return true;
+    }
+
+    bool importLine(Bytes line)
+    {
+        Bytes f[6];
+        int fields = 0;
+        for (const char *at = line.data, *end = line.data + line.size; fields < 6;) {
+            const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(end - at)));
+            f[fields++] = {at, int((comma ? comma : end) - at)};
+            if (!comma)
+                break;
+            at = comma + 1;
+        }
+        if (fields < 6 || f[0].size != 8 || !digitsOnly(f[0]))
+            return false;
+        Short date;
+        const CDate day{decimal({f[0].data, 4}), decimal({f[0].data + 4, 2}), decimal({f[0].data + 6, 2})};
+        if (!validDate(day) || !toRoc(day, &date))
+            return false;
+        // The status ends where a line's last field ends.
+        const Bytes time = f[1], code = f[3], status = f[5];
+        Bytes name;
+        if (!decodeName(f[4], &name)) {
+            m_error = "a name that is not in code page 950";
+            return false;
+        }
+
+        if (!q(Employee).first({code}))
+            return !q(Employee).failed(); // not imported: no such employee
+        EmployeeRow employee;
+        employee.lateFrom = startFrom(q(Employee).text(0), q(Employee).text(1));
+        employee.overtimeFrom = startFrom(q(Employee).text(2), q(Employee).text(3));
+        employee.rate2 = leadingRate(q(Employee).text(4));
+        employee.unit2.set(q(Employee).text(5).trimmed());
+        employee.perHour = Bytes(employee.unit2) == "時";
+        q(Employee).reset();
+
+        const bool in = status.endsWith("In");
+        if (!q(in ? InDay : OutDay).first({code, Bytes(date)}))
+            return false;
+        const int dayRows = q(in ? InDay : OutDay).integer(0);
+        q(in ? InDay : OutDay).reset();
+        if (dayRows > 0) {
+            const bool stored = q(in ? InStored : OutStored).first({code, Bytes(date), time});
+            q(in ? InStored : OutStored).reset();
+            if (stored)
+                return true; // stored already
+            if (q(in ? InStored : OutStored).failed())
+                return false;
+        }
+        Short number, state;
+        swipeState(dayRows + 1, &state);
+        if (!nextNumber(in ? InNumbers : OutNumbers, Bytes(date), &number)
+            || !q(in ? InInsert : OutInsert).run({Bytes(number), Bytes(date), time, code, Bytes(state)}))
+            return false;
+        if (status == "Check-In" && dayRows == 0)
+            return lateness(Bytes(date), time, code, name, employee);
+        if (status == "Overtime: Out")
+            return overtime(Bytes(date), time, code, name, Bytes(number), employee);
+        return true;
+    }
+
+    bool lateness(Bytes date, Bytes time, Bytes code, Bytes name, const EmployeeRow &employee)
+    {
+        if (employee.lateFrom < 0)
             return true;
-        const int minutes = LatenessRule(*start, *parseClockTime(time));
-        if (minutes <= 0 || q(OnLeave).first({code, date}) || q(LateDay).first({code, date}))
+        const int minutes = minuteOfDay(time) - employee.lateFrom;
+        if (minutes <= 0)
+            return true;
+        const bool onLeave = q(OnLeave).first({code, date});
+        q(OnLeave).reset();
+        const bool lateAlready = !onLeave && q(LateDay).first({code, date});
+        q(LateDay).reset();
+        if (onLeave || lateAlready)
             return !q(OnLeave).failed() && !q(LateDay).failed();
-        const QString number = nextNumber(LateNumbers, date);
-        return !number.isEmpty()
-               && q(LateInsert)
-                      .run({number, code, name, date, PayDateRule(date, kSettings.pay), QString::number(minutes)});
+        Short number, pay, minutesText;
+        integerText(minutes, &minutesText);
+        return nextNumber(LateNumbers, date, &number) && payDate(date, &pay)
+               && q(LateInsert).run({Bytes(number), code, name, date, Bytes(pay), Bytes(minutesText)});
     }
 
-    bool overtime(const QString &date, const QString &time, const QString &code, const QString &name,
-                  const QString &clockOutNumber, const std::optional<HourMinute> &start, const QString &rate2,
-                  const QString &unit2)
+    // The overtime split as the import applies it: the overtime dated by the
+    // clock-out, slot 1 of a holiday row without hours, flexible overtime on.
+    bool split(const Short &inDate, const Short &inTime, Bytes outDate, Bytes outTime, const char *holidayWeekday,
+               const EmployeeRow &employee, Plan *plan)
     {
-        if (!q(MatchingIn).first({code, date, time}))
-            return !q(MatchingIn).failed();
-        const ClockMoment clockIn{q(MatchingIn).text(0), q(MatchingIn).text(1)};
-        if (q(OutBetween).first({code, clockIn.date, clockIn.time, date, time, clockOutNumber}))
-            return true; // closed by a clock-out between
-        OvertimeInput input;
-        input.clockIn = clockIn;
-        input.clockOut = {date, time};
-        input.overtimeStart = start;
-        input.rate2 = ExactDecimal::leadingNumberOf(rate2);
-        input.unit2 = RateUnit::fromText(unit2);
-        input.pay = kSettings.pay;
-        if (q(Holiday).first({clockIn.date}))
-            input.holidayWeekday = q(Holiday).text(0).trimmed();
-        const OvertimeOptions options = OvertimeOptions::forImport(kSettings.flexOvertime);
-        OvertimePlan plan;
-        if (!OvertimeSplit(input, options, &plan)) {
-            m_error = QStringLiteral("overtime split failed");
-            return false;
-        }
-        if (plan.isEmpty())
+        plan->holiday = holidayWeekday != nullptr;
+        if (!plan->holiday && employee.overtimeFrom < 0)
             return true;
-        if (q(OvertimeDay).first({code, plan.overtimeDate})) {
-            m_error = QStringLiteral("the lines make a second overtime row a day, which this program does not write");
+        const int out = minuteOfDay(outTime);
+        CDate outDay;
+        if (out < 0 || !fromRoc(outDate, &outDay))
             return false;
+        int minutes = 0;
+        if (plan->holiday) {
+            const int inMinute = minuteOfDay(Bytes(inTime));
+            CDate inDay;
+            if (inMinute < 0 || !fromRoc(Bytes(inDate), &inDay))
+                return false;
+            minutes =
+                int(dayNumber(outDay.year, outDay.month, outDay.day) - dayNumber(inDay.year, inDay.month, inDay.day))
+                    * 24 * 60
+                + out - inMinute;
+            if (minutes <= 0)
+                return true;
+            const int end = inMinute + minutes;
+            Slot &slot = plan->regular[plan->regularSlots++];
+            slot.number = std::strcmp(holidayWeekday, "日") == 0 ? 4 : 3;
+            slot.category = category(slot.number);
+            twoDigits(inMinute / 60, &slot.startHour);
+            twoDigits(inMinute % 60, &slot.startMinute);
+            twoDigits(end / 60, &slot.endHour);
+            twoDigits(end % 60, &slot.endMinute);
+            hoursText(minutes, &slot.hours);
+            integerText(minutes, &slot.minutes);
+        } else {
+            const int start = employee.overtimeFrom;
+            minutes = out - start;
+            if (minutes <= 0)
+                return true;
+            const bool flex = minutes > 240;
+            Slot &first = plan->regular[plan->regularSlots++];
+            first.number = 1;
+            twoDigits(start / 60, &first.startHour);
+            twoDigits(start % 60, &first.startMinute);
+            twoDigits(out / 60, &first.endHour);
+            twoDigits(out % 60, &first.endMinute);
+            hoursText(minutes, &first.hours);
+            integerText(minutes, &first.minutes);
+            if (minutes > 120) {
+                twoDigits(start / 60 + 2, &first.endHour);
+                first.endMinute = first.startMinute;
+                integerText(2, &first.hours);
+                integerText(120, &first.minutes);
+                Slot &second = plan->regular[plan->regularSlots++];
+                second.number = 2;
+                second.startHour = first.endHour;
+                second.startMinute = first.startMinute;
+                twoDigits(out / 60, &second.endHour);
+                twoDigits(out % 60, &second.endMinute);
+                hoursText(minutes - 120, &second.hours);
+                integerText(minutes - 120, &second.minutes);
+                if (flex) {
+                    twoDigits(start / 60 + 4, &second.endHour);
+                    second.endMinute = first.startMinute;
+                    integerText(2, &second.hours);
+                    integerText(120, &second.minutes);
+                }
+            }
+            if (flex) {
+                if (!employee.rate2.valid)
+                    return false;
+                plan->flexible = true;
+                Slot &slot = plan->flexSlot;
+                slot.number = 2;
+                twoDigits(start / 60 + 4, &slot.startHour);
+                slot.startMinute = first.startMinute;
+                twoDigits(out / 60, &slot.endHour);
+                twoDigits(out % 60, &slot.endMinute);
+                hoursText(minutes - 240, &slot.hours);
+                integerText(minutes - 240, &slot.minutes);
+                rateText(employee.rate2, &plan->rate);
+                plan->unit = employee.unit2;
+                // From the hours as written (two decimals), halves away from zero.
+                const __int128 numerator =
+                    __int128((minutes - 240) * 10 + 3) / 6 * employee.rate2.mantissa * (employee.perHour ? 1 : 60);
+                __int128 denominator = 100;
+                for (int i = 0; i < employee.rate2.scale; ++i)
+                    denominator *= 10;
+                const __int128 magnitude = numerator < 0 ? -numerator : numerator;
+                const __int128 quotient = (2 * magnitude + denominator) / (2 * denominator);
+                plan->amount = (long long)(numerator < 0 ? -quotient : quotient);
+            }
         }
-        return newOvertimeRow(code, name, plan, false, !plan.holiday || options.zeroSlot1OnNewHolidayRow,
-                              !plan.holiday || options.auditHolidayRow ? options.regularAuditUser : QString())
-               && (!plan.flexible || newOvertimeRow(code, name, plan, true, false, autoAuditUser()));
+        plan->overtimeDate.set(outDate);
+        return payDate(outDate, &plan->payDate);
     }
 
-    bool newOvertimeRow(const QString &code, const QString &name, const OvertimePlan &plan, bool flexible,
-                        bool zeroSlot1, const QString &auditUser)
+    static const char *category(int slot)
     {
-        const QString number = nextNumber(OvertimeNumbers, plan.overtimeDate);
-        if (number.isEmpty()
-            || !q(OvertimeInsert).run(overtimeRowValues(number, code, name, plan, flexible, zeroSlot1)))
+        static const char *const categories[5] = {"加班費1", "加班費2", "假日加班1", "假日加班2", "加班費3"};
+        return categories[slot - 1];
+    }
+
+    bool overtime(Bytes date, Bytes time, Bytes code, Bytes name, Bytes clockOutNumber, const EmployeeRow &employee)
+    {
+        if (!q(MatchingIn).first({code, date, time})) {
+            q(MatchingIn).reset();
+            return !q(MatchingIn).failed();
+        }
+        Short inDate, inTime;
+        inDate.set(q(MatchingIn).text(0));
+        inTime.set(q(MatchingIn).text(1));
+        q(MatchingIn).reset();
+        const bool closed = q(OutBetween).first({code, Bytes(inDate), Bytes(inTime), date, time, clockOutNumber});
+        q(OutBetween).reset();
+        if (closed)
+            return true; // closed by a clock-out between
+        Short weekday;
+        const bool holiday = q(Holiday).first({Bytes(inDate).trimmed()});
+        if (holiday)
+            weekday.set(q(Holiday).text(0).trimmed());
+        q(Holiday).reset();
+        Plan plan;
+        if (!split(inDate, inTime, date, time, holiday ? weekday.text : nullptr, employee, &plan)) {
+            m_error = "overtime split failed";
             return false;
-        return auditUser.isEmpty()
-               || q(AuditInsert)
-                      .run({number, m_station, m_computer, auditUser, QStringLiteral("加班"), auditTimestamp()});
+        }
+        if (plan.regularSlots == 0)
+            return true;
+        const bool dayHasRow = q(OvertimeDay).first({code, Bytes(plan.overtimeDate)});
+        q(OvertimeDay).reset();
+        if (dayHasRow) {
+            m_error = "the lines make a second overtime row a day, which this program does not write";
+            return false;
+        }
+        return newOvertimeRow(code, name, plan, OvertimeRow::Regular,
+                              plan.holiday ? SlotOneHours::None : SlotOneHours::Zero)
+               && (!plan.flexible || newOvertimeRow(code, name, plan, OvertimeRow::Flexible, SlotOneHours::None));
+    }
+
+    // The row's 57 values in the insert's order (overtimeColumnNames): each
+    // slot's category with its times empty, its hours and minutes "0" (slot
+    // 1's only when `zeroSlot1`), rate "0", unit "", amount 0; then the plan's
+    // slots; the flexible row's slot, rate, unit and amount. Then its audit row.
+    bool newOvertimeRow(Bytes code, Bytes name, const Plan &plan, OvertimeRow kind, SlotOneHours slotOne)
+    {
+        const bool flexible = kind == OvertimeRow::Flexible;
+        const bool zeroSlot1 = slotOne == SlotOneHours::Zero;
+        Short number;
+        if (!nextNumber(OvertimeNumbers, Bytes(plan.overtimeDate), &number))
+            return false;
+        CStatement &insert = q(OvertimeInsert);
+        insert.reset();
+        insert.bind(1, Bytes(number));
+        insert.bind(2, code);
+        insert.bind(3, name);
+        insert.bind(4, Bytes(plan.overtimeDate));
+        insert.bind(5, Bytes(plan.payDate));
+        const auto column = [](int slot, int offset) { return 6 + (slot - 1) * 10 + offset; };
+        for (int n = 1; n <= 5; ++n) {
+            insert.bind(column(n, 0), Bytes{category(n), int(std::strlen(category(n)))});
+            for (int offset = 1; offset <= 4; ++offset)
+                insert.bind(column(n, offset), Bytes());
+            const Bytes zero = n > 1 || zeroSlot1 ? Bytes{"0", 1} : Bytes();
+            insert.bind(column(n, 5), zero);
+            insert.bind(column(n, 6), zero);
+            insert.bind(column(n, 7), Bytes{"0", 1});
+            insert.bind(column(n, 8), Bytes{"", 0});
+            insert.bind(column(n, 9), 0LL);
+        }
+        insert.bind(56, Bytes());
+        insert.bind(57, flexible ? Bytes{"1", 1} : Bytes{"0", 1});
+        const auto bindSlot = [&](const Slot &slot) {
+            if (slot.category)
+                insert.bind(column(slot.number, 0), Bytes{slot.category, int(std::strlen(slot.category))});
+            insert.bind(column(slot.number, 1), Bytes(slot.startHour));
+            insert.bind(column(slot.number, 2), Bytes(slot.startMinute));
+            insert.bind(column(slot.number, 3), Bytes(slot.endHour));
+            insert.bind(column(slot.number, 4), Bytes(slot.endMinute));
+            insert.bind(column(slot.number, 5), Bytes(slot.hours));
+            insert.bind(column(slot.number, 6), Bytes(slot.minutes));
+        };
+        if (flexible) {
+            bindSlot(plan.flexSlot);
+            insert.bind(column(2, 7), Bytes(plan.rate));
+            insert.bind(column(2, 8), Bytes(plan.unit));
+            insert.bind(column(2, 9), plan.amount);
+        } else {
+            for (int i = 0; i < plan.regularSlots; ++i)
+                bindSlot(plan.regular[i]);
+        }
+        if (!insert.step())
+            return false;
+        return q(AuditInsert)
+            .run({Bytes(number),
+                  {m_station.data(), int(m_station.size())},
+                  {m_computer.data(), int(m_computer.size())},
+                  {m_auditUser, int(std::strlen(m_auditUser))},
+                  {"加班", int(std::strlen("加班"))},
+                  auditStamp()});
+    }
+
+    // "1130401-08:15:05", made again when the second changes.
+    Bytes auditStamp()
+    {
+        const std::time_t now = std::time(nullptr);
+        if (now != m_stampSecond) {
+            m_stampSecond = now;
+            std::tm local{};
+            localtime_r(&now, &local);
+            m_stamp.size = std::snprintf(m_stamp.text, sizeof m_stamp.text, "%03d%02d%02d-%02d:%02d:%02d",
+                                         local.tm_year + 1900 - 1911, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                         local.tm_min, local.tm_sec);
+        }
+        return Bytes(m_stamp);
     }
 
     sqlite3 *m_db = nullptr;
     bool m_open = false;
-    QString m_error;
+    std::string m_error;
     std::vector<std::unique_ptr<CStatement>> m_statements;
     // As the program names its station in the audit rows.
-    const QString m_computer = ComputerName();
-    const QString m_station = ComputerName() + QLatin1Char('\\') + WindowsUserName();
+    const std::string m_computer;
+    const std::string m_station;
+    const char *const m_auditUser = "(刷卡自動產生)";
+    const std::string m_fileName;
+    iconv_t m_decode = iconv_t(-1);
+    std::string m_lastName, m_decodedName;
+    std::time_t m_stampSecond = -1;
+    Short m_stamp;
 };
 
 // --- The databases ----------------------------------------------------------------
@@ -440,11 +1067,12 @@ bool addHistory(const QString &file, int rows)
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
               && execC(db, "BEGIN");
     {
-        CStatement in(db, "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假) VALUES (?, ?, "
-                          "'08:00:00', ?, '首刷', '0')");
-        CStatement out(db, "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, "
-                           "'19:00:00', ?, '首刷')");
-        CStatement overtime(db, "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, "
+        SetupStatement in(db, "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假) VALUES (?, ?, "
+                              "'08:00:00', ?, '首刷', '0')");
+        SetupStatement out(db, "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, "
+                               "'19:00:00', ?, '首刷')");
+        SetupStatement overtime(db,
+                                "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, "
                                 "開始分, 結束時, 結束分, 加班工時, 加班時間, 彈性加班) VALUES (?, ?, '員工', ?, ?, "
                                 "'加班費1', '18', '00', '19', '00', '1', '60', '0')");
         const int days = (rows + kEmployees - 1) / kEmployees;
@@ -470,7 +1098,7 @@ bool setImportSettings(const QString &file, const QString &importFolder, const Q
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) {
-        CStatement update(db, "UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'");
+        SetupStatement update(db, "UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'");
         ok = update.run({importFolder, dailyTime});
     }
     sqlite3_close(db);

@@ -64,13 +64,13 @@ bool fill(TempDatabase &temp)
             const int day = i / perDay;
             const int slot = i % perDay;
             const QString date = dateToRoc(first.addDays(day));
-            const int employee = (day * 37 + slot) % Employees;
+            const int employeeIndex = (day * 37 + slot) % Employees;
             // Many employees leave at the same minute: ties on date and time.
             const QString time = QStringLiteral("%1:%2:00")
                                      .arg(17 + slot % 4, 2, 10, QLatin1Char('0'))
                                      .arg(slot % 7 * 5, 2, 10, QLatin1Char('0'));
             if (!db.exec(clockOut, {date + QStringLiteral("%1").arg(slot + 1, 3, 10, QLatin1Char('0')), date, time,
-                                    QStringLiteral("E%1").arg(employee, 4, 10, QLatin1Char('0'))}))
+                                    QStringLiteral("E%1").arg(employeeIndex, 4, 10, QLatin1Char('0'))}))
                 return false;
         }
     }

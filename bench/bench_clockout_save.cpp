@@ -1,10 +1,14 @@
 // Cost of the clerk's clock-out save (F8 pressed in the window in add mode:
 // the checks, the transaction with the clock-out row, its overtime and audit
-// rows, the message and the form made ready and drawn for the next record)
-// beside the bare SQL of the same statements in one transaction on a
-// connection kept open, each statement kept prepared, on identical copies of
-// a database holding 1,000, 100,000 and 1,000,000 clock-outs (with as many
-// clock-ins and half as many overtime rows). The bare statements take their
+// rows, until the message "資料儲存完畢!" is shown: its box painted) beside
+// the bare SQL of the same statements in one transaction on a connection of
+// the SQLite C interface kept open, each statement kept prepared, followed by
+// the same message box shown over the window (a QMessageBox of the same text,
+// title, icon and button, until it is painted), on identical copies of a
+// database holding 1,000, 100,000 and 1,000,000 clock-outs (with as many
+// clock-ins and half as many overtime rows). Each box is answered once
+// painted, with the key a clerk presses (Enter); what follows (the form
+// made ready for the next record) is not in either figure. The bare statements take their
 // values from the same pure rules, and both copies must end with the same
 // rows. Save by save the sizes take turns, and at each size the window and
 // the bare SQL; the medians and their ratio are printed at each size, then
@@ -26,16 +30,21 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "Application.h"
+#include "BareSqlite.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "Database.h"
@@ -110,6 +119,60 @@ bool fill(const QString &connection, int rows)
     return db.commit();
 }
 
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Every message box shown: the end of its first paint and its text; once
+// painted, it is answered with Enter.
+class MessageWatch : public QObject
+{
+public:
+    MessageWatch() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose && event->type() != QEvent::UpdateRequest)
+            return false;
+        auto *window = qobject_cast<QWindow *>(watched);
+        QMessageBox *box = window ? boxOf(window) : nullptr;
+        if (!box || box == m_answered)
+            return false;
+        watched->event(event);
+        if (!window->isExposed())
+            return true;
+        m_shownAt = steadyNanoseconds();
+        m_text = box->text();
+        m_answered = box;
+        QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        return true;
+    }
+
+    // Forgets the box shown last.
+    void clear()
+    {
+        m_shownAt = -1;
+        m_text.clear();
+    }
+    qint64 shownAt() const { return m_shownAt; }
+    QString text() const { return m_text; }
+
+private:
+    static QMessageBox *boxOf(QWindow *window)
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                return qobject_cast<QMessageBox *>(widget);
+        return nullptr;
+    }
+
+    qint64 m_shownAt = -1;
+    QString m_text;
+    QPointer<QMessageBox> m_answered;
+};
+
 // The save's statements by hand on one open connection, in one transaction:
 // the day's duplicate check, the clock-out's number and row, the matching
 // clock-in, the holiday test, the day's overtime rows, the overtime row's
@@ -117,18 +180,13 @@ bool fill(const QString &connection, int rows)
 class BareSave
 {
 public:
-    BareSave(const QString &file, const QString &name) : m_db(openBareConnection(file, name)), m_name(name) { }
-    ~BareSave()
-    {
-        m_statements.release();
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
+    explicit BareSave(const QString &file) : m_statements(file) { }
 
     bool save(const QString &code, const QString &name, const QString &date)
     {
-        BareStatements &q = m_statements;
+        CStatements &q = m_statements;
+        if (!q.isOpen())
+            return false;
         if (!q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
             return false;
         if (!q.run(QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
@@ -175,7 +233,8 @@ public:
             || plan.isEmpty() || plan.flexible)
             return false;
         const QString overtime = bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        if (!q.run(overtimeInsertStatement(), overtimeRowValues(overtime, code, name, plan, false, true)))
+        if (!q.run(overtimeInsertStatement(),
+                   overtimeRowValues(overtime, code, name, plan, OvertimeRow::Regular, SlotOneHours::Zero)))
             return false;
         if (!q.run(QStringLiteral(
                        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
@@ -187,9 +246,7 @@ public:
     }
 
 private:
-    QSqlDatabase m_db;
-    QString m_name;
-    BareStatements m_statements{m_db};
+    CStatements m_statements;
     const QString m_computer = ComputerName();
 };
 
@@ -198,6 +255,10 @@ private:
 // is by the time a person has typed it.
 bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
 {
+    // The message box of the save before took the window's activation.
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        return false;
     form.txt員工代號->setFocus();
     form.txt員工代號->setText(code);
     QTest::keyClick(form.txt員工代號, Qt::Key_Return);
@@ -217,6 +278,8 @@ struct Size {
     QString file, bareFile; // the place's copies
     std::unique_ptr<BareSave> bare;
     std::vector<double> windowTimes, bareTimes;
+    // The bare transaction alone, for information.
+    std::vector<double> sqlTimes;
     QString connectionString() const { return QStringLiteral("Provider=SQLite;Data Source=") + file; }
 };
 
@@ -253,8 +316,21 @@ bool copyTo(Size *size, const QString &folder, int index)
     return true;
 }
 
-// Save `k` on the window until it is drawn, then the same by hand, at one size.
-bool saveOnce(frmVelmora &form, Size &size, int k)
+// The message a save shows, as the bare side shows it: a box of the same
+// text, title, icon and button over the window.
+void showSavedMessage(QWidget *window)
+{
+    QMessageBox box(window);
+    box.setText(QStringLiteral("資料儲存完畢!"));
+    box.setWindowTitle(QStringLiteral("資料儲存"));
+    box.setIcon(QMessageBox::Information);
+    box.setDefaultButton(box.addButton(QStringLiteral("確定"), QMessageBox::AcceptRole));
+    box.exec();
+}
+
+// Save `k` on the window until its message is shown, then the same by hand,
+// at one size.
+bool saveOnce(frmVelmora &form, MessageWatch &messages, Size &size, int k)
 {
     ConnectionString = size.connectionString();
     const QString code = employeeOf(k % Employees);
@@ -263,24 +339,33 @@ bool saveOnce(frmVelmora &form, Size &size, int k)
         std::fprintf(stderr, "the employee lookup failed\n");
         return false;
     }
-    MessageBox::clear();
-    QElapsedTimer timer;
-    timer.start();
+    // The save's message is shown as the program shows it.
+    MessageBox::setScripted(false);
+    messages.clear();
+    qint64 start = steadyNanoseconds();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
-    // What the save left to draw is drawn before the clock stops.
-    QCoreApplication::processEvents();
-    size.windowTimes.push_back(timer.nsecsElapsed() / 1e6);
-    if (MessageBox::shown().size() != 1 || MessageBox::last().text != QStringLiteral("資料儲存完畢!")) {
+    MessageBox::setScripted(true);
+    if (messages.shownAt() < 0 || messages.text() != QStringLiteral("資料儲存完畢!")) {
         std::fprintf(stderr, "window save failed: %s\n",
-                     MessageBox::shown().isEmpty() ? "no message" : qPrintable(MessageBox::last().text));
+                     messages.shownAt() < 0 ? "no message" : qPrintable(messages.text()));
         return false;
     }
-    timer.restart();
+    size.windowTimes.push_back((messages.shownAt() - start) / 1e6);
+    // What the save left to draw is drawn before the bare side starts.
+    QCoreApplication::processEvents();
+    messages.clear();
+    start = steadyNanoseconds();
     if (!size.bare->save(code, QStringLiteral("員工%1").arg(k % Employees), date)) {
         std::fprintf(stderr, "bare save failed\n");
         return false;
     }
-    size.bareTimes.push_back(timer.nsecsElapsed() / 1e6);
+    size.sqlTimes.push_back((steadyNanoseconds() - start) / 1e6);
+    showSavedMessage(&form);
+    if (messages.shownAt() < 0) {
+        std::fprintf(stderr, "the bare side's message was not shown\n");
+        return false;
+    }
+    size.bareTimes.push_back((messages.shownAt() - start) / 1e6);
     return true;
 }
 
@@ -292,7 +377,8 @@ bool measure(std::vector<std::unique_ptr<Size>> &sizes)
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         sizes[i]->windowTimes.clear();
         sizes[i]->bareTimes.clear();
-        sizes[i]->bare = std::make_unique<BareSave>(sizes[i]->bareFile, QStringLiteral("bare%1").arg(i));
+        sizes[i]->sqlTimes.clear();
+        sizes[i]->bare = std::make_unique<BareSave>(sizes[i]->bareFile);
     }
     {
         ConnectionString = sizes.front()->connectionString();
@@ -302,9 +388,10 @@ bool measure(std::vector<std::unique_ptr<Size>> &sizes)
             std::fprintf(stderr, "the window did not open\n");
             return false;
         }
+        MessageWatch messages;
         for (int k = 0; k < Saves; ++k)
             for (std::size_t i = 0; i < sizes.size(); ++i)
-                if (!saveOnce(form, *sizes[(i + k) % sizes.size()], k))
+                if (!saveOnce(form, messages, *sizes[(i + k) % sizes.size()], k))
                     return false;
     }
     // Both copies took the same rows.
@@ -331,8 +418,9 @@ bool report(const Place &place, const std::vector<std::unique_ptr<Size>> &sizes)
     for (const auto &size : sizes) {
         const double window = median(size->windowTimes);
         const double bare = median(size->bareTimes);
-        std::printf("  %9d rows  window save %.3f ms, bare transaction %.3f ms, ratio %.2f\n", size->rows, window, bare,
-                    window / bare);
+        std::printf("  %9d rows  window save %.3f ms, bare transaction and message %.3f ms, ratio %.2f (the bare "
+                    "transaction alone %.3f ms)\n",
+                    size->rows, window, bare, window / bare, median(size->sqlTimes));
         worst = std::max(worst, window / bare);
     }
     const double growth = median(sizes.back()->windowTimes) / median(sizes.front()->windowTimes);
@@ -350,6 +438,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The application as the programs start it: their font and style.
+    // A window paints as soon as the events are run, on both sides alike.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     const auto app = startApplication(argc, argv, QStringLiteral("bench_clockout_save"));
     MessageBox::setScripted(true);
     Clock::setFixed(QDateTime(QDate(2026, 5, 6), QTime(20, 31, 0)));
@@ -357,8 +448,9 @@ int main(int argc, char **argv)
     StationUser = QStringLiteral("PC01\\clerk");
     SetAttendanceSettings(QStringLiteral("2"), QStringLiteral("05"), QStringLiteral("1"));
 
-    std::printf("clerk's clock-out save (F8 in the window, until it is drawn) against the bare SQL of its statements, "
-                "medians of %d saves at each size, the sizes and the two taking turns:\n",
+    std::printf("clerk's clock-out save (F8 in the window, until its message is shown) against the bare SQL of its "
+                "statements (SQLite C interface) and the same message shown, medians of %d saves at each size, the "
+                "sizes and the two taking turns:\n",
                 Saves);
     // Other sizes may be named on the command line, for a quicker look.
     std::vector<int> rows{1000, 100000, 1000000};

@@ -7,20 +7,23 @@
 // idle client on the display, as a desktop always has one: with none, the X
 // server resets after each program ends and the next start of either side
 // pays for it. A start the display refuses is started again. The time runs
-// from the start of the process to the end of its first window's first
-// paint, as the first_window_probe plugin reports it from inside the program
-// (which is not changed for it). The programs run from a copy of the program
-// folder with the demo database, as the demo administrator (Zandrel, which
+// from the start of the process to the end of the paint that shows its
+// window's first load (the last paint before the program waits for the
+// user), as the first_window_probe plugin reports it from inside the program
+// (which is not changed for it); the end of the first paint is printed beside
+// it. The programs run from a copy of the program folder with the demo
+// database, as the demo administrator (Zandrel, which
 // needs no launch switch, without arguments), each start with a fresh runtime
 // folder on a memory file system where there is one (/dev/shm), as a login
 // session's runtime folder is. Feldrin shows a window only while it updates a
 // client workstation: it is timed on one whose shared main screen is newer,
-// and its first window is the update window. Prints the medians, the peak
-// memory and each program's ratio to the empty window; fails when a ratio
-// exceeds 2 or a program's first window is not its own main window. For
-// information only, it also times text_window (the empty window with one line
-// in the forms' font) and prints each program's ratio to it: the part of a
-// start that is the font system's own start.
+// and its first window is the update window, timed until it closes. The
+// programs are those CMake lists in programs.txt of the build folder. Prints
+// the medians, the peak memory and each program's ratio to the empty window;
+// fails when a ratio exceeds 2 or a program's first window is not its own
+// main window. For information only, it also times text_window (the empty
+// window with one line in the forms' font) and prints each program's ratio to
+// it: the part of a start that is the font system's own start.
 //
 //   bench_first_window [--runs N] [--program NAME]...   (all ten when none is named)
 #include <QCoreApplication>
@@ -52,10 +55,15 @@ constexpr int WarmUpRounds = 3;
 // Starts of one subject the display may refuse in a row before the run ends.
 constexpr int RefusedStartsAllowed = 3;
 
-const QStringList Programs = {QStringLiteral("Velmora"),  QStringLiteral("Quillet"), QStringLiteral("Brastin"),
-                              QStringLiteral("Toverin"),  QStringLiteral("Zandrel"), QStringLiteral("Mirevo"),
-                              QStringLiteral("Kestrane"), QStringLiteral("Palvix"),  QStringLiteral("Drunmel"),
-                              QStringLiteral("Feldrin")};
+// The suite's programs, one a line, as CMake writes them into the build
+// folder; empty when the file cannot be read.
+QStringList suitePrograms(const QString &buildFolder)
+{
+    QFile file(QDir(buildFolder).filePath(QStringLiteral("programs.txt")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 struct Subject {
     QString name;
@@ -65,7 +73,9 @@ struct Subject {
     QString title;
     // Puts back what the start before may have changed.
     std::function<bool()> prepare;
+    // To the paint that shows the first load, and to the first paint.
     std::vector<double> ms;
+    std::vector<double> firstMs;
     std::vector<double> peakMiB;
 };
 
@@ -203,8 +213,7 @@ Subject feldrinWorkstation(const QString &folder, const QString &binFolder)
         || !writeFile(workstation + QStringLiteral("/Feldrin.DSN"), dsnText(shared, QStringLiteral("C"))))
         return subject;
     subject.path = workstation + QStringLiteral("/Feldrin");
-    // The update is cut off at the window's first paint, before the main
-    // screen it copies last: the installed one is made older again anyway.
+    // Each start updates the installed main screen: it is made older again.
     subject.prepare = [installed, now] {
         return (QFile::exists(installed) || writeMainScreen(installed)) && setModified(installed, now.addDays(-2));
     };
@@ -235,12 +244,12 @@ StartResult startOnce(Subject &subject, QProcessEnvironment environment, const Q
                      qPrintable(subject.name));
         return StartResult::Failed;
     }
-    // "first-window <ns> <KiB> <title>"
+    // "first-window <first paint ns> <last paint ns> <KiB> <title>"
     const QString line = QString::fromUtf8(process.readAllStandardOutput())
                              .section(QStringLiteral("first-window "), 1)
                              .section(QLatin1Char('\n'), 0, 0);
     const QStringList report = line.split(QLatin1Char(' '));
-    if (report.size() < 2) {
+    if (report.size() < 3) {
         const QByteArray errors = process.readAllStandardError();
         // Qt's words for a display that refused the connection, and the suite's.
         if (errors.contains("could not connect to display") || errors.contains("no usable display"))
@@ -250,13 +259,14 @@ StartResult startOnce(Subject &subject, QProcessEnvironment environment, const Q
         return StartResult::Failed;
     }
     // A message box in front of the main window means the start went wrong.
-    const QString title = line.section(QLatin1Char(' '), 2).trimmed();
+    const QString title = line.section(QLatin1Char(' '), 3).trimmed();
     if (!subject.title.isEmpty() && title != subject.title) {
         std::fprintf(stderr, "%s showed \"%s\" first\n", qPrintable(subject.name), qPrintable(title));
         return StartResult::Failed;
     }
-    subject.ms.push_back((report.at(0).toLongLong() - start) / 1e6);
-    subject.peakMiB.push_back(report.at(1).toDouble() / 1024);
+    subject.firstMs.push_back((report.at(0).toLongLong() - start) / 1e6);
+    subject.ms.push_back((report.at(1).toLongLong() - start) / 1e6);
+    subject.peakMiB.push_back(report.at(2).toDouble() / 1024);
     return StartResult::Timed;
 }
 } // namespace
@@ -273,16 +283,22 @@ int main(int argc, char **argv)
         else if (args.at(i) == QLatin1String("--program"))
             programs << args.at(i + 1);
     }
+    const QString benchFolder = QCoreApplication::applicationDirPath();
+    const QStringList suite = suitePrograms(QDir(benchFolder).filePath(QStringLiteral("..")));
+    if (suite.isEmpty()) {
+        std::fprintf(stderr, "no list of programs (programs.txt) in the build folder above %s\n",
+                     qPrintable(benchFolder));
+        return 2;
+    }
     if (programs.isEmpty())
-        programs = Programs;
+        programs = suite;
     for (const QString &program : std::as_const(programs))
-        if (!Programs.contains(program)) {
+        if (!suite.contains(program)) {
             std::fprintf(stderr, "no program %s; the programs: %s\n", qPrintable(program),
-                         qPrintable(Programs.join(QLatin1Char(' '))));
+                         qPrintable(suite.join(QLatin1Char(' '))));
             return 2;
         }
 
-    const QString benchFolder = QCoreApplication::applicationDirPath();
     const QString binFolder = QDir(benchFolder).filePath(QStringLiteral("../bin"));
 
     // A program folder of its own: the programs, the configuration files and
@@ -382,6 +398,7 @@ int main(int argc, char **argv)
         if (round + 1 == WarmUpRounds)
             for (Subject &subject : subjects) {
                 subject.ms.clear();
+                subject.firstMs.clear();
                 subject.peakMiB.clear();
             }
     }
@@ -393,14 +410,15 @@ int main(int argc, char **argv)
                         + QStringLiteral(", one idle client held");
     const double floorMs = median(subjects.at(0).ms);
     const double textMs = median(subjects.at(1).ms);
-    std::printf("start to first window, %s, medians of %d starts each (goal: at most %.0f x the empty window;\n"
-                "the ratio to one Chinese line is for information):\n",
+    std::printf("start to the paint that shows the first load, %s, medians of %d starts each (goal: at most\n"
+                "%.0f x the empty window; the first paint and the ratio to one Chinese line are for information):\n",
                 qPrintable(platformText), runs, Goal);
     bool ok = true;
     for (size_t k = 0; k < subjects.size(); ++k) {
         const Subject &subject = subjects[k];
         const double ms = median(subject.ms);
-        std::printf("  %-16s %7.1f ms  peak %5.1f MiB", qPrintable(subject.name), ms, median(subject.peakMiB));
+        std::printf("  %-16s %7.1f ms  (first paint %6.1f ms)  peak %5.1f MiB", qPrintable(subject.name), ms,
+                    median(subject.firstMs), median(subject.peakMiB));
         if (k > 0)
             std::printf("  ratio %.2f", ms / floorMs);
         if (k > 1) {

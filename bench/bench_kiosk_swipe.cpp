@@ -1,22 +1,22 @@
 // Cost of one kiosk swipe as the kiosk makes it (the card entered in the
-// kiosk's own window, offscreen: the employee looked up, the swipe's
-// transaction, and what the kiosk does after the commit: the clock-in kiosk
+// kiosk's own window, shown offscreen: the employee looked up, the swipe's
+// transaction, what the kiosk does after the commit: the clock-in kiosk
 // reads the employee's photo extension again, decodes the photo and writes
-// its copy for the photo viewer), beside the bare work of the same result on
-// one open connection, each statement kept prepared: the lookup (with the
-// photo extension, for the clock-in kiosk), the swipe's statements in one
-// transaction, and for the clock-in kiosk the photo read once, decoded once
-// and its copy written (through a temporary name, as every file the suite
-// rewrites). The database holds a year of history; a clock-out swipe writes
-// the day's clock-out row and, from the matching clock-in and the holiday
-// test, a new overtime row with its audit row; a clock-in swipe checks the
-// day for a clock-in, writes it and, late and not on leave, a lateness row
-// with its audit row. The bare statements take their values from the same
-// pure rules, and both copies must end with the same rows. Each station runs
-// twice: with the databases on the disk (under $TMPDIR, SQLite's flush as the
-// program has it on both sides) and in memory (/dev/shm, where a flush costs
-// nothing on either side). Prints the medians, their ratio and the goal;
-// exits non-zero when a goal is missed, a swipe fails or the rows differ.
+// its copy for the photo viewer; until the window has painted the result,
+// the employee, the greetings and the photo), beside the bare work of the
+// same result on one open connection, each statement kept prepared: the
+// lookup (with the photo extension, for the clock-in kiosk), the swipe's
+// statements in one transaction, for the clock-in kiosk the photo read once,
+// decoded once and its copy written (through a temporary name, as every file
+// the suite rewrites), and a plain window painting the same texts in the
+// same places and fonts, and the same photo drawn the same way. Qt's wait
+// of 5 ms before a window's paint is set to none for both. The database holds a year of history; a clock-out swipe
+// writes the day's clock-out row and, from the matching clock-in and the holiday test, a new overtime row with its
+// audit row; a clock-in swipe checks the day for a clock-in, writes it and, late and not on leave, a lateness row with
+// its audit row. The bare statements take their values from the same pure rules, and both copies must end with the same
+// rows. Each station runs twice: with the databases on the disk (under $TMPDIR, SQLite's flush as the program has it on
+// both sides) and in memory (/dev/shm, where a flush costs nothing on either side). Prints the medians, their ratio and
+// the goal; exits non-zero when a goal is missed, a swipe fails or the rows differ.
 //
 // Goal: a swipe within 1.5 times its bare work, on the disk and in memory.
 //
@@ -25,10 +25,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,8 +38,10 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -53,6 +57,8 @@
 #include "RocDate.h"
 #include "TextHelpers.h"
 #include "TestSupport.h"
+#include "PhotoGeometry.h"
+#include "StretchImage.h"
 #include "frmPalvix.h"
 #include "frmToverin.h"
 
@@ -196,7 +202,8 @@ public:
             return false;
         const QString overtimeNumber =
             bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        if (!q.run(overtimeInsertStatement(), overtimeRowValues(overtimeNumber, code, name, plan, false, true)))
+        if (!q.run(overtimeInsertStatement(),
+                   overtimeRowValues(overtimeNumber, code, name, plan, OvertimeRow::Regular, SlotOneHours::Zero)))
             return false;
         if (!q.run(QStringLiteral(
                        "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
@@ -252,6 +259,11 @@ public:
     }
 
 private:
+public:
+    // The photo the last clock-in decoded.
+    const QImage &picture() const { return m_picture; }
+
+private:
     // The photo read once, decoded once, and its copy written under a
     // temporary name and renamed into place.
     bool photo(const QString &name)
@@ -263,7 +275,8 @@ private:
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
         reader.setAutoTransform(true);
-        if (reader.read().isNull())
+        m_picture = reader.read();
+        if (m_picture.isNull())
             return false;
         QFile copy(m_copy + QStringLiteral(".new"));
         if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
@@ -295,6 +308,114 @@ private:
     BareStatements m_statements{m_db};
     const AuditIdentity m_identity{StationUser, ComputerName()};
     QString m_photos, m_copy;
+    QImage m_picture;
+};
+
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The paints of one top-level window: each ends when the window has handled
+// the event that paints it (painted and flushed).
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Qt paints a widget window at an update it posts to a widget of it
+        // (UpdateLater), when its window asks (expose, update request), or
+        // a widget of it at once (its paint event).
+        const bool widgetPaint = (event->type() == QEvent::UpdateLater || event->type() == QEvent::Paint)
+                                 && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window;
+        const bool windowPaint = watched == m_window->windowHandle()
+                                 && (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose);
+        if (!widgetPaint && !windowPaint)
+            return false;
+        watched->event(event);
+        ++m_paints;
+        m_lastPaint = steadyNanoseconds();
+        return true;
+    }
+
+    // Forgets the paints so far: called as the work to be shown starts.
+    void start() { m_paints = 0; }
+
+    // Runs the events until the window has painted since start() and has
+    // nothing more to paint: the end of its last paint, or -1 when it
+    // painted nothing.
+    qint64 paintedAt()
+    {
+        for (int round = 0; round < 10000; ++round) {
+            const int before = m_paints;
+            QCoreApplication::processEvents();
+            if (m_paints > 0 && m_paints == before)
+                return m_lastPaint;
+        }
+        return -1;
+    }
+
+private:
+    QWidget *m_window;
+    int m_paints = 0;
+    qint64 m_lastPaint = 0;
+};
+
+// What the bare work shows: a plain window of the kiosk's size with a label
+// for each text the kiosk shows after a swipe (the employee's code and name,
+// the result, the clock-in's greetings), where the kiosk has it and in its
+// font, and the clock-in's photo fitted into the same frame and drawn as the
+// kiosk draws it (smoothly scaled).
+class BareDisplay : public QWidget
+{
+public:
+    BareDisplay(KioskWindow &kiosk, frmPalvix *clockIn)
+    {
+        resize(kiosk.size());
+        m_code = label(kiosk, kiosk.txt員工代號);
+        m_name = label(kiosk, kiosk.txt員工姓名);
+        m_result = label(kiosk, kiosk.lbl刷卡成功);
+        if (clockIn) {
+            m_encouragement = label(kiosk, clockIn->txt鼓勵用詞);
+            m_birthday = label(kiosk, clockIn->txt生日賀詞);
+            m_photoFrame = QRect(clockIn->picDst->mapTo(&kiosk, QPoint()), clockIn->picDst->size());
+            m_photo = new StretchImage(this);
+        }
+    }
+
+    // Shows one swipe's texts, and its photo when there is one.
+    void showSwipe(const QString &code, const QString &name, const QString &result, const QString &encouragement,
+                   const QString &birthday, const QImage &photo)
+    {
+        for (const auto &[box, text] : {std::pair{m_code, code}, std::pair{m_name, name}, std::pair{m_result, result},
+                                        std::pair{m_encouragement, encouragement}, std::pair{m_birthday, birthday}})
+            if (box) {
+                box->setText(text);
+                box->update();
+            }
+        if (m_photo) {
+            m_photo->setGeometry(fitPhoto(photo.size(), m_photoFrame.size()).translated(m_photoFrame.topLeft()));
+            m_photo->setPicture(photo);
+        }
+    }
+
+private:
+    QLabel *label(const KioskWindow &kiosk, const QWidget *shown)
+    {
+        auto *box = new QLabel(this);
+        box->setGeometry(QRect(shown->mapTo(&kiosk, QPoint()), shown->size()));
+        box->setFont(shown->font());
+        box->setWordWrap(true);
+        return box;
+    }
+
+    QLabel *m_code = nullptr, *m_name = nullptr, *m_result = nullptr;
+    QLabel *m_encouragement = nullptr, *m_birthday = nullptr;
+    StretchImage *m_photo = nullptr;
+    QRect m_photoFrame;
 };
 
 // Where the databases are: on the disk or in memory.
@@ -353,6 +474,16 @@ bool measure(Station station, const Place &place)
             window = std::make_unique<frmPalvix>();
         // The date and time of each swipe are set here, not by the clock.
         window->Timer1->stop();
+        window->show();
+        auto *clockIn = station == Station::ClockIn ? static_cast<frmPalvix *>(window.get()) : nullptr;
+        BareDisplay display(*window, clockIn);
+        display.show();
+        PaintWatch kioskPaints(window.get()), barePaints(&display);
+        // Whatever the first showing leaves to paint.
+        kioskPaints.start();
+        kioskPaints.paintedAt();
+        barePaints.start();
+        barePaints.paintedAt();
         BareSwipe bareSwipe(bareFile, photos, QFileInfo(kioskCopy).path() + QStringLiteral("/bare-copy.tmp"));
         // The same swipes in the same order on both copies, taking turns;
         // every one makes its derived row (overtime, or lateness of 1 to 59 minutes).
@@ -366,23 +497,36 @@ bool measure(Station station, const Place &place)
                 window->timeBox()->setText(time);
                 window->txt卡號->setText(cardOf(e));
                 MessageBox::clear();
-                QElapsedTimer timer;
-                timer.start();
+                kioskPaints.start();
+                qint64 start = steadyNanoseconds();
                 window->CardEntered();
-                kiosk.push_back(timer.nsecsElapsed() / 1e6);
-                const bool shown = station == Station::ClockOut || static_cast<frmPalvix &>(*window).HasPhoto;
-                if (!MessageBox::shown().isEmpty() || window->lbl刷卡成功->isHidden() || !shown) {
+                const qint64 kioskPainted = kioskPaints.paintedAt();
+                kiosk.push_back((kioskPainted - start) / 1e6);
+                const bool shown = !clockIn || (clockIn->HasPhoto && clockIn->imgView->isVisible());
+                if (!MessageBox::shown().isEmpty() || window->lbl刷卡成功->isHidden() || !shown || kioskPainted < 0) {
                     std::fprintf(stderr, "kiosk swipe failed%s%s\n", MessageBox::shown().isEmpty() ? "" : ": ",
                                  MessageBox::shown().isEmpty() ? "" : qPrintable(MessageBox::last().text));
                     return false;
                 }
-                timer.restart();
+                // The greetings as the kiosk's rule made them from the
+                // employee's row; the rule is pure and costs nothing beside a paint.
+                const QString encouragement = clockIn ? clockIn->txt鼓勵用詞->toPlainText() : QString();
+                const QString birthday = clockIn ? clockIn->txt生日賀詞->toPlainText() : QString();
+                barePaints.start();
+                start = steadyNanoseconds();
                 if (!(station == Station::ClockOut ? bareSwipe.swipeOut(e, date, time)
                                                    : bareSwipe.swipeIn(e, date, time))) {
                     std::fprintf(stderr, "bare swipe failed\n");
                     return false;
                 }
-                bare.push_back(timer.nsecsElapsed() / 1e6);
+                display.showSwipe(employeeOf(e), QStringLiteral("員工%1").arg(e), QStringLiteral("刷卡成功！"),
+                                  encouragement, birthday, bareSwipe.picture());
+                const qint64 barePainted = barePaints.paintedAt();
+                if (barePainted < 0) {
+                    std::fprintf(stderr, "the bare window painted nothing\n");
+                    return false;
+                }
+                bare.push_back((barePainted - start) / 1e6);
             }
         }
     }
@@ -413,6 +557,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A window paints as soon as the events are run, on both sides alike.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     // The application as the programs start it: their font and style.
     const auto app = startApplication(argc, argv, QStringLiteral("bench_kiosk_swipe"));
     MessageBox::setScripted(true);

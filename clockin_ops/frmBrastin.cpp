@@ -107,7 +107,7 @@ RecordStatus frmBrastin::ShowRecord(const QString &key)
     const QString serial = key.trimmed();
     bool found = false;
     DataRoutine routine; // a failure is the caller's to report
-    const RuleStatus read = runDataRoutine(routine, [&](Database &db) {
+    const RuleStatus shown = runDataRoutine(routine, [&](Database &db) {
         PrepareShowRecord();
         QStringList employee;
         if (!ShowRecordEmployee(db, serial,
@@ -142,7 +142,7 @@ RecordStatus frmBrastin::ShowRecord(const QString &key)
         txt遲到時間->setText(minutes);
         return status;
     });
-    if (!read || !found)
+    if (!shown || !found)
         return RecordStatus::Failed;
     txt上班星期->setText(WeekdayNameROC(txt上班日期->text().trimmed()));
     FinishShowRecord();

@@ -78,9 +78,9 @@ frmPalvix::frmPalvix(QWidget *parent) : KioskWindow(parent)
         label->setGeometry(label->x(), label->y(), twipsToPixels(9720), label->height());
 
     txt鼓勵用詞 = greetingBox(this, QStringLiteral("txt鼓勵用詞"), twipsRect(240, 5520, 9720, 900),
-                              formFont(QStringLiteral("新細明體"), 16, true), Qt::AlignLeft);
+                              formFont(QStringLiteral("新細明體"), 16, FontWeight::Bold), Qt::AlignLeft);
     txt生日賀詞 = greetingBox(this, QStringLiteral("txt生日賀詞"), twipsRect(240, 6420, 9720, 1140),
-                              formFont(QStringLiteral("標楷體"), 22, true), Qt::AlignHCenter);
+                              formFont(QStringLiteral("標楷體"), 22, FontWeight::Bold), Qt::AlignHCenter);
     QPalette purple = txt生日賀詞->palette();
     purple.setColor(QPalette::Text, vbColor(0x800080));
     txt生日賀詞->setPalette(purple);
@@ -171,9 +171,9 @@ void frmPalvix::ProcessSwipe()
     // The clock-in is stored: whatever happens to the photo now cannot undo it.
     LoadEmployeePhoto();
     if (result.repeat)
-        ShowSwipeResult(QStringLiteral("此卡已刷過！"), false);
+        ShowSwipeResult(QStringLiteral("此卡已刷過！"), SwipeSound::None);
     else
-        ShowSwipeResult(QStringLiteral("刷卡成功！"), true);
+        ShowSwipeResult(QStringLiteral("刷卡成功！"), SwipeSound::Play);
 }
 
 // ---------------------------------------------------------------------------

@@ -46,5 +46,5 @@ void frmToverin::ProcessSwipe()
             {.errorTitle = QStringLiteral("錯誤"), .parent = this, .transaction = true, .letEventsRun = false},
             [&](Database &db) { return WriteClockOutSwipe(db, swipe); }))
         return;
-    ShowSwipeResult(QStringLiteral("刷卡成功！"), true);
+    ShowSwipeResult(QStringLiteral("刷卡成功！"), SwipeSound::Play);
 }

@@ -34,6 +34,7 @@ endfunction()
 # folder of several programs names them all, each made from <executable>.cpp.
 # Each name in TESTS is tests/<folder>/<name>.cpp linking <folder>_lib;
 # TEST_SOURCES are fixtures in tests/<folder>/ compiled into each of them.
+# The programs join the global property SUITE_PROGRAMS, the one list of them.
 function(suite_program folder)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "PROGRAM;SOURCES;COMMON;LIBRARIES;TESTS;TEST_SOURCES")
   if(NOT ARG_PROGRAM OR NOT ARG_SOURCES)
@@ -45,6 +46,7 @@ function(suite_program folder)
     set(ARG_COMMON common)
   endif()
   target_link_libraries(${folder}_lib PUBLIC ${ARG_COMMON} ${ARG_LIBRARIES})
+  set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${ARG_PROGRAM})
   list(LENGTH ARG_PROGRAM programs)
   foreach(program IN LISTS ARG_PROGRAM)
     if(programs EQUAL 1)
@@ -80,8 +82,9 @@ endfunction()
 # suite_check_gui_free(<target>...)
 # Fails the configuration when a named target links Qt Widgets or Gui,
 # itself or through any library it links, or when a file in the folder of
-# one of its sources includes a header of either, so the layers meant to
-# build without widgets stay so. Called once every target exists.
+# one of its sources (or a subfolder of it) includes a header of either, so
+# the layers meant to build without widgets stay so. Called once every target
+# exists.
 function(suite_check_gui_free)
   set(failures)
   foreach(library IN LISTS ARGN)
@@ -180,9 +183,10 @@ endfunction()
 # suite_gui_includes(<out> <target>...)
 # Sets <out> to the includes of a Qt Widgets or Gui header, "file:line:
 # #include <...>", in the sources and headers of the folders of the targets'
-# sources. A file of such a folder that the target does not list counts too,
-# since a listed one may include it. Each file scanned is a dependency of
-# the configuration, so an edit is checked again at the next build.
+# sources and their subfolders. A file there that the target does not list
+# counts too, since a listed one may include it. Each file scanned is a
+# dependency of the configuration, so an edit is checked again at the next
+# build.
 function(suite_gui_includes out)
   suite_gui_header_names(gui_headers)
   set(folders)
@@ -202,7 +206,7 @@ function(suite_gui_includes out)
 
   set(failures)
   foreach(folder IN LISTS folders)
-    file(GLOB files CONFIGURE_DEPENDS LIST_DIRECTORIES false
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false
          "${folder}/*.h" "${folder}/*.hpp" "${folder}/*.cpp" "${folder}/*.cc" "${folder}/*.cxx")
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
     foreach(file IN LISTS files)

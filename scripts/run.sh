@@ -5,15 +5,15 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 PROGRAM="${1:-Velmora}"
-case "$PROGRAM" in
-  Velmora|Quillet|Brastin|Toverin|Zandrel|Mirevo|Kestrane|Palvix|Drunmel|Feldrin) ;;
-  *) echo "Unknown program: $PROGRAM"
-     echo "Programs: Velmora Quillet Brastin Toverin Zandrel Mirevo Kestrane Palvix Drunmel Feldrin"
-     exit 2 ;;
-esac
 
 ensure_packages
 build_suite
+# The suite's programs, as CMake lists them.
+if ! grep -qxF -- "$PROGRAM" "$BUILD/programs.txt"; then
+  echo "Unknown program: $PROGRAM"
+  echo "Programs: $(paste -sd " " "$BUILD/programs.txt")"
+  exit 2
+fi
 
 BIN="$BUILD/bin"
 mkdir -p "$BIN"

@@ -96,10 +96,10 @@ void StatusQueryWindow::buildWindow()
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblBannerCaption = placed(new QLabel(m_options.dateCaption + QStringLiteral("："), Picture1),
                               QStringLiteral("lblBannerCaption"), 240, 60, 2100, 480);
-    lblBannerCaption->setFont(formFont(QStringLiteral("標楷體"), 18, true));
+    lblBannerCaption->setFont(formFont(QStringLiteral("標楷體"), 18, FontWeight::Bold));
     setCaptionColour(lblBannerCaption, green);
     lbl日期 = placed(new QLabel(Picture1), QStringLiteral("lbl") + m_options.dateCaption, 2340, 60, 6000, 480);
-    lbl日期->setFont(formFont(QStringLiteral("標楷體"), 18, true));
+    lbl日期->setFont(formFont(QStringLiteral("標楷體"), 18, FontWeight::Bold));
     setCaptionColour(lbl日期, green);
 
     pic基本資料 = placed(new QFrame(this), QStringLiteral("pic基本資料"), 0, 1440, 15270, 8730);
@@ -135,7 +135,7 @@ void StatusQueryWindow::buildWindow()
     lbl統計人數->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2 = placed(new QLabel(QStringLiteral("人"), p), QStringLiteral("Label2"), 11520, 180, 300, 360);
     for (QLabel *label : {lbl統計名稱, lbl統計人數, Label2}) {
-        label->setFont(formFont(QStringLiteral("新細明體"), 12, true));
+        label->setFont(formFont(QStringLiteral("新細明體"), 12, FontWeight::Bold));
         setCaptionColour(label, 0x0000C0);
     }
 

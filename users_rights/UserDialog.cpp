@@ -414,11 +414,11 @@ void frm使用者設定::SaveRequest()
         txt密碼->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (SaveUser() == 0)
+    if (SaveUser() == SaveResult::Saved)
         accept();
 }
 
-int frm使用者設定::SaveUser()
+frm使用者設定::SaveResult frm使用者設定::SaveUser()
 {
     BusyGuard guard(m_busy);
     const QString name = cbo使用者名稱->currentText().trimmed();
@@ -426,12 +426,12 @@ int frm使用者設定::SaveUser()
         MessageBox::show(QStringLiteral("「使用者名稱」欄位不可為空白!"), QStringLiteral("錯誤"), MessageBox::Critical,
                          MessageBox::OK, this);
         cbo使用者名稱->setFocus(Qt::OtherFocusReason);
-        return 1;
+        return SaveResult::NotSaved;
     }
     if (MessageBox::show(QStringLiteral("確定儲存此筆資料?"), QStringLiteral("儲存詢問"), MessageBox::Question,
                          MessageBox::YesNo, this)
         != MessageBox::AnswerYes)
-        return 1;
+        return SaveResult::NotSaved;
 
     UserSave save;
     save.adding = EditMode() != Mode::Edit;
@@ -450,11 +450,11 @@ int frm使用者設定::SaveUser()
                                             [&](Database &db) { return writeUserAccount(db, save); });
     if (saved.isDuplicateKey()) {
         MessageBox::show(QStringLiteral("使用者名稱重複!"), TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
-        return 1;
+        return SaveResult::NotSaved;
     }
     if (!saved) {
         MessageBox::show(saved.message, TitleSaveError, MessageBox::Critical, MessageBox::OK, this);
-        return 9;
+        return SaveResult::Failed;
     }
     // A rename of the administrator's own record carries over to this program.
     if (txt管理者->text() == QLatin1String("Y")) {
@@ -463,5 +463,5 @@ int frm使用者設定::SaveUser()
     }
     MessageBox::show(QStringLiteral("資料儲存完畢!"), QStringLiteral("資料儲存"), MessageBox::Information,
                      MessageBox::OK, this);
-    return 0;
+    return SaveResult::Saved;
 }

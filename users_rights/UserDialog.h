@@ -65,8 +65,9 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     // F8 and the save button.
     void SaveRequest();
-    // 0 saved, 1 not saved for a reason shown, 9 failed (shown).
-    int SaveUser();
+    // How a save ended; the reason of either refusal is shown.
+    enum class SaveResult { Saved, NotSaved, Failed };
+    SaveResult SaveUser();
     void LoadUser();
     void LoadEmployeeNames();
     void CheckAllBoxes();

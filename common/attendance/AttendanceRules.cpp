@@ -81,10 +81,17 @@ const QStringList &newOvertimeRowColumns()
     return columns;
 }
 
+// Which of a clock-out's two overtime rows a new row is; whether its slot 1
+// starts with hours and minutes "0" or without a value.
+enum class OvertimeRow { Regular, Flexible };
+enum class SlotOneHours { None, Zero };
+
 // The values every new overtime row starts with before its slots are written.
-ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, const OvertimePlan &plan, bool flexible,
-                            bool zeroSlot1)
+ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, const OvertimePlan &plan,
+                            OvertimeRow kind, SlotOneHours slotOne)
 {
+    const bool flexible = kind == OvertimeRow::Flexible;
+    const bool zeroSlot1 = slotOne == SlotOneHours::Zero;
     const QVariant none = noTextValue();
     const QVariant zero = QStringLiteral("0");
     QVariantList values{number, owner.employeeCode.trimmed(), owner.employeeName.trimmed(), plan.overtimeDate,
@@ -306,7 +313,8 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
         if (!status)
             return status;
         ColumnValues row =
-            newOvertimeRow(keys.regular, owner, plan, false, !plan.holiday || options.zeroSlot1OnNewHolidayRow);
+            newOvertimeRow(keys.regular, owner, plan, OvertimeRow::Regular,
+                           !plan.holiday || options.zeroSlot1OnNewHolidayRow ? SlotOneHours::Zero : SlotOneHours::None);
         for (const OvertimeSlot &slot : plan.regular)
             setSlot(row, slot);
         if (!row.insert(db, QStringLiteral("加班資料")))
@@ -334,7 +342,7 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
         status = DailySerialNumber(db, SerialTable::Overtime, plan.overtimeDate, &keys.flexible);
         if (!status)
             return status;
-        flexible = newOvertimeRow(keys.flexible, owner, plan, true, false);
+        flexible = newOvertimeRow(keys.flexible, owner, plan, OvertimeRow::Flexible, SlotOneHours::None);
     }
     setSlot(flexible, plan.flexible->slot);
     flexible.set(slotColumns(2).rate, plan.flexible->rate);

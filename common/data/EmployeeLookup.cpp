@@ -6,7 +6,7 @@
 #include "Database.h"
 #include "EmployeeRecord.h"
 
-RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, bool currentOnly,
+RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringList &columns, EmployeeScope scope,
                                std::optional<QStringList> *found)
 {
     found->reset();
@@ -14,7 +14,7 @@ RuleStatus lookupEmployeeByKey(Database &db, const QString &key, const QStringLi
         return RuleStatus::fromDatabase(db);
     QString sql = QStringLiteral("SELECT %1 FROM 人事資料 WHERE (員工代號 = ? OR 員工姓名 = ? OR 卡號 = ?)")
                       .arg(employeeSelectList(columns));
-    if (currentOnly)
+    if (scope == EmployeeScope::Current)
         sql += QStringLiteral(" AND ") + CurrentEmployeeCondition;
     CachedQuery query = db.prepareCached(sql);
     if (!db.exec(query, {key, key, key}))

@@ -52,9 +52,12 @@ QString column(const QString &name)
     return QStringLiteral("o.") + name;
 }
 
+enum class SortDirection { Ascending, Descending };
+
 // Columns from `from` on, each ascending or descending.
-QString sortFrom(const QStringList &columns, qsizetype from, bool descending)
+QString sortFrom(const QStringList &columns, qsizetype from, SortDirection direction)
 {
+    const bool descending = direction == SortDirection::Descending;
     QStringList sort;
     for (qsizetype i = from; i < columns.size(); ++i)
         sort << column(columns.at(i)) + (descending ? QStringLiteral(" DESC") : QString());
@@ -127,7 +130,7 @@ QList<Seek> seeksAfter(const QStringList &columns, const QVariantList &values)
             seek.where << column(columns.at(i)) + QStringLiteral(" > ?");
             seek.values << values.at(i);
         }
-        seek.orderBy = sortFrom(columns, i, false);
+        seek.orderBy = sortFrom(columns, i, SortDirection::Ascending);
         seeks << seek;
     }
     return seeks;
@@ -146,7 +149,7 @@ QList<Seek> seeksBefore(const QStringList &columns, const QVariantList &values)
             addEqual(smaller, column(columns.at(j)), values.at(j));
         smaller.where << column(columns.at(i)) + QStringLiteral(" < ?");
         smaller.values << values.at(i);
-        smaller.orderBy = sortFrom(columns, i, true);
+        smaller.orderBy = sortFrom(columns, i, SortDirection::Descending);
         seeks << smaller;
         if (i == columns.size() - 1)
             continue; // the key is never NULL
@@ -154,16 +157,16 @@ QList<Seek> seeksBefore(const QStringList &columns, const QVariantList &values)
         for (qsizetype j = 0; j < i; ++j)
             addEqual(none, column(columns.at(j)), values.at(j));
         none.where << column(columns.at(i)) + QStringLiteral(" IS NULL");
-        none.orderBy = sortFrom(columns, i + 1, true);
+        none.orderBy = sortFrom(columns, i + 1, SortDirection::Descending);
         seeks << none;
     }
     return seeks;
 }
 
-Seek wholeOrder(const BrowseOrder &order, bool newestFirst)
+Seek wholeOrder(const BrowseOrder &order, SortDirection direction)
 {
     Seek seek;
-    seek.orderBy = sortFrom(order.orderColumns(), 0, newestFirst);
+    seek.orderBy = sortFrom(order.orderColumns(), 0, direction);
     return seek;
 }
 
@@ -187,7 +190,7 @@ BrowseResult latestRecord(Database &db, const BrowseOrder &order)
     if (!db.open())
         return failed(db);
     bool found = false;
-    if (!firstOf(db, order, wholeOrder(order, true), &result.serial, &found))
+    if (!firstOf(db, order, wholeOrder(order, SortDirection::Descending), &result.serial, &found))
         return failed(db);
     result.status = found ? RecordStatus::Done : RecordStatus::NotFound;
     return result;
@@ -203,7 +206,10 @@ BrowseResult browseStep(Database &db, const BrowseOrder &order, BrowseDirection 
     bool found = false;
     QString serial;
     if (direction == BrowseDirection::First || direction == BrowseDirection::Last) {
-        if (!firstOf(db, order, wholeOrder(order, direction == BrowseDirection::Last), &serial, &found))
+        if (!firstOf(db, order,
+                     wholeOrder(order, direction == BrowseDirection::Last ? SortDirection::Descending
+                                                                          : SortDirection::Ascending),
+                     &serial, &found))
             return failed(db);
         if (found)
             result.serial = serial;
@@ -224,7 +230,7 @@ BrowseResult browseStep(Database &db, const BrowseOrder &order, BrowseDirection 
         return failed(db);
     if (!key->next()) {
         // Not in the order: a walk that never met it ends past the last row.
-        if (!firstOf(db, order, wholeOrder(order, true), &serial, &found))
+        if (!firstOf(db, order, wholeOrder(order, SortDirection::Descending), &serial, &found))
             return failed(db);
         if (!found)
             return result; // nothing to move through

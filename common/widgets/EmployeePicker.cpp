@@ -42,9 +42,12 @@ bool gridColor(const QString &text, QColor *colour)
     return ok;
 }
 
-// The cells as the list shows them: untrimmed, a NULL as "".
-bool readEmployees(Database &db, const QString &filter, bool byFilter, QVector<QStringList> *rows)
+// The cells as the list shows them: untrimmed, a NULL as "". Every current
+// employee, or those whose code or name holds `filter`.
+enum class EmployeeRows { All, Filtered };
+bool readEmployees(Database &db, const QString &filter, EmployeeRows which, QVector<QStringList> *rows)
 {
+    const bool byFilter = which == EmployeeRows::Filtered;
     QString sql =
         QStringLiteral("SELECT ") + employeeSelectList(FullEmployeeColumns) + QStringLiteral(" FROM 人事資料 WHERE ");
     if (byFilter)
@@ -247,9 +250,9 @@ void frm人事輔助視窗::LoadEmployeeList(const QString &filter)
 {
     QVector<QStringList> rows;
     const RuleStatus read = runDataRoutine({QStringLiteral("取得所有人事資料錯誤"), this}, [&](Database &db) {
-        bool ok = db.open() && readEmployees(db, filter, true, &rows);
+        bool ok = db.open() && readEmployees(db, filter, EmployeeRows::Filtered, &rows);
         if (ok && rows.isEmpty())
-            ok = readEmployees(db, filter, false, &rows);
+            ok = readEmployees(db, filter, EmployeeRows::All, &rows);
         return RuleStatus::fromDatabase(db, ok);
     });
     if (!read)

@@ -13,7 +13,7 @@ constexpr int LastListRow = 16350;
 
 void InitGrid(int heightTwips, SheetGrid *grid)
 {
-    grid->setRowHeights(1, grid->lastRow(), heightTwips, true);
+    grid->setRowHeights(1, grid->lastRow(), heightTwips, SheetGrid::LaterRows::Same);
 }
 
 void ClearGrid(SheetGrid *grid)

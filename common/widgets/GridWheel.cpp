@@ -19,7 +19,7 @@ int topRowOf(QTableView *grid)
 
 void setTopRow(QTableView *grid, int row)
 {
-    // The scroll bar clamps a row past the last full page, as the grid did.
+    // A row past the last full page stops at it: the scroll bar clamps it.
     if (grid->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
         grid->verticalScrollBar()->setValue(row);
     else

@@ -118,7 +118,7 @@ void KioskWindow::buildKiosk(const KioskOptions &options)
     Picture1->setPalette(banner);
     lbl名稱 = new QLabel(options.caption, Picture1);
     lbl名稱->setObjectName(QStringLiteral("lbl名稱"));
-    lbl名稱->setFont(formFont(QStringLiteral("標楷體"), 28, true));
+    lbl名稱->setFont(formFont(QStringLiteral("標楷體"), 28, FontWeight::Bold));
     lbl名稱->setAlignment(Qt::AlignCenter);
     lbl名稱->setGeometry(0, 0, Picture1->width(), Picture1->height());
     setCaptionColour(lbl名稱, 0xFFFFFF);
@@ -153,7 +153,7 @@ void KioskWindow::buildKiosk(const KioskOptions &options)
     scmd確定->setFocusPolicy(Qt::TabFocus);
     connect(scmd確定, &QPushButton::clicked, this, &KioskWindow::scmd確定_Click);
 
-    const QFont resultFont = formFont(QStringLiteral("標楷體"), 24, true);
+    const QFont resultFont = formFont(QStringLiteral("標楷體"), 24, FontWeight::Bold);
     lbl刷卡成功 = new QLabel(QStringLiteral("刷卡成功！"), this);
     lbl刷卡成功->setObjectName(QStringLiteral("lbl刷卡成功"));
     setCaptionColour(lbl刷卡成功, 0xFF0000);
@@ -268,7 +268,9 @@ void KioskWindow::Toolbar1_ButtonClick(const QString &key)
 {
     if (m_busy || key != QLatin1String("exit"))
         return;
-    if (Form_QueryUnload(true))
+    // The toolbar's exit is the user's own request.
+    const bool fromUser = true;
+    if (Form_QueryUnload(fromUser))
         Unload();
 }
 
@@ -383,7 +385,9 @@ void KioskWindow::LoadEmployee(const QString &key)
     swipingEmployee = {};
     std::optional<QStringList> found;
     if (runDataRoutine({QStringLiteral("依員工代號取得員工資料錯誤"), this},
-                       [&](Database &db) { return lookupEmployeeByKey(db, key, employeeColumns(), true, &found); })
+                       [&](Database &db) {
+                           return lookupEmployeeByKey(db, key, employeeColumns(), EmployeeScope::Current, &found);
+                       })
         && found) {
         FillEmployeeRecord(*found);
         swipingEmployee = AttendanceEmployee::fromRow(*found, employeeColumns());
@@ -420,11 +424,11 @@ void KioskWindow::FailedSwipe()
     FocusCardBox();
 }
 
-void KioskWindow::ShowSwipeResult(const QString &text, bool sound)
+void KioskWindow::ShowSwipeResult(const QString &text, SwipeSound sound)
 {
     lbl刷卡成功->setText(text);
     lbl刷卡成功->show();
-    if (sound)
+    if (sound == SwipeSound::Play)
         PlaySwipeSound();
     txt卡號->clear();
     m_reasonBox->setCurrentIndex(m_reasonBox->count() > 0 ? 0 : -1);

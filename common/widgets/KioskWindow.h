@@ -141,7 +141,8 @@ protected:
 
     // A recorded swipe: the result label with `text`, the sound when asked
     // for, the card box and the reason box emptied.
-    void ShowSwipeResult(const QString &text, bool sound);
+    enum class SwipeSound { None, Play };
+    void ShowSwipeResult(const QString &text, SwipeSound sound);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool Form_QueryUnload(bool fromUser) override;

@@ -151,7 +151,7 @@ bool RecordPagesWindow::isCriteriaOpen() const
     return frame查詢條件->isVisible();
 }
 
-void RecordPagesWindow::openCriteria(bool open)
+void RecordPagesWindow::setCriteriaOpen(bool open)
 {
     frame查詢條件->setVisible(open);
     if (open)
@@ -162,7 +162,7 @@ void RecordPagesWindow::EnterQueryMode()
 {
     setQueryButtonsEnabled(true);
     CurrentMode = Mode::Query;
-    openCriteria(false);
+    setCriteriaOpen(false);
     SetMode(Mode::Query);
     setRecordButtonsEnabled(false);
     if (QueryDefaultsPending) {
@@ -232,12 +232,12 @@ void RecordPagesWindow::RunQuery()
 void RecordPagesWindow::scmd查詢條件_Click()
 {
     setQueryButtonsEnabled(false);
-    openCriteria(true);
+    setCriteriaOpen(true);
 }
 
 void RecordPagesWindow::scmd確定_Click()
 {
-    openCriteria(false);
+    setCriteriaOpen(false);
     setQueryButtonsEnabled(true);
     RunQuery();
     MSHFlexGrid1->setFocus();
@@ -245,7 +245,7 @@ void RecordPagesWindow::scmd確定_Click()
 
 void RecordPagesWindow::scmd取消_Click()
 {
-    openCriteria(false);
+    setCriteriaOpen(false);
     setQueryButtonsEnabled(true);
     if (m_options.cancelKeepsViewButton)
         scmd看此資料->setEnabled(QueryModel->rowCount() > 0);
@@ -259,17 +259,17 @@ QString RecordPagesWindow::CurrentRowKey() const
     return QueryModel->text(current.row(), QueryModel->columnCount() - 1);
 }
 
-void RecordPagesWindow::openCurrentRow(bool needKey)
+void RecordPagesWindow::openCurrentRow(RowKey rowKey)
 {
     const QString key = CurrentRowKey();
-    if (needKey && key.trimmed().isEmpty())
+    if (rowKey == RowKey::Required && key.trimmed().isEmpty())
         return;
     OpenRecordForEdit(key);
 }
 
 void RecordPagesWindow::scmd看此資料_Click()
 {
-    openCurrentRow(false);
+    openCurrentRow(RowKey::Optional);
 }
 
 void RecordPagesWindow::scmd回前畫面_查詢_Click()
@@ -286,7 +286,7 @@ void RecordPagesWindow::buildPrintPage()
     QWidget *page = pic列印;
     PrintRows = new SnapshotModel(this);
     auto *heading = placedOnPage(new QLabel(QStringLiteral("條件設定"), page), "Label21", 2280, 960, 1500, 360);
-    heading->setFont(formFont(QStringLiteral("新細明體"), 14, true));
+    heading->setFont(formFont(QStringLiteral("新細明體"), 14, FontWeight::Bold));
     auto *options = placedOnPage(new QFrame(page), "SSPanel21", 2280, 1440, 6015, 615);
     options->setFrameStyle(QFrame::Panel | QFrame::Raised);
     const char *captions[] = {"列印單筆", "列印全部", "列印範圍"};
@@ -314,8 +314,10 @@ void RecordPagesWindow::buildPrintPage()
     ssc列印 = pageButton(page, "ssc列印", "列印", 13740, 720, 1215, 885);
     ssc預覽列印 = pageButton(page, "ssc預覽列印", "預覽列印", 13740, 1980, 1215, 885);
     ssc回前畫面_列印 = pageButton(page, "ssc回前畫面_列印", "回前畫面", 13740, 3240, 1215, 885);
-    connect(ssc列印, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintReport(false); }); });
-    connect(ssc預覽列印, &QPushButton::clicked, this, [this] { runGuarded([this] { PrintReport(true); }); });
+    connect(ssc列印, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { PrintReport(PrintTarget::Printer); }); });
+    connect(ssc預覽列印, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { PrintReport(PrintTarget::Preview); }); });
     connect(ssc回前畫面_列印, &QPushButton::clicked, this,
             [this] { runGuarded([this] { ssc回前畫面_列印_Click(); }); });
 
@@ -353,7 +355,7 @@ void RecordPagesWindow::sopt條件設定_Click(int index)
         txt列印範圍[0]->setFocus();
 }
 
-bool RecordPagesWindow::PrintReport(bool)
+bool RecordPagesWindow::PrintReport(PrintTarget)
 {
     PrintStartDate = txt列印範圍[0]->text().trimmed();
     PrintEndDate = txt列印範圍[1]->text().trimmed();
@@ -363,14 +365,14 @@ bool RecordPagesWindow::PrintReport(bool)
     DataRoutine routine;
     routine.letEventsRun = false;
     const RuleStatus status = runDataRoutine(routine, [this](Database &db) {
-        if (const RuleStatus status = SelectPrintRows(db, PrintRows); !status)
-            return status;
+        if (const RuleStatus selected = SelectPrintRows(db, PrintRows); !selected)
+            return selected;
         if (PrintRows->rowCount() == 0)
             return RuleStatus();
         QString name;
         bool found = false;
-        if (const RuleStatus status = readCompanyName(db, &name, &found); !status)
-            return status;
+        if (const RuleStatus read = readCompanyName(db, &name, &found); !read)
+            return read;
         if (!found)
             return RuleStatus::failed(QStringLiteral("公司基本資料無任何資料!"));
         CompanyName = name;
@@ -430,7 +432,7 @@ void RecordPagesWindow::ReturnToPreviousMode()
 void RecordPagesWindow::ControlKeyDown(QWidget *control, int key, Qt::KeyboardModifiers modifiers)
 {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && control == static_cast<QWidget *>(MSHFlexGrid1))
-        runGuarded([this] { openCurrentRow(true); });
+        runGuarded([this] { openCurrentRow(RowKey::Required); });
     KeyedRecordWindow::ControlKeyDown(control, key, modifiers);
 }
 
@@ -449,7 +451,7 @@ bool RecordPagesWindow::ControlEvent(QWidget *control, QEvent *event)
     // The right button opens the current row, not the one under the pointer.
     if (event->type() == QEvent::MouseButtonPress && MSHFlexGrid1 && control == MSHFlexGrid1->viewport()
         && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        runGuarded([this] { openCurrentRow(true); });
+        runGuarded([this] { openCurrentRow(RowKey::Required); });
         return true;
     }
     return KeyedRecordWindow::ControlEvent(control, event);

@@ -94,9 +94,10 @@ public:
     // Fills PrintStartDate and PrintEndDate (and what ReadPrintRange adds),
     // selects the range's rows into PrintRows and reads CompanyName; false
     // when the range holds no record or the database failed (both already
-    // reported). No report is made here: `preview` is for the report and is
+    // reported). No report is made here: `target` is for the report and is
     // not read.
-    bool PrintReport(bool preview);
+    enum class PrintTarget { Printer, Preview };
+    bool PrintReport(PrintTarget target);
     void sopt條件設定_Click(int index);
     void ssc回前畫面_列印_Click();
 
@@ -151,8 +152,11 @@ private:
     void buildPrintPage();
     // The back buttons: to the mode the last toolbar button left.
     void ReturnToPreviousMode();
-    void openCurrentRow(bool needKey);
-    void openCriteria(bool open);
+    // The query list's current row opened for edit; with RowKey::Required
+    // only when the row has a key.
+    enum class RowKey { Optional, Required };
+    void openCurrentRow(RowKey key);
+    void setCriteriaOpen(bool open);
     void setQueryButtonsEnabled(bool enabled);
 
     PageOptions m_options;

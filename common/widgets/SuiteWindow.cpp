@@ -1,7 +1,5 @@
 #include "SuiteWindow.h"
 
-#include "Application.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QThread>
@@ -54,8 +52,6 @@ void SuiteWindow::closeEvent(QCloseEvent *event)
 bool SuiteWindow::event(QEvent *event)
 {
     const bool result = QWidget::event(event);
-    if (event->type() == QEvent::Show && isWindow())
-        readyWindowPicture(this);
     if (event->type() == QEvent::WindowActivate) {
         Form_Activate();
     } else if (event->type() == QEvent::Show && FirstActivation) {

@@ -1,21 +1,14 @@
 #include "Application.h"
 
-#include <QBackingStore>
 #include <QByteArray>
 #include <QFont>
-#include <QImage>
 #include <QList>
-#include <QThreadPool>
-#include <QWidget>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "PanelStyle.h"
 #include "Screen.h"
@@ -85,12 +78,6 @@ std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QSt
     std::thread fontConfiguration([] { FcInit(); });
     auto application = std::make_unique<QApplication>(argc, argv);
     fontConfiguration.join();
-    // Qt hands every fill of a hundred rows or more to its pool of threads,
-    // one for each core. A form's first paint makes some eighty of them (a
-    // list's scroll bar and lines, a frame), each small: waking a thread on
-    // every core for each costs the paint more than the threads save, where
-    // one thread, kept busy by the whole run of them, does not.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
     qInstallMessageHandler(previous);
     g_held = nullptr;
     for (const HeldMessage &message : std::as_const(held)) {
@@ -105,27 +92,4 @@ std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QSt
     QApplication::setFont(font);
     installPanelStyle();
     return application;
-}
-
-void readyWindowPicture(QWidget *window)
-{
-    if (!window || !window->isWindow())
-        return;
-    QBackingStore *store = window->backingStore();
-    if (!store)
-        return;
-    // The size the first paint asks for; asked again, it is kept as it is.
-    store->resize(window->size());
-    const QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return;
-    const auto *image = static_cast<const QImage *>(device);
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto begin = std::uintptr_t(image->constBits());
-    const std::uintptr_t first = begin & ~(page - 1);
-    const std::uintptr_t end = begin + std::uintptr_t(image->sizeInBytes());
-#ifdef MADV_POPULATE_WRITE
-    // Since Linux 5.14; before it, the first paint maps the pages as it goes.
-    madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
-#endif
 }

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class QWidget;
-
 // The exit status of a program that ended at start.
 inline constexpr int StartFailureStatus = 1;
 
@@ -20,10 +18,3 @@ QString alreadyRunningReason();
 // display named, or one that does not answer), the program says so in one
 // line and ends with StartFailureStatus instead of aborting.
 std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QString &program);
-
-// The memory `window` is drawn into, made and mapped in one call before its
-// first paint. A form fills megabytes at its first paint, and mapping them
-// page by page as the paint reaches them costs a fault for each, dear on a
-// virtual machine. Call it as the window is shown; the paint then draws into
-// the same memory.
-void readyWindowPicture(QWidget *window);

@@ -117,8 +117,12 @@ void arrowHead(QPainter &p, qreal tipX, int direction)
     p.drawPolygon(QPolygonF{{tipX, 16}, {baseX, 8}, {baseX, 24}});
 }
 
-void media(QPainter &p, int direction, bool toTheEnd)
+// The two arrow heads of a media button, with a bar after them for the one
+// that goes to the end.
+enum class EndBar { Without, With };
+void media(QPainter &p, int direction, EndBar bar)
 {
+    const bool toTheEnd = bar == EndBar::With;
     p.setPen(outlinePen(Outline, 1));
     p.setBrush(Blue);
     // Mirrored for the left-pointing pictures, so both are drawn alike.
@@ -135,19 +139,19 @@ void media(QPainter &p, int direction, bool toTheEnd)
 
 void skipBackward(QPainter &p)
 {
-    media(p, -1, true);
+    media(p, -1, EndBar::With);
 }
 void seekBackward(QPainter &p)
 {
-    media(p, -1, false);
+    media(p, -1, EndBar::Without);
 }
 void seekForward(QPainter &p)
 {
-    media(p, 1, false);
+    media(p, 1, EndBar::Without);
 }
 void skipForward(QPainter &p)
 {
-    media(p, 1, true);
+    media(p, 1, EndBar::With);
 }
 
 void disk(QPainter &p)

@@ -29,7 +29,7 @@ quint32 vbColorNumber(const QColor &colour)
     return quint32(colour.red()) + 256u * quint32(colour.green()) + 65536u * quint32(colour.blue());
 }
 
-QFont formFont(const QString &face, double pointSize, bool bold)
+QFont formFont(const QString &face, double pointSize, FontWeight weight)
 {
     QString family = face;
     if (face == QStringLiteral("新細明體") || face == QStringLiteral("細明體"))
@@ -38,7 +38,7 @@ QFont formFont(const QString &face, double pointSize, bool bold)
         family = QStringLiteral("AR PL UKai TW");
     QFont font(family);
     font.setPointSizeF(pointSize);
-    font.setBold(bold);
+    font.setBold(weight == FontWeight::Bold);
     return font;
 }
 

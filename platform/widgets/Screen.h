@@ -22,4 +22,5 @@ quint32 vbColorNumber(const QColor &colour);
 void setCaptionColour(QWidget *widget, quint32 colour);
 
 // "新細明體" and "標楷體" fall back to AR PL UMing TW and AR PL UKai TW.
-QFont formFont(const QString &face, double pointSize, bool bold = false);
+enum class FontWeight { Regular, Bold };
+QFont formFont(const QString &face, double pointSize, FontWeight weight = FontWeight::Regular);

@@ -911,11 +911,11 @@ void SheetGrid::setColumnHidden(int column, bool hidden)
     emitLayoutChanged();
 }
 
-void SheetGrid::setRowHeights(int firstRow, int lastRowToSet, int twips, bool asDefault)
+void SheetGrid::setRowHeights(int firstRow, int lastRowToSet, int twips, LaterRows laterRows)
 {
     const int pixels = qMax(1, twipsToPixels(twips));
     QHeaderView *rows = m_view->verticalHeader();
-    if (asDefault)
+    if (laterRows == LaterRows::Same)
         rows->setDefaultSectionSize(pixels); // every row not sized on its own follows
     for (int r = qMax(1, firstRow); r <= qMin(lastRowToSet, lastRow()); ++r)
         if (rows->sectionSize(r - 1) != pixels)

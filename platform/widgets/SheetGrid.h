@@ -152,9 +152,10 @@ public:
     bool isColumnHidden(int column) const;
     void setColumnHidden(int column, bool hidden);
 
-    // Rows `firstRow` to `lastRow` become `twips` high; with `asDefault` so
-    // does every row that comes into use later.
-    void setRowHeights(int firstRow, int lastRow, int twips, bool asDefault);
+    // Rows `firstRow` to `lastRow` become `twips` high; with
+    // LaterRows::Same so does every row that comes into use later.
+    enum class LaterRows { Unchanged, Same };
+    void setRowHeights(int firstRow, int lastRow, int twips, LaterRows laterRows);
     int rowHeight(int row) const; // twips
 
     // --- Cells -----------------------------------------------------------

@@ -36,7 +36,8 @@ signals:
     void buttonClicked(const QString &key);
 };
 
-// A status bar of fixed panels addressed by 1-based index, like the original.
+// A status bar of fixed panels, addressed by index from 1; an index without a
+// panel is ignored.
 class PanelStatusBar : public QStatusBar
 {
     Q_OBJECT

@@ -58,7 +58,7 @@ inline void resetProcess()
 
 struct Window : record_window_test::WindowFixture<frmBrastin> {
     explicit Window(bool withClockIns = true)
-        : WindowFixture([withClockIns](TempDatabase &temp) { return seedCompany(temp, withClockIns); })
+        : WindowFixture([withClockIns](TempDatabase &db) { return seedCompany(db, withClockIns); })
     { }
 };
 

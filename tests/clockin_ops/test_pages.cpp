@@ -214,7 +214,7 @@ void TestBrastinPages::printRange()
     form.txt列印範圍[0]->clear();
     form.txt列印範圍[1]->clear();
     form.txt列印範圍[2]->setText(QStringLiteral("GONE"));
-    QVERIFY(form.PrintReport(true));
+    QVERIFY(form.PrintReport(RecordPagesWindow::PrintTarget::Preview));
     QCOMPARE(PrintStartDate, QString());
     QCOMPARE(PrintEndDate, QStringLiteral("9999999"));
     QCOMPARE(PrintKeyword, QStringLiteral("GONE"));

@@ -62,7 +62,7 @@ inline bool seed(TempDatabase &temp, bool withClockOuts)
 
 struct Fixture : record_window_test::WindowFixture<frmVelmora> {
     explicit Fixture(bool withClockOuts = true)
-        : WindowFixture([withClockOuts](TempDatabase &temp) { return seed(temp, withClockOuts); })
+        : WindowFixture([withClockOuts](TempDatabase &db) { return seed(db, withClockOuts); })
     { }
 };
 

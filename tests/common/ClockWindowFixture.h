@@ -165,7 +165,7 @@ inline QColor captionColour(QWidget *widget, QPalette::ColorRole role = QPalette
 
 struct Fixture : record_window_test::WindowFixture<BareClockWindow> {
     explicit Fixture(bool withRecords = true)
-        : WindowFixture([withRecords](TempDatabase &temp) { return seed(temp, withRecords); })
+        : WindowFixture([withRecords](TempDatabase &db) { return seed(db, withRecords); })
     { }
 };
 

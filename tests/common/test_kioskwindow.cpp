@@ -73,7 +73,7 @@ protected:
             MessageBox::show(QStringLiteral("database is locked"), QStringLiteral("錯誤"), MessageBox::Critical);
             return;
         }
-        ShowSwipeResult(QStringLiteral("刷卡成功！"), true);
+        ShowSwipeResult(QStringLiteral("刷卡成功！"), SwipeSound::Play);
     }
 };
 

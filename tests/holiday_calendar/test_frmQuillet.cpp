@@ -42,7 +42,7 @@ bool seedHolidays(TempDatabase &temp, const QStringList &dates)
 
 struct Fixture : record_window_test::WindowFixture<frmQuillet> {
     explicit Fixture(const QStringList &dates = {"1130101", "1130228", "1130404"})
-        : WindowFixture([dates](TempDatabase &temp) { return seedHolidays(temp, dates); })
+        : WindowFixture([dates](TempDatabase &db) { return seedHolidays(db, dates); })
     { }
 };
 

@@ -310,7 +310,7 @@ private slots:
         else if (op[0] == QLatin1String("rows"))
             s.grid->setLastRow(n);
         else if (op[0] == QLatin1String("heights"))
-            s.grid->setRowHeights(1, s.grid->lastRow(), n, true);
+            s.grid->setRowHeights(1, s.grid->lastRow(), n, SheetGrid::LaterRows::Same);
         else if (op[0] == QLatin1String("drag"))
             s.grid->view()->horizontalHeader()->resizeSection(n - 1, 200);
         QTEST(int(s.log.count(QStringLiteral("layout"))), "notifications");
@@ -349,7 +349,7 @@ private slots:
         SheetGrid grid;
         grid.setLastColumn(1);
         grid.setLastRow(5);
-        grid.setRowHeights(1, 5, 400, true);
+        grid.setRowHeights(1, 5, 400, SheetGrid::LaterRows::Same);
         const int pixels = twipsToPixels(400);
         QCOMPARE(grid.view()->verticalHeader()->sectionSize(4), pixels);
         QCOMPARE(grid.rowHeight(1), pixels * 15);
@@ -357,7 +357,7 @@ private slots:
         grid.setLastRow(50);
         QCOMPARE(grid.view()->verticalHeader()->sectionSize(49), pixels);
         // Not as default: only those rows.
-        grid.setRowHeights(2, 3, 600, false);
+        grid.setRowHeights(2, 3, 600, SheetGrid::LaterRows::Unchanged);
         QCOMPARE(grid.view()->verticalHeader()->sectionSize(1), twipsToPixels(600));
         QCOMPARE(grid.view()->verticalHeader()->sectionSize(3), pixels);
         grid.setLastRow(60);

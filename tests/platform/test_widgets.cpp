@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QBackingStore>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,12 +10,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <algorithm>
-#include <cstdint>
-#include <sys/mman.h>
-#include <unistd.h>
-#include <vector>
 
 #include "Application.h"
 #include "Clock.h"
@@ -304,56 +297,6 @@ private slots:
             QCOMPARE(style.standardIcon(which).pixmap(QSize(16, 16), 1.0).cacheKey(),
                      builtInPicture(which).pixmap(QSize(16, 16), 1.0).cacheKey());
         QVERIFY(!style.standardIcon(QStyle::SP_MessageBoxCritical).isNull());
-    }
-
-    // The memory a window is drawn into is mapped before its first paint,
-    // and that paint draws into it: the window's size asked for again by the
-    // paint keeps it.
-    void windowPictureReadyBeforeFirstPaint()
-    {
-#ifndef MADV_POPULATE_WRITE
-        QSKIP("the system cannot map memory ahead");
-#else
-        const long page = sysconf(_SC_PAGESIZE);
-        void *probe = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        QVERIFY(probe != MAP_FAILED);
-        const bool supported = madvise(probe, size_t(page), MADV_POPULATE_WRITE) == 0;
-        munmap(probe, size_t(page));
-        if (!supported)
-            QSKIP("the running kernel cannot map memory ahead");
-
-        struct Window : QWidget {
-            const uchar *readied = nullptr;
-            bool resident = false;
-            bool event(QEvent *event) override
-            {
-                if (event->type() == QEvent::Show) {
-                    readyWindowPicture(this);
-                    const auto *image = static_cast<const QImage *>(backingStore()->paintDevice());
-                    readied = image->constBits();
-                    resident = allResident(image->constBits(), image->sizeInBytes());
-                }
-                return QWidget::event(event);
-            }
-            static bool allResident(const uchar *bits, qsizetype bytes)
-            {
-                const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-                const std::uintptr_t first = std::uintptr_t(bits) & ~(page - 1);
-                const std::uintptr_t end = std::uintptr_t(bits) + std::uintptr_t(bytes);
-                std::vector<unsigned char> pages((end - first + page - 1) / page);
-                if (mincore(reinterpret_cast<void *>(first), end - first, pages.data()) != 0)
-                    return false;
-                return std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
-            }
-        } window;
-        window.resize(800, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.readied);
-        QVERIFY(window.resident);
-        QCoreApplication::processEvents();
-        QCOMPARE(static_cast<const QImage *>(window.backingStore()->paintDevice())->constBits(), window.readied);
-#endif
     }
 
     void statusPanels()

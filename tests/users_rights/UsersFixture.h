@@ -50,7 +50,7 @@ inline void resetProcess()
 
 template <typename Form>
 struct Window : record_window_test::WindowFixture<Form> {
-    Window() : record_window_test::WindowFixture<Form>([](TempDatabase &temp) { seedCompany(temp); }) { }
+    Window() : record_window_test::WindowFixture<Form>([](TempDatabase &db) { seedCompany(db); }) { }
 };
 
 // The signed-in user's rights as every program loads them at start-up.
