@@ -14,6 +14,25 @@
 
 #include <sqlite3.h>
 
+// Binds a value of Qt as SQLite keeps it: NULL, an integer, or UTF-8 text.
+inline void bindQtValue(sqlite3_stmt *statement, int at, const QVariant &value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(statement, at);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(statement, at, value.toLongLong());
+        return;
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(statement, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 class CStatements
 {
 public:
@@ -56,7 +75,7 @@ public:
         }
         m_current = found.value();
         for (int i = 0; i < values.size(); ++i)
-            bind(i + 1, values.at(i));
+            bindQtValue(m_current, i + 1, values.at(i));
         const int rc = sqlite3_step(m_current);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -99,24 +118,6 @@ public:
     QString error() const { return m_error; }
 
 private:
-    void bind(int at, const QVariant &value)
-    {
-        if (value.isNull()) {
-            sqlite3_bind_null(m_current, at);
-            return;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            sqlite3_bind_int64(m_current, at, value.toLongLong());
-            return;
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            sqlite3_bind_text(m_current, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-
     sqlite3 *m_db = nullptr;
     bool m_open = false;
     QHash<QString, sqlite3_stmt *> m_kept;

@@ -56,6 +56,7 @@
 #include <sqlite3.h>
 
 #include "AttendanceRules.h"
+#include "BareSqlite.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "Database.h"
@@ -127,7 +128,7 @@ public:
     {
         sqlite3_reset(m_statement);
         for (int i = 0; i < values.size(); ++i)
-            bind(i + 1, values.at(i));
+            bindQtValue(m_statement, i + 1, values.at(i));
         return next();
     }
     bool next()
@@ -152,23 +153,6 @@ public:
     bool failed() const { return m_failed; }
 
 private:
-    void bind(int at, const QVariant &value)
-    {
-        if (value.isNull()) {
-            sqlite3_bind_null(m_statement, at);
-            return;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            sqlite3_bind_int64(m_statement, at, value.toLongLong());
-            return;
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            sqlite3_bind_text(m_statement, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
     sqlite3_stmt *m_statement = nullptr;
     bool m_failed = false;
 };
