@@ -2,6 +2,7 @@
 // Zandrel as a user runs it, for the benchmarks that start the built program:
 // a program folder of its own, and one run from its start until the file
 // waiting in the import folder is in ok/.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +31,24 @@ struct ZandrelFolder {
     QTemporaryDir runtime;
     QString program;
 };
+
+// The Zandrel built beside the benchmark, or "" (said why) when there is none.
+inline QString builtZandrel()
+{
+    const QString built = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Zandrel"));
+    if (QFileInfo(built).isExecutable())
+        return built;
+    std::fprintf(stderr, "no built Zandrel at %s\n", qPrintable(built));
+    return QString();
+}
+
+// A fresh copy of the database `from` at `to`.
+inline bool copyDatabase(const QString &from, const QString &to)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(to + QLatin1String(suffix));
+    return QFile::copy(from, to);
+}
 
 inline bool writeInstallation(const ZandrelFolder &folder, const QString &database)
 {

@@ -1153,15 +1153,6 @@ struct Place {
     std::vector<double> none, stored;
 };
 
-// A fresh copy of `from` at `to`.
-bool copyDatabase(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    QFile::remove(to + QStringLiteral("-wal"));
-    QFile::remove(to + QStringLiteral("-shm"));
-    return QFile::copy(from, to);
-}
-
 struct Inputs {
     QString zandrel;     // the built program
     QString clean;       // the seeded database
@@ -1258,11 +1249,9 @@ int main(int argc, char **argv)
     Inputs inputs;
     const QStringList lines = clockLines(argument(args, QStringLiteral("--lines"), kEmployees * kDays * 4));
     inputs.lines = int(lines.size());
-    inputs.zandrel = QDir(app.applicationDirPath()).filePath(QStringLiteral("../bin/Zandrel"));
-    if (!QFileInfo(inputs.zandrel).isExecutable()) {
-        std::fprintf(stderr, "no built Zandrel at %s\n", qPrintable(inputs.zandrel));
+    inputs.zandrel = builtZandrel();
+    if (inputs.zandrel.isEmpty())
         return 1;
-    }
     for (const QString &line : lines)
         inputs.fileBytes += TextFile::encodeAnsi(line) + "\r\n";
 

@@ -119,13 +119,6 @@ bool seed(TempDatabase &db)
            && db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-bool copyDatabase(const QString &from, const QString &to)
-{
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(to + QLatin1String(suffix));
-    return QFile::copy(from, to);
-}
-
 // Runs `sql` with `values` on the database file, on a connection of its own.
 bool execOn(const QString &file, const QString &sql, const QVariantList &values)
 {
@@ -286,11 +279,9 @@ int main(int argc, char **argv)
     const qint64 largeMb = std::max<qint64>(smallMb, argument(args, QStringLiteral("--large-mb"), 96));
     const int lines = std::max(400, argument(args, QStringLiteral("--lines"), 80000));
     Inputs inputs;
-    inputs.zandrel = QDir(app.applicationDirPath()).filePath(QStringLiteral("../bin/Zandrel"));
-    if (!QFileInfo(inputs.zandrel).isExecutable()) {
-        std::fprintf(stderr, "no built Zandrel at %s\n", qPrintable(inputs.zandrel));
+    inputs.zandrel = builtZandrel();
+    if (inputs.zandrel.isEmpty())
         return 1;
-    }
     TempDatabase temp;
     if (!temp.isValid() || !seed(temp)) {
         std::fprintf(stderr, "cannot build the database: %s\n", qPrintable(temp.error()));

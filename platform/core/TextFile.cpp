@@ -98,6 +98,12 @@ QString systemText(int errnoValue)
     return QString::fromLocal8Bit(std::strerror(errnoValue));
 }
 
+// "無法寫入檔案：<path>: No space left on device".
+QString cannotWriteText(const QString &path, int cause)
+{
+    return withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemText(cause));
+}
+
 // What stands at `path`, before it is opened: a link is not followed, and a
 // pipe or a device is not opened at all (an open may wait, or do something).
 // Done when it is a regular file, a folder (whose open fails on its own) or
@@ -627,8 +633,7 @@ bool TextFile::writeAll(int fd, QByteArrayView bytes, const QString &path, QStri
         if (written <= 0) {
             const int cause = written < 0 ? errno : EIO;
             if (error)
-                *error =
-                    withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemText(cause));
+                *error = cannotWriteText(path, cause);
             return false;
         }
         bytes = bytes.sliced(written);
@@ -726,7 +731,7 @@ TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file
         const int cause = errno;
         const TextFile::Opened result = openFailed(path, cause, error);
         if (result == TextFile::Opened::Failed)
-            *error = withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemText(cause));
+            *error = cannotWriteText(path, cause);
         return result;
     }
     return adoptRegular(fd, path, file, QIODevice::WriteOnly | QIODevice::Append, error);

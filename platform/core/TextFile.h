@@ -12,9 +12,6 @@
 
 #include <sys/types.h>
 
-class QFile;
-class QTemporaryFile;
-
 namespace TextFile {
 // The ICU name of code page 950 as Windows has it; ICU's "cp950" is another table.
 inline constexpr char AnsiCodec[] = "windows-950";

@@ -2,8 +2,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,19 +49,11 @@ ScriptRun runDemo(const QString &file, const QDateTime &moment, const QString &i
 
 QVector<QStringList> rows(const QString &file, const QString &sql, const QVariantList &values = {})
 {
-    QVector<QStringList> result;
-    Database db(QStringLiteral("Provider=SQLite;Data Source=") + file);
-    if (!db.open())
-        return {{QStringLiteral("error: ") + db.errorText()}};
-    QSqlQuery query = db.prepare(sql);
-    if (!db.exec(query, values))
-        return {{QStringLiteral("error: ") + db.errorText()}};
-    while (query.next()) {
-        QStringList row;
-        for (int c = 0; c < query.record().count(); ++c)
-            row << Database::text(query.value(c));
-        result.append(row);
-    }
+    QString error;
+    const QVector<QStringList> result =
+        readRows(QStringLiteral("Provider=SQLite;Data Source=") + file, sql, values, &error);
+    if (!error.isEmpty())
+        return {{QStringLiteral("error: ") + error}};
     return result;
 }
 

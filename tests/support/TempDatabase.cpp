@@ -133,15 +133,18 @@ bool TempDatabase::exec(const QString &sql, const QVariantList &values)
     return true;
 }
 
-QVector<QStringList> TempDatabase::rows(const QString &sql, const QVariantList &values)
+QVector<QStringList> readRows(const QString &connectionString, const QString &sql, const QVariantList &values,
+                              QString *error)
 {
     QVector<QStringList> result;
-    Database db(connectionString());
-    if (!db.open())
+    Database db(connectionString);
+    if (!db.open()) {
+        *error = db.errorText();
         return result;
+    }
     QSqlQuery query = db.prepare(sql);
     if (!db.exec(query, values)) {
-        m_error = db.errorText();
+        *error = db.errorText();
         return result;
     }
     while (query.next()) {
@@ -151,6 +154,11 @@ QVector<QStringList> TempDatabase::rows(const QString &sql, const QVariantList &
         result.append(row);
     }
     return result;
+}
+
+QVector<QStringList> TempDatabase::rows(const QString &sql, const QVariantList &values)
+{
+    return readRows(connectionString(), sql, values, &m_error);
 }
 
 QString TempDatabase::value(const QString &sql, const QVariantList &values)

@@ -17,6 +17,11 @@ QString sourcePath(const QString &relative);
 // and comments). False with `error` set on the first failure.
 bool runSqlScript(Database &db, const QString &path, QString *error = nullptr);
 
+// All rows of a select on the database `connectionString` names, each column
+// as trimmed text (null as ""); none, with `error` set, when it fails.
+QVector<QStringList> readRows(const QString &connectionString, const QString &sql, const QVariantList &values,
+                              QString *error);
+
 class TempDatabase
 {
 public:
