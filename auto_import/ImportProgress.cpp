@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -11,10 +10,15 @@ namespace {
 const QLatin1String ProgressSuffix(".progress");
 const QByteArray NameEntry("name ");
 
-QString hashedProgressName(const QString &fileName)
+QString hashedProgressName(const QByteArray &fileName)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex())
-           + ProgressSuffix;
+    return QString::fromLatin1(QCryptographicHash::hash(fileName, QCryptographicHash::Sha1).toHex()) + ProgressSuffix;
+}
+
+// A name that stays in the folder it is joined to.
+bool isPlainFileName(const QByteArray &name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
 bool isHashedProgressName(const QString &name)
@@ -182,33 +186,37 @@ int resumeLine(const ProgressMark &mark, bool markedRowCommitted)
     return mark.batchFirst > 0 ? mark.batchFirst : mark.line;
 }
 
-QString progressFileName(const QString &fileName, qsizetype nameMax)
+QString progressFileName(const QByteArray &fileName, qsizetype nameMax)
 {
-    const QString plain = fileName + ProgressSuffix;
-    if (QFile::encodeName(plain).size() <= nameMax)
-        return plain;
+    const QString name = QString::fromUtf8(fileName);
+    // A name that is not UTF-8 would not survive as text.
+    if (name.toUtf8() == fileName && fileName.size() + ProgressSuffix.size() <= nameMax)
+        return name + ProgressSuffix;
     return hashedProgressName(fileName);
 }
 
-QByteArray progressFileHead(const QString &fileName, qsizetype nameMax)
+QByteArray progressFileHead(const QByteArray &fileName, qsizetype nameMax)
 {
     if (progressFileName(fileName, nameMax) != hashedProgressName(fileName))
         return QByteArray();
-    return NameEntry + QUrl::toPercentEncoding(fileName) + '\n';
+    return NameEntry + fileName.toPercentEncoding() + '\n';
 }
 
-QString progressSubject(const QString &progressName, const QByteArray &contents)
+ProgressSubject progressSubject(const QString &progressName, const QByteArray &contents, qsizetype nameMax)
 {
     if (!progressName.endsWith(ProgressSuffix))
-        return QString();
-    const QString plain = progressName.chopped(ProgressSuffix.size());
-    if (!isHashedProgressName(progressName))
-        return plain;
-    // Its first entry names the file; one that does not hash to the name is
-    // no entry of ours.
-    const QByteArray head = contents.left(contents.indexOf('\n'));
-    if (!contents.contains('\n') || !head.startsWith(NameEntry))
-        return QString();
-    const QString fileName = QString::fromUtf8(QByteArray::fromPercentEncoding(head.mid(NameEntry.size())));
-    return hashedProgressName(fileName) == progressName ? fileName : QString();
+        return {};
+    QByteArray fileName = progressName.chopped(ProgressSuffix.size()).toUtf8();
+    if (isHashedProgressName(progressName)) {
+        // Its first entry names the file, once written whole.
+        if (!contents.contains('\n'))
+            return {};
+        const QByteArray head = contents.left(contents.indexOf('\n'));
+        if (!head.startsWith(NameEntry))
+            return {.kind = ProgressSubject::Foreign, .fileName = QByteArray()};
+        fileName = QByteArray::fromPercentEncoding(head.mid(NameEntry.size()));
+    }
+    if (!isPlainFileName(fileName) || progressFileName(fileName, nameMax) != progressName)
+        return {.kind = ProgressSubject::Foreign, .fileName = QByteArray()};
+    return {.kind = ProgressSubject::File, .fileName = fileName};
 }

@@ -64,14 +64,31 @@ QByteArray formatLogMark(const LogMark &mark);
 // The log mark written after the file's last progress mark, if any.
 std::optional<LogMark> pendingLogMark(const QByteArray &contents);
 
+// The names below are a file's name as the file system holds it, which need
+// not be UTF-8 (TextFile::readableFileName shows it).
+//
 // "20240315.txt.progress"; where that would pass the file system's limit on
-// a name's bytes, the hash of the file's name ("<40 hex digits>.progress"),
-// a name no input file ("*.txt") gives its progress file, whose file names
-// the file in its first entry (progressFileHead).
-QString progressFileName(const QString &fileName, qsizetype nameMax = NAME_MAX);
+// a name's bytes, or the file's name is not UTF-8, the hash of the file's
+// name ("<40 hex digits>.progress"), a name no input file ("*.txt") gives its
+// progress file, whose file names the file in its first entry
+// (progressFileHead).
+QString progressFileName(const QByteArray &fileName, qsizetype nameMax = NAME_MAX);
 // What a new progress file begins with: "name <the file's name,
 // percent-encoded>" when its own name does not show the file's, else nothing.
-QByteArray progressFileHead(const QString &fileName, qsizetype nameMax = NAME_MAX);
-// The name of the file that the progress file `progressName` holding
-// `contents` is for; empty when it shows none.
-QString progressSubject(const QString &progressName, const QByteArray &contents);
+QByteArray progressFileHead(const QByteArray &fileName, qsizetype nameMax = NAME_MAX);
+
+// The file a progress file is for. Anyone who may write the folder may put
+// a file in log/, so a name read from one is taken only when it is the plain
+// name of a file of the folder and the progress file's own name is the one
+// progressFileName gives it.
+struct ProgressSubject {
+    enum Kind {
+        None,    // a progress file that names no file yet (killed before its first entry)
+        File,    // the file `fileName`
+        Foreign, // one the import did not write: it names a path, or another progress file's file
+    };
+    Kind kind = None;
+    QByteArray fileName;
+};
+// The subject of the progress file `progressName` holding `contents`.
+ProgressSubject progressSubject(const QString &progressName, const QByteArray &contents, qsizetype nameMax = NAME_MAX);

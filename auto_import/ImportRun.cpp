@@ -289,7 +289,7 @@ ImportRun::Result ImportRun::runClaimed()
     if (m_failed)
         return Result::Failed;
 
-    for (const QString &fileName : listImportFiles(m_context.folder)) {
+    for (const QByteArray &fileName : listImportFiles(m_context.folder)) {
         switch (importFile(db, fileName)) {
         case FileResult::Failed:
             return Result::Failed;
@@ -337,7 +337,7 @@ bool ImportRun::prepareFolder()
 class ImportRun::FileImport
 {
 public:
-    FileImport(ImportRun &run, Database &db, const QString &fileName);
+    FileImport(ImportRun &run, Database &db, const QByteArray &name);
 
     // Each step ends the file's import unless it returns Done.
     FileResult read();
@@ -383,8 +383,10 @@ private:
 
     ImportRun &m_run;
     Database &m_db;
-    const QString m_fileName;
-    const QString m_path;
+    const QByteArray m_name;  // as the file system holds it
+    const QString m_fileName; // as the list and the log show it
+    const QByteArray m_nativePath;
+    const QString m_path; // as messages show it
     const QString m_progressPath;
     // The file is read in pieces, never whole: its bytes as they were
     // checked are known by their number and digest, and no byte past them is
@@ -402,12 +404,14 @@ private:
     int m_aloneThrough = 0; // lines up to this one are imported one transaction each
 };
 
-ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QString &fileName)
+ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QByteArray &name)
     : m_run(run),
       m_db(db),
-      m_fileName(fileName),
-      m_path(run.m_context.folder + fileName),
-      m_progressPath(run.progressPath(fileName))
+      m_name(name),
+      m_fileName(TextFile::readableFileName(name)),
+      m_nativePath(QFile::encodeName(run.m_context.folder) + name),
+      m_path(run.m_context.folder + m_fileName),
+      m_progressPath(run.progressPath(name))
 { }
 
 // The file whole, checked: a malformed line anywhere keeps the whole file
@@ -416,7 +420,7 @@ ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QString &f
 ImportRun::FileResult ImportRun::FileImport::read()
 {
     QString error;
-    switch (TextFile::openRegular(m_path, &m_input, &error)) {
+    switch (TextFile::openRegular(m_nativePath, m_path, &m_input, &error)) {
     case TextFile::Opened::Done:
         break;
     case TextFile::Opened::Link:
@@ -538,8 +542,7 @@ ImportRun::FileResult ImportRun::FileImport::importLines()
                               error))
         return FileResult::Failed;
     if (m_journal.size() == 0
-        && !TextFile::writeAll(m_journal.handle(), progressFileHead(m_fileName, m_run.m_nameMax), m_progressPath,
-                               &error)) {
+        && !TextFile::writeAll(m_journal.handle(), progressFileHead(m_name, m_run.m_nameMax), m_progressPath, &error)) {
         m_run.fail(error);
         return FileResult::Failed;
     }
@@ -743,7 +746,7 @@ ImportRun::FileResult ImportRun::FileImport::finish()
     const FileResult moved = moveToOk();
     if (moved != FileResult::Done)
         return moved;
-    return m_run.logFinish(m_fileName, QByteArray()) ? FileResult::Done : FileResult::Failed;
+    return m_run.logFinish(m_name, QByteArray()) ? FileResult::Done : FileResult::Failed;
 }
 
 void ImportRun::FileImport::listUnimported()
@@ -760,7 +763,7 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
     // the next run, after the lines marked done. The copy is checked against
     // the bytes imported as it is written.
     QFile now;
-    switch (TextFile::openRegular(m_path, &now, &error)) {
+    switch (TextFile::openRegular(m_nativePath, m_path, &now, &error)) {
     case TextFile::Opened::Done:
         break;
     case TextFile::Opened::Link:
@@ -774,8 +777,8 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
     if (now.size() != m_size)
         return FileResult::Left;
 
-    const QString okPath = m_run.m_context.folder + OkFolderName + QLatin1Char('/') + m_fileName;
-    TextFile::Replacement copy(okPath);
+    const QString okFolder = m_run.m_context.folder + OkFolderName + QLatin1Char('/');
+    TextFile::Replacement copy(QFile::encodeName(okFolder) + m_name, okFolder + m_fileName);
     QCryptographicHash digest(QCryptographicHash::Sha1);
     qint64 size = 0;
     const bool copied = copy.open(&error)
@@ -799,9 +802,8 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
     }
     now.close();
     m_input.close();
-    QFile input(m_path);
-    if (!input.remove()) {
-        m_run.fail(QStringLiteral("%1：%2").arg(m_path, input.errorString()));
+    if (::unlink(m_nativePath.constData()) != 0) {
+        m_run.fail(fileErrorText(m_path, errno));
         return FileResult::Failed;
     }
     return FileResult::Done;
@@ -842,14 +844,16 @@ void ImportRun::FileImport::failAt(int lineNumber, const QString &description)
     m_run.fail(fileProblem(m_fileName, lineNumber, description));
 }
 
-ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileName)
+ImportRun::FileResult ImportRun::importFile(Database &db, const QByteArray &fileName)
 {
     // Passed over with its name listed, so that the files after it still run.
-    const QString okPath = m_context.folder + OkFolderName + QLatin1Char('/') + fileName;
-    for (const QString &path : {m_context.folder + fileName, okPath, progressPath(fileName)}) {
-        if (QFile::encodeName(path).size() >= PATH_MAX) {
+    const QByteArray folder = QFile::encodeName(m_context.folder);
+    const QByteArray okFolder = QFile::encodeName(m_context.folder + OkFolderName + QLatin1Char('/'));
+    for (const QByteArray &path : {folder + fileName, okFolder + fileName, QFile::encodeName(progressPath(fileName))}) {
+        if (path.size() >= PATH_MAX) {
             entry(EntryKind::Error,
-                  errorEntry(FormatLocalTimestamp(1), fileProblem(fileName, QStringLiteral("檔名太長，未匯入"))));
+                  errorEntry(FormatLocalTimestamp(1),
+                             fileProblem(TextFile::readableFileName(fileName), QStringLiteral("檔名太長，未匯入"))));
             return FileResult::Left;
         }
     }
@@ -864,17 +868,18 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QString &fileNam
     return result;
 }
 
-QString ImportRun::progressPath(const QString &fileName) const
+QString ImportRun::progressPath(const QByteArray &fileName) const
 {
     return m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName, m_nameMax);
 }
 
-bool ImportRun::logFinish(const QString &fileName, const QByteArray &progress)
+bool ImportRun::logFinish(const QByteArray &fileName, const QByteArray &progress)
 {
     const QString progressPath = this->progressPath(fileName);
+    const QString shownName = TextFile::readableFileName(fileName);
     if (const std::optional<LogMark> pending = pendingLogMark(progress)) {
         if (logHolds(m_context.folder + importLogFileName(pending->logDate),
-                     finishedEntry(pending->timestamp, fileName))) {
+                     finishedEntry(pending->timestamp, shownName))) {
             QFile::remove(progressPath);
             return true;
         }
@@ -885,7 +890,7 @@ bool ImportRun::logFinish(const QString &fileName, const QByteArray &progress)
                                                 formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), &error),
                         progressPath, error))
         return false;
-    const QString finished = finishedEntry(timestamp, fileName);
+    const QString finished = finishedEntry(timestamp, shownName);
     if (!writeLog(finished))
         return false;
     entry(EntryKind::Finished, finished);
@@ -900,17 +905,26 @@ void ImportRun::logOrphanedFinishes()
     // unless its line went in.
     const QDir logFolder(m_context.folder + LogFolderName);
     for (const QString &progressName : logFolder.entryList({QStringLiteral("*.progress")}, QDir::Files)) {
+        const QString path = logFolder.filePath(progressName);
         QByteArray progress;
         QString error;
-        if (TextFile::readRegular(logFolder.filePath(progressName), &progress, &error) != TextFile::Opened::Done)
+        if (TextFile::readRegular(path, &progress, &error) != TextFile::Opened::Done)
             continue;
-        const QString fileName = progressSubject(progressName, progress);
-        if (fileName.isEmpty() || QFileInfo::exists(m_context.folder + fileName))
+        const ProgressSubject subject = progressSubject(progressName, progress, m_nameMax);
+        if (subject.kind == ProgressSubject::Foreign) {
+            // Left where it is: the import removes only what it wrote.
+            entry(EntryKind::Error,
+                  errorEntry(FormatLocalTimestamp(1), QStringLiteral("%1 不是本資料夾檔案的匯入進度，略過").arg(path)));
+            continue;
+        }
+        struct stat info;
+        if (subject.kind == ProgressSubject::None
+            || ::stat((QFile::encodeName(m_context.folder) + subject.fileName).constData(), &info) == 0)
             continue;
         const std::optional<ProgressMark> mark = lastProgressMark(progress);
         if (!mark || mark->kind != ProgressMark::End)
             continue;
-        if (!logFinish(fileName, progress))
+        if (!logFinish(subject.fileName, progress))
             return;
     }
 }

@@ -66,16 +66,16 @@ private:
     // The sub-folders, made where missing and never through a link, and the
     // day's log, which must take a line before any file is imported.
     bool prepareFolder();
-    // One file: read and checked, resumed where an earlier run stopped,
-    // imported in batches, then moved to ok/ and logged.
-    FileResult importFile(Database &db, const QString &fileName);
+    // One file, by the bytes of its name: read and checked, resumed where an
+    // earlier run stopped, imported in batches, then moved to ok/ and logged.
+    FileResult importFile(Database &db, const QByteArray &fileName);
     // Logs a finished file once: its log mark goes into its progress file
     // before the line goes into the log, and the progress file goes after,
     // so that a run ended in between finds out from the log whether the
     // line went in. `progress` is what the progress file held.
-    bool logFinish(const QString &fileName, const QByteArray &progress);
+    bool logFinish(const QByteArray &fileName, const QByteArray &progress);
     // log/<progress file of `fileName`>, named within the folder's limit.
-    QString progressPath(const QString &fileName) const;
+    QString progressPath(const QByteArray &fileName) const;
     void logOrphanedFinishes();
     bool writeLog(const QString &entry);
     bool appendLog(const QByteArray &bytes);

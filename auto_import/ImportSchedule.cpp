@@ -1,8 +1,15 @@
 #include "ImportSchedule.h"
 
-#include <QDir>
+#include <QFile>
+#include <QPair>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include "Clock.h"
+#include "TextFile.h"
 
 ImportSettings ImportSettings::fromColumns(const QString &folder, const QString &filter, const QString &dailyTime,
                                            const QString &hourly)
@@ -64,10 +71,31 @@ QString FormatLocalTimestamp(int mode)
     return FormatLocalTimestamp(mode, Clock::now());
 }
 
-QStringList listImportFiles(const QString &folderPath)
+QList<QByteArray> listImportFiles(const QString &folderPath)
 {
-    // Windows matched "*.txt" whatever the letter case; so does the listing.
-    return QDir(folderPath).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Read by bytes: Qt's own listing passes over a name that is not UTF-8.
+    DIR *folder = ::opendir(QFile::encodeName(folderPath).constData());
+    if (!folder)
+        return {};
+    QList<QPair<QString, QByteArray>> files;
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        struct stat info;
+        // Windows matched "*.txt" whatever the letter case; so does the listing.
+        if (name.startsWith('.') || name.size() <= 4 || name.right(4).toLower() != ".txt"
+            || ::fstatat(::dirfd(folder), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        files.append({TextFile::readableFileName(name), name});
+    }
+    ::closedir(folder);
+    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) {
+        const int byName = a.first.compare(b.first, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.second < b.second;
+    });
+    QList<QByteArray> names;
+    for (const auto &[shown, name] : files)
+        names.append(name);
+    return names;
 }
 
 QString importLogFileName(const QDate &runDate)

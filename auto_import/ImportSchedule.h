@@ -1,8 +1,10 @@
 #pragma once
 // The import's settings (系統設定.設定3 to 設定6), when a run is due, and the
 // texts of its list and daily log.
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -40,9 +42,10 @@ QString scheduleCaption(const ImportSettings &settings, const QString &current);
 QString FormatLocalTimestamp(int mode, const QDateTime &at);
 QString FormatLocalTimestamp(int mode);
 
-// The input files of a folder: "*.txt" regular files of the folder itself,
-// sorted by name.
-QStringList listImportFiles(const QString &folderPath);
+// The input files of a folder by the bytes of their names, which need not be
+// UTF-8 (TextFile::readableFileName shows them): "*.txt" regular files of
+// the folder itself, not hidden, sorted by name as shown.
+QList<QByteArray> listImportFiles(const QString &folderPath);
 
 // Subfolders and files of the import folder.
 inline constexpr QLatin1String OkFolderName("ok");

@@ -28,6 +28,7 @@
 #include "MessageBox.h"
 #include "Screen.h"
 #include "Settings.h"
+#include "TextFile.h"
 #include "WaitCursor.h"
 #include "Widgets.h"
 
@@ -220,7 +221,10 @@ void frmZandrel::showButtons(EnabledButton enabled)
 
 void frmZandrel::refreshFiles()
 {
-    const QStringList files = m_fileFolder.isEmpty() ? QStringList() : listImportFiles(m_fileFolder);
+    QStringList files;
+    if (!m_fileFolder.isEmpty())
+        for (const QByteArray &name : listImportFiles(m_fileFolder))
+            files << TextFile::readableFileName(name);
     QStringList shown;
     for (int i = 0; i < File1->count(); ++i)
         shown << File1->item(i)->text();

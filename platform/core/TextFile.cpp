@@ -108,10 +108,10 @@ QString cannotWriteText(const QString &path, int cause)
 // pipe or a device is not opened at all (an open may wait, or do something).
 // Done when it is a regular file, a folder (whose open fails on its own) or
 // missing.
-TextFile::Opened lookAt(const QString &path, QString *error)
+TextFile::Opened lookAt(const QByteArray &nativePath, const QString &path, QString *error)
 {
     struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::lstat(nativePath.constData(), &info) != 0)
         return TextFile::Opened::Done;
     if (S_ISLNK(info.st_mode)) {
         *error = fileErrorText(path, ELOOP);
@@ -335,6 +335,42 @@ QString TextFile::decode(const QByteArray &bytes, bool *ok)
     return decoder.isValid() ? decoder.decode(bytes, true) : QString();
 }
 
+QString TextFile::readableFileName(QByteArrayView name)
+{
+    const auto escaped = [](uchar byte) {
+        return QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    const auto isControl = [](char16_t c) { return c < 0x20 || c == 0x7F; };
+    QString text;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(name);
+    if (!utf8.hasError()) {
+        for (const QChar c : asUtf8)
+            text += isControl(c.unicode()) ? escaped(uchar(c.unicode())) : QString(c);
+        return text;
+    }
+    QStringDecoder ansi(g_ansi, QStringConverter::Flag::Stateless);
+    qsizetype i = 0;
+    while (i < name.size()) {
+        const uchar byte = uchar(name[i]);
+        const qsizetype length = ansiCharLength(name, i);
+        QString character;
+        if (length == 1 && !isControl(byte))
+            character = QLatin1Char(char(byte));
+        else if (length == 2 && ansi.isValid())
+            character = ansi.decode(name.sliced(i, 2));
+        // A byte that begins no character, or a pair in a gap of the table.
+        if (character.isEmpty() || character.contains(QChar(QChar::ReplacementCharacter))) {
+            text += escaped(byte);
+            ++i;
+        } else {
+            text += character;
+            i += length;
+        }
+    }
+    return text;
+}
+
 TextFile::LineReader::LineReader(QFile &file, Encoding encoding, qint64 end, qsizetype maxLineBytes,
                                  qsizetype pieceBytes)
     : m_file(file),
@@ -541,16 +577,21 @@ bool failWith(QString *error, const QString &message)
 }
 } // namespace
 
-TextFile::Replacement::Replacement(const QString &path) : m_path(path) { }
+TextFile::Replacement::Replacement(const QString &path) : Replacement(QFile::encodeName(path), path) { }
+
+TextFile::Replacement::Replacement(const QByteArray &nativePath, const QString &path)
+    : m_nativePath(nativePath), m_path(path)
+{ }
 
 bool TextFile::Replacement::open(QString *error)
 {
     // A file already there keeps its permissions (a client site may keep its
     // file private); a link in its place gives none of its own.
     struct stat existing;
-    if (::lstat(QFile::encodeName(m_path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (::lstat(m_nativePath.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         m_mode = existing.st_mode & 0777;
-    if (!openTemporaryCopy(&m_temp, QFileInfo(m_path).absolutePath() + QLatin1Char('/')))
+    // The folder's part of the path, whatever bytes the name holds.
+    if (!openTemporaryCopy(&m_temp, QFileInfo(QFile::decodeName(m_nativePath)).absolutePath() + QLatin1Char('/')))
         return failWith(error, withSystemText(QStringLiteral("無法建立檔案"),
                                               m_path + QStringLiteral(": ") + m_temp.errorString()));
     return true;
@@ -568,7 +609,7 @@ bool TextFile::Replacement::commit(QString *error)
         return failWith(error, fileErrorText(m_path, errno));
     m_temp.close();
     // rename(2) replaces a link at `path` rather than writing through it.
-    if (std::rename(QFile::encodeName(m_temp.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (std::rename(QFile::encodeName(m_temp.fileName()).constData(), m_nativePath.constData()) != 0)
         return failWith(error, fileErrorText(m_path, errno));
     m_temp.setAutoRemove(false);
     return true;
@@ -691,13 +732,17 @@ QString TextFile::fileKindText(mode_t mode)
 
 TextFile::Opened TextFile::openRegular(const QString &path, QFile *file, QString *error)
 {
-    const TextFile::Opened kind = lookAt(path, error);
+    return openRegular(QFile::encodeName(path), path, file, error);
+}
+
+TextFile::Opened TextFile::openRegular(const QByteArray &nativePath, const QString &path, QFile *file, QString *error)
+{
+    const TextFile::Opened kind = lookAt(nativePath, path, error);
     if (kind != TextFile::Opened::Done)
         return kind;
     // Non-blocking, so a pipe put in the file's place since cannot stall the
     // open; the kind is checked again on the opened file.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return openFailed(path, errno, error);
     // Read in pieces of the reader's own size, with no copy kept beside them.
@@ -720,7 +765,7 @@ TextFile::Opened TextFile::readRegular(const QString &path, QByteArray *bytes, Q
 
 TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file, QString *error)
 {
-    const TextFile::Opened kind = lookAt(path, error);
+    const TextFile::Opened kind = lookAt(QFile::encodeName(path), path, error);
     if (kind != TextFile::Opened::Done)
         return kind;
     // A pipe put in the file's place since fails the open (ENXIO) instead of

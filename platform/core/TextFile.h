@@ -123,6 +123,12 @@ QByteArray encodeAnsi(const QString &text, bool *ok = nullptr);
 // no character (0x80 and 0xFF alone among them) become U+FFFD, each on its own
 // line. `ok` is false when code page 950 is needed and not available.
 QString decode(const QByteArray &bytes, bool *ok = nullptr);
+// A file's name as people read it, from the bytes the file system holds,
+// which need not be UTF-8 (a share mounted with another character set gives
+// code page 950 names): UTF-8 where the bytes are that, else code page 950,
+// with a byte that begins no character there shown as "\xFF". A control
+// character is shown as "\x0A" either way, so that a name stays one line.
+QString readableFileName(QByteArrayView name);
 
 // Reads the whole file; false when it is missing, unreadable, not a regular
 // file (a pipe or a device would block or never end) or larger than
@@ -141,11 +147,15 @@ class Replacement
 {
 public:
     explicit Replacement(const QString &path);
+    // For a file known by the bytes of its path, which need not be UTF-8;
+    // `path` names it in messages.
+    Replacement(const QByteArray &nativePath, const QString &path);
     bool open(QString *error);
     bool write(QByteArrayView bytes, QString *error);
     bool commit(QString *error);
 
 private:
+    QByteArray m_nativePath;
     QString m_path;
     QTemporaryFile m_temp;
     mode_t m_mode = 0644;
@@ -179,6 +189,9 @@ enum class Opened {
 QString fileKindText(mode_t mode);
 // Opens a regular file to read it.
 Opened openRegular(const QString &path, QFile *file, QString *error);
+// Same, for a file known by the bytes of its path, which need not be UTF-8;
+// `path` names it in `error`.
+Opened openRegular(const QByteArray &nativePath, const QString &path, QFile *file, QString *error);
 // Reads a whole regular file.
 Opened readRegular(const QString &path, QByteArray *bytes, QString *error);
 // Opens a regular file to add to it, creating it when it is missing.

@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
+
+#include <fcntl.h>
 
 #include "Clock.h"
 #include "FifoWatch.h"
@@ -98,6 +101,9 @@ private slots:
     {
         m_form.reset();
         Clock::reset();
+        // Qt's own removal passes over the names that are not UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_dir->path()).toStdString(), ignored);
         QVERIFY2(MessageBox::shown().isEmpty(), "a message box nobody checked");
     }
 
@@ -253,15 +259,38 @@ private slots:
             QCOMPARE(m_form->lstLOG->item(i)->toolTip(), entries.at(i));
     }
 
+    // A name is shown readably whatever its bytes (a share mounted with
+    // another character set gives code page 950 names).
+    void finishedFileIsListedAndSelected_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("utf8") << QByteArray("a.txt") << QStringLiteral("a.txt");
+        QTest::newRow("code page 950") << QByteArray("\xA5\xB4\xA5\x64"
+                                                     "0318.txt")
+                                       << QStringLiteral("打卡0318.txt");
+        QTest::newRow("a byte no encoding reads") << QByteArray("\xFF"
+                                                                "0318.txt")
+                                                  << QStringLiteral("\\xFF0318.txt");
+    }
+
     void finishedFileIsListedAndSelected()
     {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
         setSettings(folder(), QString(), QStringLiteral("1"));
-        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:45:00"));
+        QFile file;
+        QVERIFY(
+            file.open(::open((QFile::encodeName(folder()) + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644),
+                      QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(file.write("20240315,08:45:00,1,E001,Wang,Check-In\r\n") > 0);
+        file.close();
         showForm();
-        QCOMPARE(items(m_form->File1), QStringList{"a.txt"});
+        QCOMPARE(items(m_form->File1), QStringList{shown});
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0, 120)));
         m_form->Timer1_Timer();
-        QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.120] a.txt-匯入完畢"}));
+        QCOMPARE(items(m_form->lstLOG),
+                 (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.120] " + shown + "-匯入完畢"}));
         QCOMPARE(m_form->lstLOG->currentRow(), 1);
         QVERIFY(items(m_form->File1).isEmpty());
         QCOMPARE(importedRows(), 1);

@@ -2,6 +2,7 @@
 // clock-out rows a line writes, the log, bad files, and runs that fail or
 // are killed part-way and are run again.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,8 +18,10 @@
 
 #include <array>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -323,6 +326,22 @@ class TestImportRun : public QObject
 
     bool exists(const QString &relative) const { return QFileInfo::exists(folder() + relative); }
 
+    // Every name in `path` but "." and "..", as the file system holds it
+    // (Qt's own listing passes over a name that is not UTF-8), sorted by its
+    // bytes.
+    static QList<QByteArray> namesIn(const QString &path)
+    {
+        QList<QByteArray> names;
+        DIR *dir = ::opendir(QFile::encodeName(path).constData());
+        while (const dirent *entry = dir ? ::readdir(dir) : nullptr)
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        if (dir)
+            ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     // The rows of `lines` imported once into a database of their own.
     static QStringList rowsOfOneImport(const QStringList &lines)
     {
@@ -392,6 +411,9 @@ private slots:
     {
         Clock::reset();
         ImportFolderClaim::judgeWithoutLocks(false);
+        // Qt's own removal passes over the names that are not UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_dir->path()).toStdString(), ignored);
     }
 
     void clockInLines_data()
@@ -1263,6 +1285,65 @@ private slots:
         QVERIFY(!file.exists());
     }
 
+    // Anyone who may write the folder may write log/: a progress mark is
+    // taken only for a plain name of a file of the folder, under the name the
+    // import gives that file's mark. Any other is listed by its own path and
+    // left; it touches nothing, logs nothing and stops no file after it.
+    void markNamingNoFileOfTheFolderIsPassedOver_data()
+    {
+        QTest::addColumn<QByteArray>("named"); // its first entry's name, percent-encoded
+        QTest::newRow("a path out of the folder") << QByteArray("..%2F..%2Felsewhere%2Fother.txt");
+        QTest::newRow("a path out of the folder, one step") << QByteArray("..%2Felsewhere.txt");
+        QTest::newRow("a folder that does not exist") << QByteArray("nowhere%2Fx.txt");
+        QTest::newRow("an absolute path") << QByteArray("%2Fx.txt");
+        QTest::newRow("the parent folder") << QByteArray("..");
+        QTest::newRow("the folder itself") << QByteArray(".");
+        QTest::newRow("no name") << QByteArray();
+        QTest::newRow("a NUL") << QByteArray("x%00.txt");
+        QTest::newRow("a file whose mark has another name") << QByteArray("20240101.txt");
+    }
+
+    void markNamingNoFileOfTheFolderIsPassedOver()
+    {
+        QFETCH(QByteArray, named);
+        // The mark of a file someone else imports, outside the folder.
+        const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere/");
+        QVERIFY(QDir().mkpath(elsewhere) && QDir(folder()).mkpath(QStringLiteral("log")));
+        const QByteArray end = formatProgressMark({1, chainOver(kFinished, 1), ProgressMark::End, QString()});
+        for (const QString &outside : {QStringLiteral("other.txt.progress"), QStringLiteral("x.txt.progress")}) {
+            QFile file(elsewhere + outside);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(end) == end.size());
+        }
+        const QByteArray markName =
+            QCryptographicHash::hash(QByteArray::fromPercentEncoding(named), QCryptographicHash::Sha1).toHex()
+            + ".progress";
+        const QString markPath = folder() + QStringLiteral("log/") + QString::fromLatin1(markName);
+        const QByteArray mark = "name " + named + '\n' + end;
+        QFile file(markPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(mark) == mark.size());
+        file.close();
+        writeFile(QStringLiteral("20240315.txt"), kFinished);
+
+        for (int run = 0; run < 2; ++run) {
+            m_entries.clear();
+            QCOMPARE(this->run(), ImportRun::Result::Finished);
+            QCOMPARE(m_entries.value(0),
+                     "[2024-03-16 02.00.01.250] 匯入發生錯誤 (" + markPath + " 不是本資料夾檔案的匯入進度，略過)");
+        }
+        QCOMPARE(m_entries.size(), 1);
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        QCOMPARE(loggedFinishes(QStringLiteral("20240315.txt")), 1);
+        QCOMPARE(namesIn(folder() + LogFolderName), (QList<QByteArray>{"20240316.txt", markName}));
+        QCOMPARE(namesIn(elsewhere), (QList<QByteArray>{"other.txt.progress", "x.txt.progress"}));
+        for (const QString &outside : {QStringLiteral("other.txt.progress"), QStringLiteral("x.txt.progress")}) {
+            QFile kept(elsewhere + outside);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), end);
+        }
+        QCOMPARE(namesIn(m_dir->path()), (QList<QByteArray>{"clock", "elsewhere"}));
+        QCOMPARE(namesIn(folder()), (QList<QByteArray>{"error", "log", "ok"}));
+    }
+
     // A time clock delivering a file again, as it was or grown: the punches
     // already stored are counted, not stored again, and derive nothing again.
     void fileDeliveredAgain_data()
@@ -1492,32 +1573,56 @@ private slots:
         QVERIFY(QFileInfo::exists(target));
     }
 
-    // A name of up to the file system's 255 bytes is imported as any other:
-    // the names the run derives from it (its progress mark, its copy's
-    // temporary name) fit, a stopped run resumes it, and a run killed after
-    // logging it finds it logged. The files after it run too.
-    void longNameIsImported_data()
+    // A name of up to the file system's 255 bytes is imported as any other,
+    // whatever its bytes (a share mounted with another character set gives
+    // code page 950 names): the names the run derives from it (its progress
+    // mark, its copy's temporary name) fit, a stopped run resumes it, and a
+    // run killed after logging it finds it logged; the list and the log show
+    // it readably. The files after it run too.
+    void unusualNameIsImported_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
         const auto named = [](qsizetype bytes) {
-            return QString(bytes - 4, QLatin1Char('x')) + QStringLiteral(".txt");
+            const QString name = QString(bytes - 4, QLatin1Char('x')) + QStringLiteral(".txt");
+            return std::make_pair(name.toUtf8(), name);
         };
-        QTest::newRow("246 bytes, the longest whose mark took its suffix") << named(246);
-        QTest::newRow("247 bytes") << named(247);
-        QTest::newRow("249 bytes") << named(249);
-        QTest::newRow("255 bytes") << named(255);
-        QTest::newRow("251 bytes in 82 Chinese characters") << QString(82, QChar(0x6253)) + QStringLiteral("a.txt");
+        const auto row = [](const char *title, const std::pair<QByteArray, QString> &name) {
+            QTest::newRow(title) << name.first << name.second;
+        };
+        row("246 bytes, the longest whose mark took its suffix", named(246));
+        row("247 bytes", named(247));
+        row("249 bytes", named(249));
+        row("255 bytes", named(255));
+        const QString chinese = QString(82, QChar(0x6253)) + QStringLiteral("a.txt");
+        row("251 bytes in 82 Chinese characters", {chinese.toUtf8(), chinese});
+        row("code page 950", {QByteArray("\xA5\xB4\xA5\x64"
+                                         "0318.txt"),
+                              QStringLiteral("打卡0318.txt")});
+        row("a byte no encoding reads", {QByteArray("z\xFF"
+                                                    "0318.txt"),
+                                         QStringLiteral("z\\xFF0318.txt")});
+        row("255 bytes in code page 950",
+            {QByteArray("\xA5\xB4").repeated(125) + "a.txt", QString(125, QChar(0x6253)) + QStringLiteral("a.txt")});
     }
 
-    void longNameIsImported()
+    void unusualNameIsImported()
     {
-        QFETCH(QString, name);
-        QVERIFY(QFile::encodeName(name).size() <= NAME_MAX);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QVERIFY(name.size() <= NAME_MAX);
+        const QByteArray native = QFile::encodeName(folder());
         writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
-        writeFile(name, {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
-                         QStringLiteral("20240315,08:45:10,1,E003,林志強,Check-In")});
+        QFile named;
+        QVERIFY(named.open(::open((native + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644),
+                           QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(named.write(TextFile::encodeAnsi(QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In\r\n"
+                                                                "20240315,08:45:10,1,E003,林志強,Check-In\r\n")))
+                > 0);
+        named.close();
         writeFile(QStringLiteral("龘.txt"), {QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
-        // Stopped after the long-named file's first line.
+        QCOMPARE(listImportFiles(folder()), (QList<QByteArray>{"a.txt", name, "龘.txt"}));
+        // Stopped after the named file's first line.
         int calls = 0;
         QCOMPARE(run(QString(), "1", [&] { return ++calls < 4; }), ImportRun::Result::Stopped);
         QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
@@ -1531,18 +1636,18 @@ private slots:
         importRun.onEntry = [&](ImportRun::EntryKind kind, const QString &text) {
             m_entries << text;
             QFile file(progressPath);
-            if (kind == ImportRun::EntryKind::Finished && text.contains(name) && file.open(QIODevice::ReadOnly))
+            if (kind == ImportRun::EntryKind::Finished && text.contains(shown) && file.open(QIODevice::ReadOnly))
                 progress = file.readAll();
         };
         QCOMPARE(importRun.run(), ImportRun::Result::Finished);
-        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] " + name + "-匯入完畢",
+        QCOMPARE(m_entries, (QStringList{"[2024-03-16 02.00.01.250] " + shown + "-匯入完畢",
                                          "[2024-03-16 02.00.01.250] 龘.txt-匯入完畢"}));
         QCOMPARE(clockIns(),
                  (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0", "1130315002 1130315 08:25:00 E002 首刷 0",
                               "1130315003 1130315 08:45:10 E003 首刷 0"}));
         QCOMPARE(clockOuts().size(), 1);
-        QCOMPARE(QDir(folder() + OkFolderName).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                 (QStringList{"a.txt", name, "龘.txt"}));
+        QVERIFY(::access((native + name).constData(), F_OK) != 0);
+        QCOMPARE(namesIn(folder() + OkFolderName), (QList<QByteArray>{"a.txt", name, "龘.txt"}));
         QVERIFY(!progress.isEmpty());
         QFile file(progressPath);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(progress) == progress.size());
@@ -1551,8 +1656,8 @@ private slots:
         m_entries.clear();
         QCOMPARE(run(), ImportRun::Result::Finished);
         QVERIFY(m_entries.isEmpty());
-        QCOMPARE(loggedFinishes(name), 1);
-        QCOMPARE(QDir(folder() + LogFolderName).entryList(QDir::Files | QDir::Hidden), QStringList{"20240316.txt"});
+        QCOMPARE(loggedFinishes(shown), 1);
+        QCOMPARE(namesIn(folder() + LogFolderName), QList<QByteArray>{"20240316.txt"});
     }
 
     // A name the run cannot handle (here, with its folder, past the

@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "ImportProgress.h"
 #include "ImportSchedule.h"
 
@@ -134,17 +139,24 @@ private slots:
         QTEST(importFolderPath(setting), "path");
     }
 
+    // By the bytes of their names, whatever the names' encoding (打 is A5 B4
+    // in code page 950), in the order of the names as shown.
     void filesOfTheFolderByName()
     {
         QTemporaryDir dir;
-        for (const char *name : {"b.txt", "A.TXT", "c.csv", "a.txt.bak"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        for (const char *name : {"b.txt", "A.TXT", "c.csv", "a.txt.bak", ".hidden.txt", "\xA5\xB4.txt", "c\xFF.txt"}) {
+            const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
         }
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("ok.txt")));
         QFile inner(dir.filePath(QStringLiteral("ok.txt/inside.txt")));
         QVERIFY(inner.open(QIODevice::WriteOnly));
-        QCOMPARE(listImportFiles(dir.path() + QLatin1Char('/')), (QStringList{"A.TXT", "b.txt"}));
+        QCOMPARE(listImportFiles(dir.path() + QLatin1Char('/')),
+                 (QList<QByteArray>{"A.TXT", "b.txt", "c\xFF.txt", "\xA5\xB4.txt"}));
+        // Qt's own removal passes over the names that are not UTF-8.
+        std::filesystem::remove_all(folder.toStdString());
     }
 
     void entries()

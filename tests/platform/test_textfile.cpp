@@ -89,6 +89,32 @@ private slots:
         QCOMPARE(read, text);
     }
 
+    // A name as the file system holds it, shown whatever its bytes: a share
+    // mounted with another character set gives code page 950 names.
+    void readableFileName_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("utf8") << QByteArray("\xE4\xB8\xAD\xE6\x96\x87.txt") << QStringLiteral("中文.txt");
+        QTest::newRow("cp950") << QByteArray("\xA5\xB4\xA5\x64"
+                                             "0318.txt")
+                               << QStringLiteral("打卡0318.txt");
+        QTest::newRow("cp950 whose second byte is a backslash")
+            << QByteArray("\xB3\x5C.txt") << QStringLiteral("許.txt");
+        QTest::newRow("0xFF") << QByteArray("\xFF"
+                                            "0318.txt")
+                              << QStringLiteral("\\xFF0318.txt");
+        QTest::newRow("cp950 and 0x80") << QByteArray("\xA5\xB4\x80.txt") << QStringLiteral("打\\x80.txt");
+        QTest::newRow("a lead byte at the end") << QByteArray("a.txt\xA5") << QStringLiteral("a.txt\\xA5");
+        QTest::newRow("a line feed, utf8") << QByteArray("a\nb.txt") << QStringLiteral("a\\x0Ab.txt");
+        QTest::newRow("a line feed, cp950") << QByteArray("\xA5\xB4\r.txt") << QStringLiteral("打\\x0D.txt");
+    }
+    void readableFileName()
+    {
+        QFETCH(QByteArray, name);
+        QTEST(TextFile::readableFileName(name), "shown");
+    }
+
     // A file read line by line in pieces of any size reads as the whole
     // text does: a character, a CR LF or a UTF-16 unit cut by a piece's end
     // is whole again.
