@@ -335,7 +335,7 @@ QString TextFile::decode(const QByteArray &bytes, bool *ok)
     return decoder.isValid() ? decoder.decode(bytes, true) : QString();
 }
 
-TextFile::LineReader::LineReader(QFile &file, Encoding encoding, qint64 end, qsizetype maxLineBytes,
+TextFile::LineReader::LineReader(QIODevice &file, Encoding encoding, qint64 end, qsizetype maxLineBytes,
                                  qsizetype pieceBytes)
     : m_file(file),
       m_encoding(encoding),
