@@ -98,8 +98,9 @@ private:
     qint64 m_stored = 0;
 };
 
-// The size of the pieces a file is read and compared in.
+// The size of the pieces a file is read and compared in, and their digest.
 constexpr qint64 PieceBytes = 64 * 1024;
+constexpr auto PieceDigest = QCryptographicHash::Sha1;
 
 // Reads `file` from its start to its end in pieces, each given to `take`;
 // false when a read fails (`error` then names it) or `take` says so.
@@ -156,7 +157,7 @@ private:
         m_inPiece = 0;
     }
 
-    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+    QCryptographicHash m_hash{PieceDigest};
     qint64 m_inPiece = 0;
     QByteArray m_digests;
 };
@@ -212,8 +213,9 @@ private:
             setErrorString(m_file.errorString());
             return false;
         }
-        const QByteArrayView expected = QByteArrayView(m_digests).sliced(index * DigestBytes, DigestBytes);
-        if (got < m_piece.size() || QCryptographicHash::hash(m_piece, QCryptographicHash::Sha1) != expected) {
+        const qsizetype digestBytes = QCryptographicHash::hashLength(PieceDigest);
+        const QByteArrayView expected = QByteArrayView(m_digests).sliced(index * digestBytes, digestBytes);
+        if (got < m_piece.size() || QCryptographicHash::hash(m_piece, PieceDigest) != expected) {
             m_changed = true;
             return false;
         }
@@ -221,7 +223,6 @@ private:
         return true;
     }
 
-    static constexpr qsizetype DigestBytes = 20; // SHA-1
     QFile &m_file;
     const qint64 m_size;
     const QByteArray m_digests;
