@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
@@ -97,11 +98,14 @@ private:
     qint64 m_stored = 0;
 };
 
+// The size of the pieces a file is read and compared in, and their digest.
+constexpr qint64 PieceBytes = 64 * 1024;
+constexpr auto PieceDigest = QCryptographicHash::Sha1;
+
 // Reads `file` from its start to its end in pieces, each given to `take`;
 // false when a read fails (`error` then names it) or `take` says so.
 bool readPieces(QFile &file, const QString &path, const std::function<bool(QByteArrayView)> &take, QString *error)
 {
-    constexpr qint64 PieceBytes = 64 * 1024;
     if (!file.seek(0)) {
         *error = QStringLiteral("%1：%2").arg(path, file.errorString());
         return false;
@@ -119,6 +123,113 @@ bool readPieces(QFile &file, const QString &path, const std::function<bool(QByte
             return false;
     }
 }
+
+// The digest of each PieceBytes of a file's bytes (the last piece may be
+// shorter), the bytes given in pieces of any size: what the file held is known
+// piece by piece without being held.
+class PieceDigests
+{
+public:
+    void add(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty()) {
+            const qsizetype taken = qsizetype(qMin<qint64>(bytes.size(), PieceBytes - m_inPiece));
+            m_hash.addData(bytes.first(taken));
+            m_inPiece += taken;
+            bytes = bytes.sliced(taken);
+            if (m_inPiece == PieceBytes)
+                endPiece();
+        }
+    }
+    // Once every byte is added: the pieces' digests one after another.
+    QByteArray result()
+    {
+        if (m_inPiece > 0)
+            endPiece();
+        return m_digests;
+    }
+
+private:
+    void endPiece()
+    {
+        m_digests += m_hash.result();
+        m_hash.reset();
+        m_inPiece = 0;
+    }
+
+    QCryptographicHash m_hash{PieceDigest};
+    qint64 m_inPiece = 0;
+    QByteArray m_digests;
+};
+
+// The first `size` bytes of an open file as a first pass found them
+// (PieceDigests): each piece is read whole and compared with its digest
+// before any byte of it is given, so no reader of it ever sees bytes of
+// another version. A piece that differs, or a file cut short, fails the read
+// with changed() true. Holds one piece.
+class CheckedBytes : public QIODevice
+{
+public:
+    CheckedBytes(QFile &file, qint64 size, const QByteArray &digests) : m_file(file), m_size(size), m_digests(digests)
+    { }
+
+    bool changed() const { return m_changed; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 start = pos();
+        qint64 given = 0;
+        while (given < maxSize && start + given < m_size) {
+            const qint64 at = start + given;
+            const qint64 index = at / PieceBytes;
+            if (index != m_index && !load(index))
+                return given > 0 ? given : -1;
+            const qint64 offset = at - index * PieceBytes;
+            const qint64 count = qMin(maxSize - given, qint64(m_piece.size()) - offset);
+            memcpy(data + given, m_piece.constData() + offset, size_t(count));
+            given += count;
+        }
+        return given;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool load(qint64 index)
+    {
+        m_index = -1;
+        if (m_changed)
+            return false;
+        const qint64 start = index * PieceBytes;
+        m_piece.resize(qsizetype(qMin(PieceBytes, m_size - start)));
+        if (!m_file.seek(start)) {
+            setErrorString(m_file.errorString());
+            return false;
+        }
+        const qint64 got = m_file.read(m_piece.data(), m_piece.size());
+        if (got < 0) {
+            setErrorString(m_file.errorString());
+            return false;
+        }
+        const qsizetype digestBytes = QCryptographicHash::hashLength(PieceDigest);
+        const QByteArrayView expected = QByteArrayView(m_digests).sliced(index * digestBytes, digestBytes);
+        if (got < m_piece.size() || QCryptographicHash::hash(m_piece, PieceDigest) != expected) {
+            m_changed = true;
+            return false;
+        }
+        m_index = index;
+        return true;
+    }
+
+    QFile &m_file;
+    const qint64 m_size;
+    const QByteArray m_digests;
+    QByteArray m_piece;
+    qint64 m_index = -1; // of the piece held
+    bool m_changed = false;
+};
 
 QString linkedEntry(const QString &what, const QString &consequence)
 {
@@ -388,12 +499,15 @@ private:
     const QByteArray m_nativePath;
     const QString m_path; // as messages show it
     const QString m_progressPath;
-    // The file is read in pieces, never whole: its bytes as they were
-    // checked are known by their number and digest, and no byte past them is
+    // The file is read in pieces, never whole: its bytes as the first pass
+    // found them are known by their number and their pieces' digests, and
+    // every later pass reads them through m_checked, so that every line
+    // checked or imported is of that one version, and no byte past them is
     // read.
     QFile m_input;
     qint64 m_size = 0;
-    QByteArray m_digest;
+    QByteArray m_digests; // PieceDigests
+    std::optional<CheckedBytes> m_checked;
     std::optional<TextFile::LineReader> m_reader;
     int m_lineCount = 0;
     QFile m_journal; // the progress file, marked before each commit
@@ -432,12 +546,12 @@ ImportRun::FileResult ImportRun::FileImport::read()
         return FileResult::Failed;
     }
     TextFile::EncodingGuess guess;
-    QCryptographicHash digest(QCryptographicHash::Sha1);
+    PieceDigests digests;
     const bool read = readPieces(
         m_input, m_path,
         [&](QByteArrayView piece) {
             guess.add(piece);
-            digest.addData(piece);
+            digests.add(piece);
             m_size += piece.size();
             return true;
         },
@@ -446,8 +560,10 @@ ImportRun::FileResult ImportRun::FileImport::read()
         m_run.fail(error);
         return FileResult::Failed;
     }
-    m_digest = digest.result();
-    m_reader.emplace(m_input, guess.encoding(), m_size, MaxLineBytes);
+    m_digests = digests.result();
+    m_checked.emplace(m_input, m_size, m_digests);
+    m_checked->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_reader.emplace(*m_checked, guess.encoding(), m_size, MaxLineBytes);
     if (!m_reader->isValid()) {
         m_run.fail(fileProblem(m_fileName, QStringLiteral("系統沒有代碼頁 950 的編碼")));
         return FileResult::Failed;
@@ -779,13 +895,13 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
 
     const QString okFolder = m_run.m_context.folder + OkFolderName + QLatin1Char('/');
     TextFile::Replacement copy(QFile::encodeName(okFolder) + m_name, okFolder + m_fileName);
-    QCryptographicHash digest(QCryptographicHash::Sha1);
+    PieceDigests digests;
     qint64 size = 0;
     const bool copied = copy.open(&error)
                         && readPieces(
                             now, m_path,
                             [&](QByteArrayView piece) {
-                                digest.addData(piece);
+                                digests.add(piece);
                                 size += piece.size();
                                 return copy.write(piece, &error);
                             },
@@ -794,8 +910,12 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
         m_run.fail(error);
         return FileResult::Failed;
     }
-    if (size != m_size || digest.result() != m_digest)
+    if (size != m_size)
         return FileResult::Left;
+    // Rewritten since its last piece was read: every line stored is of the
+    // version checked, but what lies here now is another.
+    if (digests.result() != m_digests)
+        return changedWhileRead();
     if (!copy.commit(&error)) {
         m_run.fail(error);
         return FileResult::Failed;
@@ -819,7 +939,7 @@ ImportRun::FileResult ImportRun::FileImport::left(const QString &problem)
 // The file changed in its place since it was checked (a time clock adds
 // only after the bytes checked, which are all that is read): the lines of
 // the open batch are not stored, and the next run finds from the marks
-// whether it can go on.
+// whether it can go on with the version then in place.
 ImportRun::FileResult ImportRun::FileImport::changedWhileRead()
 {
     if (m_batch.isOpen()) {
@@ -831,6 +951,8 @@ ImportRun::FileResult ImportRun::FileImport::changedWhileRead()
 
 ImportRun::FileResult ImportRun::FileImport::readFailed()
 {
+    if (m_checked->changed())
+        return changedWhileRead();
     if (m_batch.isOpen()) {
         m_db.rollback();
         m_batch = Batch();

@@ -371,7 +371,7 @@ QString TextFile::readableFileName(QByteArrayView name)
     return text;
 }
 
-TextFile::LineReader::LineReader(QFile &file, Encoding encoding, qint64 end, qsizetype maxLineBytes,
+TextFile::LineReader::LineReader(QIODevice &file, Encoding encoding, qint64 end, qsizetype maxLineBytes,
                                  qsizetype pieceBytes)
     : m_file(file),
       m_encoding(encoding),

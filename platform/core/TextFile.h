@@ -67,15 +67,16 @@ private:
     QStringDecoder m_rest;  // any other bytes: U+FEFF is text there
 };
 
-// The lines of a file opened for reading, in one encoding (CR LF, LF or CR
-// end a line; a last line end adds no line), read piece by piece: it holds
-// one piece and the line being read, however large the file, and reads no
-// further than `end`. A line longer than `maxLineBytes` is given as too long,
-// without its text.
+// The lines of a file (or any device that seeks) opened for reading, in one
+// encoding (CR LF, LF or CR end a line; a last line end adds no line), read
+// piece by piece: it holds one piece and the line being read, however large
+// the file, and reads no further than `end`. A line longer than
+// `maxLineBytes` is given as too long, without its text.
 class LineReader
 {
 public:
-    LineReader(QFile &file, Encoding encoding, qint64 end, qsizetype maxLineBytes, qsizetype pieceBytes = 64 * 1024);
+    LineReader(QIODevice &file, Encoding encoding, qint64 end, qsizetype maxLineBytes,
+               qsizetype pieceBytes = 64 * 1024);
     enum class Step { Line, TooLong, End, Failed };
     Step next(QString *line);
     bool isValid() const { return m_decoder.isValid(); }
@@ -95,7 +96,7 @@ private:
     bool readPiece();
     char16_t unitAt(qsizetype i) const;
 
-    QFile &m_file;
+    QIODevice &m_file;
     const Encoding m_encoding;
     Decoder m_decoder;
     const qint64 m_end;

@@ -1163,34 +1163,90 @@ private slots:
         QCOMPARE(copy.count(QLatin1Char('\n')), 2);
     }
 
-    // A file rewritten in its place while it is imported: a line read after
-    // the change is not imported unchecked, and the file is left.
+    // A file rewritten in its place, at the same size, while it is imported:
+    // every line stored by that run is of the version it checked, the lines
+    // read after the change are not stored, the batch open then is rolled
+    // back, and the file is left with its change listed, whether the change is
+    // met in a piece read after it or only by the copy into ok/ once every line
+    // is committed. The next run takes the version then in place as a file
+    // delivered again: it goes on after the lines marked done where they are
+    // unchanged, or from the start where none was marked, and leaves it where
+    // a marked line changed.
+    void fileRewrittenInItsPlaceDuringTheRunIsLeft_data()
+    {
+        QTest::addColumn<int>("batchLines");
+        QTest::addColumn<int>("rewriteAtCall"); // the run's start is call 1, each punch's line one more
+        QTest::addColumn<QList<int>>("rewritten");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<int>("storedLines"); // those of the first version stored by that run
+        QTest::addColumn<QStringList>("later");
+        QTest::addColumn<bool>("laterImports"); // the next run stores the version then in place
+
+        // The punches' lines: 1 and 1000 in the file's first piece, 1202 in its second.
+        const QString other = QStringLiteral("E003,林志強");
+        const QString left = QStringLiteral("[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt %1)");
+        const QString done = QStringLiteral("[2024-03-16 02.00.01.250] a.txt-匯入完畢");
+        QTest::newRow("before its first commit, met in a later piece")
+            << 500 << 2 << QList<int>{0, 999, 1201} << other << 0 << QStringList{done} << true;
+        QTest::newRow("after a commit, the lines marked done kept")
+            << 1 << 2 << QList<int>{1201} << other << 1000 << QStringList{done} << true;
+        QTest::newRow("after a commit, a line marked done changed")
+            << 1 << 2 << QList<int>{0, 999, 1201} << other << 1000
+            << QStringList{left.arg("已匯入至第1000行後內容遭變更，未再匯入")} << false;
+        QTest::newRow("after a commit, into a malformed line")
+            << 1 << 2 << QList<int>{1201} << QStringLiteral("E001;王小明") << 1000
+            << QStringList{left.arg("第1202行欄位不足六個")} << false;
+        QTest::newRow("after the last commit, met only by the copy")
+            << 1 << 4 << QList<int>{1201} << other << 1202
+            << QStringList{left.arg("已匯入至第1202行後內容遭變更，未再匯入")} << false;
+    }
+
     void fileRewrittenInItsPlaceDuringTheRunIsLeft()
     {
-        // Its last line lies beyond the piece of the file read first.
-        QStringList lines{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")};
-        for (int i = 0; i < 1200; ++i)
+        QFETCH(int, batchLines);
+        QFETCH(int, rewriteAtCall);
+        QFETCH(QList<int>, rewritten);
+        QFETCH(QString, replacement);
+        QFETCH(int, storedLines);
+        QFETCH(QStringList, later);
+        QFETCH(bool, laterImports);
+        QStringList lines;
+        for (int i = 0; i < 1202; ++i)
             lines << QString(60, QLatin1Char(' '));
-        lines << QStringLiteral("20240315,09:20:00,1,E001,王小明,Check-In");
+        lines[0] = QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In");
+        lines[999] = QStringLiteral("20240315,09:20:00,1,E001,王小明,Check-In");
+        lines[1201] = QStringLiteral("20240315,10:20:00,1,E001,王小明,Check-In");
         writeFile(QStringLiteral("a.txt"), lines);
-        m_batchLines = 1;
-        bool rewritten = false;
+        QStringList second = lines;
+        for (const int i : rewritten)
+            second[i].replace(QStringLiteral("E001,王小明"), replacement);
+        const QByteArray bytes = TextFile::encodeAnsi(second.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(bytes.size(), QFileInfo(folder() + QStringLiteral("a.txt")).size());
+
+        m_batchLines = batchLines;
+        int calls = 0;
+        bool done = false;
         QCOMPARE(run(QString(), "1",
                      [&] {
-                         if (!rewritten && !clockIns().isEmpty()) {
+                         if (++calls == rewriteAtCall) {
                              QFile file(folder() + QStringLiteral("a.txt"));
-                             const QByteArray bad =
-                                 TextFile::encodeAnsi(QStringLiteral("20240399,09:20:00,1,E001,王小明,Check-In\r\n"));
-                             rewritten = file.open(QIODevice::ReadWrite) && file.seek(file.size() - bad.size())
-                                         && file.write(bad) == bad.size();
+                             done = file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size();
                          }
                          return true;
                      }),
                  ImportRun::Result::Finished);
-        QVERIFY(rewritten);
+        QVERIFY(done);
         QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 匯入中內容遭變更，未再匯入)"});
-        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
-        QVERIFY(exists(QStringLiteral("a.txt")));
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(lines.mid(0, storedLines)));
+        QVERIFY(exists(QStringLiteral("a.txt")) && !exists(QStringLiteral("ok/a.txt")));
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), 0);
+
+        m_entries.clear();
+        m_batchLines = 0;
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, later);
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(laterImports ? second : lines.mid(0, storedLines)));
+        QCOMPARE(exists(QStringLiteral("a.txt")), !laterImports);
     }
 
     // A finished file is logged once, whichever step of finishing it a run
