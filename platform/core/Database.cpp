@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -80,12 +81,66 @@ QString connectionStringValue(const QString &connectionString, const QString &ke
     return QString();
 }
 
-QString odbcQuote(const QString &value)
+namespace {
+// One pair of the ODBC string as both of its readers take it, or "" when no
+// form carries the value (tried with FreeTDS 1.3.17 under unixODBC 2.3.11).
+// FreeTDS ends a value in braces at the first "}" followed by ";" and keeps
+// "}}" as two; the driver manager, which finds the driver in the string,
+// ends one at the first lone "}". So only a value without "}" goes in
+// braces. One with "}" goes bare, which both read whole up to the next ";",
+// blanks included, unless it begins with "{" (FreeTDS then reads it as
+// braced).
+QString odbcPair(const char *key, const QString &value)
 {
-    QString quoted = value;
-    quoted.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + quoted + QLatin1Char('}');
+    const QString head = QLatin1String(key) + QLatin1Char('=');
+    if (!value.contains(QLatin1Char('}')))
+        return head + QLatin1Char('{') + value + QLatin1Char('}');
+    if (value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{')))
+        return QString();
+    return head + value;
 }
+
+// Why a value is not handed to the driver, or "". Never the value itself:
+// it may be the password.
+QString refusal(const char *key, const QString &value)
+{
+    // The driver manager aborts the program on some overlong values.
+    if (value.size() > MaxOdbcValueLength)
+        return QStringLiteral("連線設定的 %1 過長 (最多 %2 字)").arg(QLatin1String(key)).arg(MaxOdbcValueLength);
+    if (odbcPair(key, value).isEmpty())
+        return QStringLiteral("連線設定的 %1 含「}」又含「;」或以「{」開頭，ODBC 驅動程式無法照原樣讀取")
+            .arg(QLatin1String(key));
+    // The driver manager narrows the driver's name to one byte a character.
+    const auto beyondAscii = [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; };
+    if (qstrcmp(key, "DRIVER") == 0 && std::any_of(value.begin(), value.end(), beyondAscii))
+        return QStringLiteral("連線設定的 DRIVER 只能用可列印的 ASCII 字元");
+    return QString();
+}
+
+// QODBC (checked against Qt 6.4.2) reads a database name with ".dsn" in it
+// (any letter case, as Qt folds it) as a file DSN's name, and the driver
+// manager then finds no such file; the user name it appends after ";UID="
+// as it is. So the database name is one pair, without ".dsn", that names
+// the driver or the server (QODBC wants one of them there), and the user
+// name is the rest: the driver receives the string as built.
+bool handOverToQodbc(QStringList pairs, qsizetype login, qsizetype server, ConnectionTarget &target)
+{
+    const auto fileDsnLike = [](const QString &pair) {
+        return pair.contains(QLatin1String(".dsn"), Qt::CaseInsensitive);
+    };
+    qsizetype lead = 0;
+    if (fileDsnLike(pairs.at(lead)))
+        lead = server;
+    if (fileDsnLike(pairs.at(lead))) {
+        target.error = QStringLiteral("連線設定的 DRIVER 與 SERVER 都含「.dsn」，無法交給 ODBC");
+        return false;
+    }
+    target.databaseName = pairs.takeAt(lead);
+    pairs.move(lead < login ? login - 1 : login, 0);
+    target.userName = pairs.join(QLatin1Char(';')).mid(int(qstrlen("UID="))) + QLatin1Char(';');
+    return true;
+}
+} // namespace
 
 ConnectionTarget translateConnectionString(const QString &connectionString, const QString &odbcDriver)
 {
@@ -102,19 +157,18 @@ ConnectionTarget translateConnectionString(const QString &connectionString, cons
         return target;
 
     QStringList pairs;
-    QString tooLong;
+    QString refused;
     const auto add = [&](const char *key, const QString &value) {
-        // The driver manager aborts the program on some overlong values.
-        if (value.size() > MaxOdbcValueLength && tooLong.isEmpty())
-            tooLong = QString::fromLatin1(key);
-        pairs << QString::fromLatin1(key) + QLatin1Char('=') + odbcQuote(value);
+        if (refused.isEmpty())
+            refused = refusal(key, value);
+        pairs << odbcPair(key, value);
     };
     add("DRIVER", odbcDriver.isEmpty() ? QStringLiteral("FreeTDS") : odbcDriver);
     const qsizetype login = pairs.size();
     const QString integrated = connectionStringValue(connectionString, QStringLiteral("Integrated Security"));
     if (!integrated.isEmpty()) {
         // No login: an empty one, which Trusted_Connection overrides, still
-        // leads the pairs handed over as the user name (below).
+        // leads the pairs handed over as the user name.
         add("UID", QString());
         add("Trusted_Connection", QStringLiteral("Yes"));
     } else {
@@ -143,31 +197,12 @@ ConnectionTarget translateConnectionString(const QString &connectionString, cons
         add("DATABASE", catalog);
     add("ClientCharset", QStringLiteral("UTF-8"));
     target.driver = QStringLiteral("QODBC");
-    if (!tooLong.isEmpty()) {
-        // Never the value itself: it may be the password.
-        target.error = QStringLiteral("連線設定的 %1 過長 (最多 %2 字)").arg(tooLong).arg(MaxOdbcValueLength);
+    if (!refused.isEmpty()) {
+        target.error = refused;
         return target;
     }
-
-    // QODBC reads a database name with ".dsn" in it (any letter case, as Qt
-    // folds it) as a file DSN's name, and the driver manager then finds no
-    // such file; the user name it appends after ";UID=" as it is. So the
-    // database name is one pair, without ".dsn", that names the driver or
-    // the server (QODBC wants one of them there), and the user name is the
-    // rest: the driver receives the string as built, whatever its values.
-    const auto fileDsnLike = [](const QString &pair) {
-        return pair.contains(QLatin1String(".dsn"), Qt::CaseInsensitive);
-    };
-    qsizetype lead = 0;
-    if (fileDsnLike(pairs.at(lead)))
-        lead = server;
-    if (fileDsnLike(pairs.at(lead))) {
-        target.error = QStringLiteral("連線設定的 DRIVER 與 SERVER 都含「.dsn」，無法交給 ODBC");
+    if (!handOverToQodbc(pairs, login, server, target))
         return target;
-    }
-    target.databaseName = pairs.takeAt(lead);
-    pairs.move(lead < login ? login - 1 : login, 0);
-    target.userName = pairs.join(QLatin1Char(';')).mid(int(qstrlen("UID="))) + QLatin1Char(';');
     target.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax(1, g_connectTimeoutMs / 1000));
     target.valid = true;
     return target;

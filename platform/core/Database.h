@@ -44,18 +44,17 @@ QString connectionStringValue(const QString &connectionString, const QString &ke
 
 // "Provider=SQLite;Data Source=<file>" opens SQLite (WAL, busy time-out).
 // "Provider=SQLOLEDB..." becomes an ODBC string for `odbcDriver` (FreeTDS by
-// default) with every value brace-quoted, so no value can add a key; the
-// server's port is 1433 unless "Data Source=host,port" names another. The
-// string reaches the driver as built whatever its values hold: it is handed
-// to QODBC in two parts (databaseName, userName), so that QODBC never takes
-// it for a file DSN's name. Not valid when a value is longer than
-// MaxOdbcValueLength, or when both the driver's and the server's names hold
-// ".dsn".
+// default) that the driver manager and FreeTDS both read as built, every
+// value whole, so no value can add a key; the server's port is 1433 unless
+// "Data Source=host,port" names another. It is handed to QODBC in two parts
+// (databaseName, userName), so that QODBC never takes it for a file DSN's
+// name (checked against Qt 6.4.2). Not valid, with the setting named in
+// `error`, when a value cannot be carried as written: longer than
+// MaxOdbcValueLength, holding "}" and either ";" or a leading "{", a
+// driver's name beyond printable ASCII, or both the driver's and the
+// server's names holding ".dsn".
 ConnectionTarget translateConnectionString(const QString &connectionString,
                                            const QString &odbcDriver = QStringLiteral("FreeTDS"));
-
-// Brace-quotes an ODBC attribute value: {value} with "}" doubled.
-QString odbcQuote(const QString &value);
 
 // Rows copied out of a query, so the connection can close at once.
 struct RowSnapshot {

@@ -677,16 +677,17 @@ private slots:
             << "QODBC"
             << "DRIVER={FreeTDS}"
             << "{att};PWD={p};SERVER={};PORT={1433};ClientCharset={UTF-8};";
-        // A password with ";" and "}" must not end its value or add a key.
-        QTest::newRow("quoted password with ; and }")
-            << "Provider=SQLOLEDB.1;User ID=att;pwd=\"a;b}c;DRIVER=evil\";Initial Catalog=P;Data Source=H"
+        // A value with ";" goes in braces, one with "}" bare: FreeTDS and the
+        // driver manager read "}" in braces differently.
+        QTest::newRow("quoted password with ; and =")
+            << "Provider=SQLOLEDB.1;User ID=att;pwd=\"a;b=c;DRIVER=evil\";Initial Catalog=P;Data Source=H"
             << "QODBC"
             << "DRIVER={FreeTDS}"
-            << "{att};PWD={a;b}}c;DRIVER=evil};SERVER={H};PORT={1433};DATABASE={P};ClientCharset={UTF-8};";
-        QTest::newRow("server with } ") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=H}x"
-                                        << "QODBC"
-                                        << "DRIVER={FreeTDS}"
-                                        << "{u};PWD={p};SERVER={H}}x};PORT={1433};ClientCharset={UTF-8};";
+            << "{att};PWD={a;b=c;DRIVER=evil};SERVER={H};PORT={1433};DATABASE={P};ClientCharset={UTF-8};";
+        QTest::newRow("login and server with }") << "Provider=SQLOLEDB.1;User ID=u}1;pwd=p;Data Source=H}x"
+                                                 << "QODBC"
+                                                 << "DRIVER={FreeTDS}"
+                                                 << "u}1;PWD={p};SERVER=H}x;PORT={1433};ClientCharset={UTF-8};";
         QTest::newRow("server with its port") << "Provider=SQLOLEDB.1;User ID=u;pwd=p;Data Source=db01,14330"
                                               << "QODBC"
                                               << "DRIVER={FreeTDS}"
