@@ -9,24 +9,49 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "TextFile.h"
+#include "Clock.h"
 #include "SystemText.h"
+#include "TextFile.h"
 
 namespace {
-// How far tests have moved the touch clock on.
-std::chrono::milliseconds g_touchClockAhead{0};
 // Tests: as on a file system that gives no lock.
 bool g_withoutLocks = false;
 
-std::chrono::steady_clock::time_point touchClockNow()
+// A claim as this process last saw it, and since when it has stood so.
+struct Sighting {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified { };
+    std::chrono::steady_clock::time_point since;
+
+    bool shows(const struct stat &info) const
+    {
+        return info.st_dev == device && info.st_ino == inode && info.st_size == size
+               && info.st_mtim.tv_sec == modified.tv_sec && info.st_mtim.tv_nsec == modified.tv_nsec;
+    }
+};
+// By the claim's path, for as long as the process runs.
+std::map<QByteArray, Sighting> g_sightings;
+
+// How long the claim at `path`, as `info` shows it, has stood unchanged in
+// this process's sight. A holder touches its claim every minute, which
+// changes its time whatever its clock says.
+std::chrono::steady_clock::duration unchangedFor(const QByteArray &path, const struct stat &info)
 {
-    return std::chrono::steady_clock::now() + g_touchClockAhead;
+    const std::chrono::steady_clock::time_point now = Clock::steadyNow();
+    Sighting &seen = g_sightings[path];
+    if (seen.since == std::chrono::steady_clock::time_point() || !seen.shows(info))
+        seen = Sighting{
+            .device = info.st_dev, .inode = info.st_ino, .size = info.st_size, .modified = info.st_mtim, .since = now};
+    return now - seen.since;
 }
 
 // Whether the file open as `fd` is still the one named `path`. An open file
@@ -274,11 +299,13 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
     }
 
     // Without a lock that tells, the text and the file's age do. A file
-    // dated in the future is as good as one touched now: another host's
-    // clock may run ahead of ours.
+    // dated in the future is as good as one touched now (another host's
+    // clock may run ahead of ours) until this process has watched it stand
+    // untouched for longer than StaleTime.
     const QDateTime touched = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
     const bool untouched = touched.secsTo(QDateTime::currentDateTimeUtc())
-                           > std::chrono::duration_cast<std::chrono::seconds>(StaleTime).count();
+                               > std::chrono::duration_cast<std::chrono::seconds>(StaleTime).count()
+                           || unchangedFor(path, info) > StaleTime;
     bool live = !untouched;
     if (here) {
         const bool rebooted = !holder.bootId.isEmpty() && !self.bootId.isEmpty() && holder.bootId != self.bootId;
@@ -301,13 +328,7 @@ mode_t ImportFolderClaim::claimMode() const
     // Another user of a shared workstation takes over what a killed holder
     // left by locking its file, which a network file system allows only on
     // a file open for writing.
-    const QFileDevice::Permissions folder = QFileInfo(m_folder).permissions();
-    mode_t mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
-    if (folder & QFileDevice::WriteGroup)
-        mode |= S_IWGRP;
-    if (folder & QFileDevice::WriteOther)
-        mode |= S_IWOTH;
-    return mode;
+    return TextFile::sharedModes(m_folder).file;
 }
 
 ImportFolderClaim::Step ImportFolderClaim::create()
@@ -334,7 +355,7 @@ ImportFolderClaim::Step ImportFolderClaim::create()
         return failed(error);
     }
     m_fd = fd;
-    m_touched = touchClockNow();
+    m_touched = Clock::steadyNow();
     return Step::Claimed;
 }
 
@@ -402,7 +423,7 @@ void ImportFolderClaim::keepFresh()
 {
     if (m_fd < 0)
         return;
-    const std::chrono::steady_clock::time_point now = touchClockNow();
+    const std::chrono::steady_clock::time_point now = Clock::steadyNow();
     if (now - m_touched < TouchInterval)
         return;
     m_touched = now;
@@ -411,9 +432,14 @@ void ImportFolderClaim::keepFresh()
     ::futimens(m_fd, nullptr);
 }
 
-void ImportFolderClaim::advanceTouchClock(std::chrono::milliseconds by)
+void ImportFolderClaim::watch(const QString &folder)
 {
-    g_touchClockAhead += by;
+    const QByteArray path = QFile::encodeName(folder + ClaimFileName);
+    struct stat info;
+    if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        unchangedFor(path, info);
+    else
+        g_sightings.erase(path);
 }
 
 void ImportFolderClaim::judgeWithoutLocks(bool without)

@@ -10,9 +10,10 @@
 // host where the folder's file system shares locks between hosts. Elsewhere
 // the text decides: a holder on this host is live while its process runs
 // that program; one on another host while its file has been touched within
-// StaleTime, which a live run never lets pass (keepFresh); a file dated in the
-// future is live. A claim judged gone is taken over under its file's lock,
-// so two importers never both take it.
+// StaleTime, which a live run never lets pass (keepFresh). A file dated in
+// the future counts as touched, until this process has watched it stand
+// untouched for longer than StaleTime (watch). A claim judged gone is taken
+// over under its file's lock, so two importers never both take it.
 //
 // Nothing at the claim's place is followed or can block the program: a link
 // there is removed, and a folder, a pipe or another kind of file there is
@@ -47,11 +48,14 @@ public:
     // After Failed: the path and what is wrong.
     QString errorText() const;
     // Touches the claim once TouchInterval has passed since the claim or the
-    // last touch. Cheap enough for every line: it reads a monotonic clock,
-    // not the local time.
+    // last touch. Cheap enough for every line: it reads a monotonic clock
+    // (Clock::steadyNow), not the local time.
     void keepFresh();
-    // Tests: the clock keepFresh reads, moved on by `by` for every claim.
-    static void advanceTouchClock(std::chrono::milliseconds by);
+    // Looks at the claim of `folder` (ending in "/") without opening it, so
+    // that one another host left untouched is known gone at the next run
+    // however it is dated: a program that waits between its runs calls it
+    // as it waits. Every claim() looks too.
+    static void watch(const QString &folder);
     // Tests: claims judged as on a file system that gives no lock.
     static void judgeWithoutLocks(bool without);
 

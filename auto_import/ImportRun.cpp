@@ -336,7 +336,7 @@ bool ImportRun::writeLog(const QString &text)
 bool ImportRun::appendLog(const QByteArray &bytes)
 {
     QString error;
-    return folderFileDone(TextFile::appendRegular(m_logPath, bytes, &error), m_logPath, error);
+    return folderFileDone(TextFile::appendRegular(m_logPath, bytes, &error, m_modes.file), m_logPath, error);
 }
 
 bool ImportRun::folderFileDone(TextFile::Opened result, const QString &path, const QString &error)
@@ -420,6 +420,7 @@ bool ImportRun::prepareFolder()
 {
     const QDate runDate = Clock::today();
     const QString folder = m_context.folder;
+    m_modes = TextFile::sharedModes(folder);
     for (const QLatin1String sub : {OkFolderName, ErrorFolderName, LogFolderName}) {
         const QString path = folder + sub;
         const QFileInfo info(path);
@@ -427,10 +428,9 @@ bool ImportRun::prepareFolder()
             fail(linkedEntry(path, QStringLiteral("不寫入")));
             return false;
         }
-        if (!info.isDir() && ::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-            const int cause = errno;
-            fail(
-                withSystemText(QStringLiteral("無法建立資料夾"), path + QStringLiteral(": ") + qt_error_string(cause)));
+        QString error;
+        if (!info.isDir() && !TextFile::makeFolder(path, m_modes.folder, &error)) {
+            fail(error);
             return false;
         }
     }
@@ -654,8 +654,8 @@ ImportRun::FileImport::LinesRead ImportRun::FileImport::readLinesTo(int count, Q
 ImportRun::FileResult ImportRun::FileImport::importLines()
 {
     QString error;
-    if (!m_run.folderFileDone(TextFile::openRegularForAppend(m_progressPath, &m_journal, &error), m_progressPath,
-                              error))
+    if (!m_run.folderFileDone(TextFile::openRegularForAppend(m_progressPath, &m_journal, &error, m_run.m_modes.file),
+                              m_progressPath, error))
         return FileResult::Failed;
     if (m_journal.size() == 0
         && !TextFile::writeAll(m_journal.handle(), progressFileHead(m_name, m_run.m_nameMax), m_progressPath, &error)) {
@@ -894,7 +894,7 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
         return FileResult::Left;
 
     const QString okFolder = m_run.m_context.folder + OkFolderName + QLatin1Char('/');
-    TextFile::Replacement copy(QFile::encodeName(okFolder) + m_name, okFolder + m_fileName);
+    TextFile::Replacement copy(QFile::encodeName(okFolder) + m_name, okFolder + m_fileName, m_run.m_modes.file);
     PieceDigests digests;
     qint64 size = 0;
     const bool copied = copy.open(&error)
@@ -1009,7 +1009,8 @@ bool ImportRun::logFinish(const QByteArray &fileName, const QByteArray &progress
     const QString timestamp = FormatLocalTimestamp(1);
     QString error;
     if (!folderFileDone(TextFile::appendRegular(progressPath,
-                                                formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), &error),
+                                                formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), &error,
+                                                m_modes.file),
                         progressPath, error))
         return false;
     const QString finished = finishedEntry(timestamp, shownName);

@@ -64,7 +64,9 @@ private:
     class FileImport;
     Result runClaimed();
     // The sub-folders, made where missing and never through a link, and the
-    // day's log, which must take a line before any file is imported.
+    // day's log, which must take a line before any file is imported. What
+    // the run makes takes the folder's group and other permissions, so that
+    // another account can run the import after this one.
     bool prepareFolder();
     // One file, by the bytes of its name: read and checked, resumed where an
     // earlier run stopped, imported in batches, then moved to ok/ and logged.
@@ -90,6 +92,7 @@ private:
     QDate m_logDate;
     QString m_logPath;
     qsizetype m_nameMax = 255; // bytes of a name in the folder
+    TextFile::SharedModes m_modes;
     bool m_failed = false;
     std::unique_ptr<ImportFolderClaim> m_claim; // while the run holds it
 };

@@ -288,6 +288,10 @@ void frmZandrel::Timer1_Timer()
     if (m_importing)
         return;
     refreshFiles();
+    // Between runs too, so that a claim another host left dated ahead is
+    // taken over at the first run once it has stood untouched long enough.
+    if (!m_fileFolder.isEmpty())
+        ImportFolderClaim::watch(m_fileFolder);
     StatusBar1->setPanelText(1, todayText());
     const QDateTime now = Clock::now();
     if (!isImportMinute(m_settings, now.time()))

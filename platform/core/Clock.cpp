@@ -2,7 +2,8 @@
 
 namespace {
 QDateTime g_fixed;
-}
+std::chrono::milliseconds g_advanced{0};
+} // namespace
 
 QDateTime Clock::now()
 {
@@ -16,6 +17,10 @@ QTime Clock::time()
 {
     return now().time();
 }
+std::chrono::steady_clock::time_point Clock::steadyNow()
+{
+    return std::chrono::steady_clock::now() + g_advanced;
+}
 void Clock::setFixed(const QDateTime &at)
 {
     g_fixed = at;
@@ -23,6 +28,7 @@ void Clock::setFixed(const QDateTime &at)
 void Clock::advance(qint64 msecs)
 {
     g_fixed = now().addMSecs(msecs);
+    g_advanced += std::chrono::milliseconds(msecs);
 }
 void Clock::reset()
 {

@@ -577,11 +577,16 @@ bool failWith(QString *error, const QString &message)
 }
 } // namespace
 
-TextFile::Replacement::Replacement(const QString &path) : Replacement(QFile::encodeName(path), path) { }
-
-TextFile::Replacement::Replacement(const QByteArray &nativePath, const QString &path)
-    : m_nativePath(nativePath), m_path(path)
+TextFile::Replacement::Replacement(const QString &path, std::optional<mode_t> newFileMode)
+    : Replacement(QFile::encodeName(path), path, newFileMode)
 { }
+
+TextFile::Replacement::Replacement(const QByteArray &nativePath, const QString &path, std::optional<mode_t> newFileMode)
+    : m_nativePath(nativePath), m_path(path)
+{
+    if (newFileMode)
+        m_mode = *newFileMode;
+}
 
 bool TextFile::Replacement::open(QString *error)
 {
@@ -594,6 +599,8 @@ bool TextFile::Replacement::open(QString *error)
     if (!openTemporaryCopy(&m_temp, QFileInfo(QFile::decodeName(m_nativePath)).absolutePath() + QLatin1Char('/')))
         return failWith(error, withSystemText(QStringLiteral("無法建立檔案"),
                                               m_path + QStringLiteral(": ") + m_temp.errorString()));
+    if (::fchmod(m_temp.handle(), m_mode) != 0)
+        return failWith(error, fileErrorText(m_path, errno));
     return true;
 }
 
@@ -605,8 +612,6 @@ bool TextFile::Replacement::write(QByteArrayView bytes, QString *error)
 
 bool TextFile::Replacement::commit(QString *error)
 {
-    if (::fchmod(m_temp.handle(), m_mode) != 0)
-        return failWith(error, fileErrorText(m_path, errno));
     m_temp.close();
     // rename(2) replaces a link at `path` rather than writing through it.
     if (std::rename(QFile::encodeName(m_temp.fileName()).constData(), m_nativePath.constData()) != 0)
@@ -713,6 +718,41 @@ void TextFile::removeTemporaryCopies(const QString &folder)
     }
 }
 
+TextFile::SharedModes TextFile::sharedModes(const QString &folder)
+{
+    SharedModes modes;
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return modes;
+    modes.file = S_IRUSR | S_IWUSR | (info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
+    modes.folder = S_IRWXU | (info.st_mode & (S_IRWXG | S_IRWXO));
+    return modes;
+}
+
+bool TextFile::makeFolder(const QString &path, mode_t mode, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int cause = 0;
+    if (::mkdir(name.constData(), mode) != 0) {
+        cause = errno;
+    } else {
+        // The umask may have taken permissions away. What was made is changed
+        // through its opened self, so a link put in its place is never
+        // followed, and only while it is still ours.
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || ::fstat(fd, &info) != 0
+            || (info.st_uid == ::geteuid() && ::fchmod(fd, (info.st_mode & S_ISGID) | mode) != 0))
+            cause = errno;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (cause == 0)
+        return true;
+    *error = withSystemText(QStringLiteral("無法建立資料夾"), path + QStringLiteral(": ") + systemText(cause));
+    return false;
+}
+
 QString TextFile::fileKindText(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -763,15 +803,31 @@ TextFile::Opened TextFile::readRegular(const QString &path, QByteArray *bytes, Q
     return TextFile::Opened::Done;
 }
 
-TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file, QString *error)
+TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file, QString *error,
+                                                std::optional<mode_t> newFileMode)
 {
-    const TextFile::Opened kind = lookAt(QFile::encodeName(path), path, error);
+    const QByteArray name = QFile::encodeName(path);
+    const TextFile::Opened kind = lookAt(name, path, error);
     if (kind != TextFile::Opened::Done)
         return kind;
     // A pipe put in the file's place since fails the open (ENXIO) instead of
     // waiting for a reader.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = -1;
+    if (!newFileMode) {
+        fd = ::open(name.constData(), flags | O_CREAT, 0666);
+    } else {
+        // Only a file made here is given the mode: one already there is
+        // another's to set.
+        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, *newFileMode);
+        if (fd >= 0 && ::fchmod(fd, *newFileMode) != 0) {
+            *error = fileErrorText(path, errno);
+            ::close(fd);
+            return TextFile::Opened::Failed;
+        }
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(name.constData(), flags);
+    }
     if (fd < 0) {
         const int cause = errno;
         const TextFile::Opened result = openFailed(path, cause, error);
@@ -782,10 +838,11 @@ TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file
     return adoptRegular(fd, path, file, QIODevice::WriteOnly | QIODevice::Append, error);
 }
 
-TextFile::Opened TextFile::appendRegular(const QString &path, const QByteArray &bytes, QString *error)
+TextFile::Opened TextFile::appendRegular(const QString &path, const QByteArray &bytes, QString *error,
+                                         std::optional<mode_t> newFileMode)
 {
     QFile file;
-    const TextFile::Opened opened = openRegularForAppend(path, &file, error);
+    const TextFile::Opened opened = openRegularForAppend(path, &file, error, newFileMode);
     if (opened != TextFile::Opened::Done)
         return opened;
     return writeAll(file.handle(), bytes, path, error) ? TextFile::Opened::Done : TextFile::Opened::Failed;

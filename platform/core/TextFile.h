@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <optional>
 #include <sys/types.h>
 
 namespace TextFile {
@@ -142,15 +143,17 @@ bool isReadableFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
 
 // A file written under a temporary name beside `path` and renamed into place
 // by commit(), so a failure leaves the old file intact and a link at `path`
-// is replaced, never followed; a file that was there keeps its permissions.
+// is replaced, never followed; a file that was there keeps its permissions,
+// a new one takes `newFileMode` (0644 without). The temporary file has them
+// from the start, so whoever may remove a copy a killed writer left can.
 // Uncommitted, the temporary file is removed.
 class Replacement
 {
 public:
-    explicit Replacement(const QString &path);
+    explicit Replacement(const QString &path, std::optional<mode_t> newFileMode = std::nullopt);
     // For a file known by the bytes of its path, which need not be UTF-8;
     // `path` names it in messages.
-    Replacement(const QByteArray &nativePath, const QString &path);
+    Replacement(const QByteArray &nativePath, const QString &path, std::optional<mode_t> newFileMode = std::nullopt);
     bool open(QString *error);
     bool write(QByteArrayView bytes, QString *error);
     bool commit(QString *error);
@@ -175,6 +178,20 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = n
 // file's place is not followed and a pipe or device not written: both fail.
 bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 
+// What the suite makes in a folder that other accounts share takes that
+// folder's group and other permissions, whatever the umask, so that any
+// account that may write the folder may carry on after another. Its owner may
+// read and write it (and search a folder); a file is never executable.
+struct SharedModes {
+    mode_t file = 0644;
+    mode_t folder = 0755;
+};
+// From the permissions `folder` has now.
+SharedModes sharedModes(const QString &folder);
+// Makes the folder `path` with `mode`, whatever the umask; `error` names
+// the path and what went wrong.
+bool makeFolder(const QString &path, mode_t mode, QString *error);
+
 // Files in a folder that others may write, whose names decide nothing: a link
 // in a file's place is never followed, and a pipe or a device is never opened
 // (an open may wait, or do something), so nothing there can block the program
@@ -195,10 +212,13 @@ Opened openRegular(const QString &path, QFile *file, QString *error);
 Opened openRegular(const QByteArray &nativePath, const QString &path, QFile *file, QString *error);
 // Reads a whole regular file.
 Opened readRegular(const QString &path, QByteArray *bytes, QString *error);
-// Opens a regular file to add to it, creating it when it is missing.
-Opened openRegularForAppend(const QString &path, QFile *file, QString *error);
-// Adds `bytes` to a regular file, creating it when it is missing.
-Opened appendRegular(const QString &path, const QByteArray &bytes, QString *error);
+// Opens a regular file to add to it, creating it when it is missing: with
+// `newFileMode` whatever the umask, or without it, 0666 less the umask.
+Opened openRegularForAppend(const QString &path, QFile *file, QString *error,
+                            std::optional<mode_t> newFileMode = std::nullopt);
+// Adds `bytes` to a regular file, creating it as openRegularForAppend does.
+Opened appendRegular(const QString &path, const QByteArray &bytes, QString *error,
+                     std::optional<mode_t> newFileMode = std::nullopt);
 
 // Writes every byte of `bytes` to the file open as `fd`, unbuffered. On
 // failure `error` names `path` and what the system said ("無法寫入檔案：

@@ -324,6 +324,27 @@ private slots:
         QCOMPARE(items(m_form->lstLOG).last(), QStringLiteral("[2024-03-15 10.00.00.000] a.txt-匯入完畢"));
     }
 
+    // A claim another host left dated ahead is watched between runs too:
+    // the first run after it has stood untouched past the stale time takes
+    // the folder over.
+    void claimDatedAheadIsWatchedBetweenRuns()
+    {
+        setSettings(folder(), QString(), QStringLiteral("1"));
+        writeClockFile(QStringLiteral("a.txt"), QStringLiteral("08:30:00"));
+        QFile claim(folder() + ClaimFileName);
+        QVERIFY(claim.open(QIODevice::WriteOnly) && claim.write("4711\nZandrel\nPC-02\n") > 0);
+        QVERIFY(claim.setFileTime(QDateTime(QDate(2100, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        claim.close();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(8, 45, 0)));
+        showForm();
+        m_form->Timer1_Timer();
+        Clock::advance(15 * 60 * 1000);
+        m_form->Timer1_Timer();
+        QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.000] a.txt-匯入完畢"}));
+        QCOMPARE(importedRows(), 1);
+        QVERIFY(!claim.exists());
+    }
+
     // A named pipe where the folder's claim goes: each run says what is
     // wrong and returns without opening it, and the window keeps answering.
     void pipeInPlaceOfTheClaimBlocksNothing()

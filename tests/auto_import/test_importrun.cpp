@@ -23,6 +23,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -153,6 +154,36 @@ int runZombieParentChild(const QString &folder)
     }
     ::waitpid(holder, nullptr, 0);
     return 0;
+}
+
+// A child of the second-account test: whether this process may write the
+// folder and the database file it is given.
+int runAccessChild(const QString &folder, const QString &databaseFile)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0
+                   && ::access(QFile::encodeName(databaseFile).constData(), R_OK | W_OK) == 0
+               ? 0
+               : 3;
+}
+
+// The umask for as long as it lives.
+class UmaskFor
+{
+public:
+    explicit UmaskFor(mode_t mask) : m_old(::umask(mask)) { }
+    ~UmaskFor() { ::umask(m_old); }
+    UmaskFor(const UmaskFor &) = delete;
+    UmaskFor &operator=(const UmaskFor &) = delete;
+
+private:
+    const mode_t m_old;
+};
+
+// The permission bits of what stands at `path`.
+int permissionsOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 // The state letter /proc gives a process ('Z' for a zombie).
@@ -2121,7 +2152,7 @@ private slots:
                              if (lock.open(QIODevice::ReadWrite))
                                  lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                                                   QFileDevice::FileModificationTime);
-                             ImportFolderClaim::advanceTouchClock(ImportFolderClaim::TouchInterval);
+                             Clock::advance(std::chrono::milliseconds(ImportFolderClaim::TouchInterval).count());
                          } else if (calls == 3) {
                              touched = QFileInfo(lockPath).lastModified();
                          }
@@ -2130,6 +2161,65 @@ private slots:
                  ImportRun::Result::Finished);
         QVERIFY(touched.isValid());
         QVERIFY(qAbs(touched.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    // Where no lock tells, a claim from another host dated ahead (its clock
+    // running ahead, or a date written to stop the import) holds the folder
+    // only until this importer has watched it stand untouched for longer
+    // than the stale time, whatever its date: a live holder touches it every
+    // minute. Each run in between says the folder is held.
+    void claimDatedAheadIsTakenOverOnceWatched_data()
+    {
+        QTest::addColumn<qint64>("ahead");   // seconds, when written
+        QTest::addColumn<int>("watched");    // minutes between the two runs
+        QTest::addColumn<int>("touchedAt");  // minutes after the first run; -1 for never
+        QTest::addColumn<bool>("takenOver"); // by the second run
+        const int stale = int(ImportFolderClaim::StaleTime.count());
+        const qint64 day = 24 * 3600;
+        const qint64 to2100 = QDateTime::currentDateTime().secsTo(QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
+        QTest::newRow("dated 2100, untouched past the stale time") << to2100 << stale + 1 << -1 << true;
+        QTest::newRow("a day ahead, untouched past the stale time") << day << stale + 1 << -1 << true;
+        QTest::newRow("a day ahead, untouched for less than the stale time") << day << stale - 1 << -1 << false;
+        QTest::newRow("a day ahead, touched while watched") << day << stale + 1 << stale / 2 << false;
+        QTest::newRow("touched a minute ago, then untouched past the stale time")
+            << qint64(-60) << stale + 1 << -1 << true;
+    }
+
+    void claimDatedAheadIsTakenOverOnceWatched()
+    {
+        QFETCH(qint64, ahead);
+        QFETCH(int, watched);
+        QFETCH(int, touchedAt);
+        QFETCH(bool, takenOver);
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        const QString lockPath = folder() + ClaimFileName;
+        QVERIFY(writeClaim(lockPath, 4711, QStringLiteral("PC-02"), "other-machine", std::chrono::seconds(-ahead)));
+        const QString held = QStringLiteral("匯入資料夾正由 PC-02 的 Zandrel（程序 4711） 使用中");
+        QCOMPARE(run(), ImportRun::Result::FolderBusy);
+        QCOMPARE(m_entries.size(), 1);
+        QVERIFY2(m_entries.constFirst().contains(held), qPrintable(m_entries.constFirst()));
+
+        constexpr qint64 minute = 60 * 1000;
+        if (touchedAt >= 0) {
+            Clock::advance(touchedAt * minute);
+            QFile claim(lockPath);
+            QVERIFY(claim.open(QIODevice::ReadWrite));
+            QVERIFY(
+                claim.setFileTime(QDateTime::currentDateTime().addSecs(ahead + 60), QFileDevice::FileModificationTime));
+        }
+        Clock::advance((watched - qMax(touchedAt, 0)) * minute);
+        m_entries.clear();
+        const ImportRun::Result result = run();
+        if (takenOver) {
+            QCOMPARE(result, ImportRun::Result::Finished);
+            QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+            QVERIFY(!exists(ClaimFileName));
+        } else {
+            QCOMPARE(result, ImportRun::Result::FolderBusy);
+            QCOMPARE(m_entries.size(), 1);
+            QVERIFY2(m_entries.constFirst().contains(held), qPrintable(m_entries.constFirst()));
+            QVERIFY(clockIns().isEmpty());
+        }
     }
 
     // The claim is given back however the run ends.
@@ -2154,6 +2244,100 @@ private slots:
         QVERIFY(!exists(ClaimFileName));
         QVERIFY(run() != ImportRun::Result::FolderBusy);
     }
+
+    // What a run makes in the folder takes the folder's group and other
+    // permissions whatever the umask: the sub-folders, the day's log, the
+    // copy in ok/, a progress mark and the claim.
+    void whatARunMakesTakesTheFoldersPermissions_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("subFolderMode");
+        QTest::newRow("shared with every account, umask 022") << 0777 << 022 << 0666 << 0777;
+        QTest::newRow("shared with every account, umask 077") << 0777 << 077 << 0666 << 0777;
+        QTest::newRow("shared with its group, umask 027") << 0770 << 027 << 0660 << 0770;
+        QTest::newRow("others may read it, umask 0") << 0755 << 0 << 0644 << 0755;
+        QTest::newRow("others may pass through it") << 0711 << 022 << 0600 << 0711;
+        QTest::newRow("private to its owner, umask 0") << 0700 << 0 << 0600 << 0700;
+    }
+
+    void whatARunMakesTakesTheFoldersPermissions()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(int, mask);
+        QFETCH(int, fileMode);
+        QFETCH(int, subFolderMode);
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
+                                            QStringLiteral("20240315,08:26:00,1,E003,林志強,Check-In")});
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), mode_t(folderMode)) == 0);
+        const UmaskFor umask{mode_t(mask)};
+        const QDir log(folder() + LogFolderName);
+        int claimMode = -1;
+        // Stopped within b.txt, once a.txt is in ok/, so that b.txt's
+        // progress mark stays.
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (claimMode < 0)
+                             claimMode = permissionsOf(folder() + ClaimFileName);
+                         return !exists(QStringLiteral("ok/a.txt")) || log.entryList({"*.progress"}).isEmpty();
+                     }),
+                 ImportRun::Result::Stopped);
+        QCOMPARE(claimMode, fileMode);
+        for (const QString &made : {QStringLiteral("ok"), QStringLiteral("error"), QStringLiteral("log")})
+            QCOMPARE(permissionsOf(folder() + made), subFolderMode);
+        const QStringList marks = log.entryList({"*.progress"});
+        QCOMPARE(marks.size(), 1);
+        for (const QString &made :
+             {QStringLiteral("log/20240316.txt"), QStringLiteral("ok/a.txt"), QStringLiteral("log/") + marks.first()})
+            QCOMPARE(permissionsOf(folder() + made), fileMode);
+    }
+
+    // One account's run does not lock another out: after a run as this
+    // account with umask 022, a run as another account (nobody) on the
+    // folder and the database that both share imports its file.
+    void anotherAccountImportsAfterThisOne()
+    {
+        if (::geteuid() != 0)
+            QSKIP("the test may not run a process as another account");
+        // Both runs write the day's log of the real date.
+        Clock::reset();
+        const UmaskFor umask{022};
+        for (const QString &shared : {m_dir->path(), folder(), m_db->folder()})
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+        // The database with its write-ahead log.
+        const QDir database(m_db->folder());
+        for (const QString &name : database.entryList(QDir::Files))
+            QVERIFY(::chmod(QFile::encodeName(database.filePath(name)).constData(), 0666) == 0);
+        const auto asNobody = [](QProcess &child) {
+            child.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(126);
+            });
+        };
+        QProcess probe;
+        asNobody(probe);
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--access-child"), folder(), m_db->file()});
+        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("nobody may not run this test's program, or reach the folder or the database");
+
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
+        QProcess child;
+        asNobody(child);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--importer-child"), m_db->connectionString(), folder(), QStringLiteral("0")});
+        QVERIFY(child.waitForFinished(60000));
+        const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("] b.txt-匯入完畢")), qPrintable(said));
+        QCOMPARE(clockIns(),
+                 (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0", "1130315002 1130315 08:25:00 E002 首刷 0"}));
+        QVERIFY(exists(QStringLiteral("ok/b.txt")));
+    }
 };
 
 int main(int argc, char *argv[])
@@ -2168,6 +2352,8 @@ int main(int argc, char *argv[])
         return runClaimHolderChild(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("--zombie-parent-child"))
         return runZombieParentChild(args.at(2));
+    if (args.size() == 4 && args.at(1) == QLatin1String("--access-child"))
+        return runAccessChild(args.at(2), args.at(3));
     if (args.size() == 5 && args.at(1) == QLatin1String("--bounded-import-child"))
         return runBoundedImportChild(args.at(2), args.at(3), args.at(4).toInt());
     TestImportRun test;

@@ -1,4 +1,5 @@
-// The clock the tests freeze and move on, for midnights and schedules.
+// The clock the tests freeze and move on, for midnights, schedules and how
+// long something lasted.
 #include <QtTest>
 
 #include "Clock.h"
@@ -28,8 +29,11 @@ private slots:
         QFETCH(qint64, msecs);
         QFETCH(QDateTime, expected);
         Clock::setFixed(fixed);
+        const std::chrono::steady_clock::time_point steady = Clock::steadyNow();
         Clock::advance(msecs);
         QCOMPARE(Clock::now(), expected);
+        // What lasts is timed by a clock that moves with it.
+        QVERIFY(Clock::steadyNow() - steady >= std::chrono::milliseconds(msecs));
         QCOMPARE(Clock::today(), expected.date());
         // Frozen still: it moves only when told.
         QTest::qWait(5);
