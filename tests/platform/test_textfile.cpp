@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -361,28 +362,51 @@ private slots:
         QVERIFY(TextFile::isReadableFile(path, TextFile::ConfigMaxBytes));
     }
 
+    // A file rewritten keeps its permissions; a new one takes those it is
+    // given, whatever the umask, and its temporary copy has them from the
+    // start, so that a copy a killed writer leaves is removable by whoever
+    // may remove the file.
     void rewriteKeepsThePermissions_data()
     {
-        QTest::addColumn<int>("mode"); // -1: no file before
+        QTest::addColumn<int>("mode");        // -1: no file before
+        QTest::addColumn<int>("newFileMode"); // -1: none given
         QTest::addColumn<int>("expected");
-        QTest::newRow("private") << 0600 << 0600;
-        QTest::newRow("group readable") << 0640 << 0640;
-        QTest::newRow("group writable") << 0664 << 0664;
-        QTest::newRow("new file") << -1 << 0644;
+        QTest::newRow("private") << 0600 << -1 << 0600;
+        QTest::newRow("group readable") << 0640 << -1 << 0640;
+        QTest::newRow("group writable") << 0664 << -1 << 0664;
+        QTest::newRow("private, a new file's mode given") << 0600 << 0666 << 0600;
+        QTest::newRow("new file") << -1 << -1 << 0644;
+        QTest::newRow("new file, its mode given") << -1 << 0666 << 0666;
     }
     void rewriteKeepsThePermissions()
     {
         QFETCH(int, mode);
+        QFETCH(int, newFileMode);
         QFETCH(int, expected);
-        const QString path = m_dir.filePath(QStringLiteral("mode-%1.txt").arg(mode));
+        const QString path = m_dir.filePath(QStringLiteral("mode-%1-%2.txt").arg(mode).arg(newFileMode));
         if (mode >= 0) {
             QVERIFY(TextFile::writeLines(path, {QStringLiteral("old")}));
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         }
-        QVERIFY(TextFile::writeLines(path, {QStringLiteral("new")}));
-        struct stat info;
-        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
-        QCOMPARE(int(info.st_mode & 0777), expected);
+        const auto modeOf = [](const QString &file) {
+            struct stat info;
+            return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        const mode_t mask = ::umask(022);
+        TextFile::Replacement file(path, newFileMode >= 0 ? std::optional<mode_t>(newFileMode) : std::nullopt);
+        QString error;
+        QVERIFY2(file.open(&error) && file.write("new\r\n", &error), qPrintable(error));
+        ::umask(mask);
+        // The copy may have no name yet: it is found among the open files.
+        QStringList copies;
+        const QDir open(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(open.filePath(fd)).startsWith(m_dir.path() + QLatin1Char('/')))
+                copies << open.filePath(fd);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(modeOf(copies.first()), expected);
+        QVERIFY2(file.commit(&error), qPrintable(error));
+        QCOMPARE(modeOf(path), expected);
         QCOMPARE(bytesOf(path), QByteArray("new\r\n"));
     }
 
