@@ -24,6 +24,7 @@ struct HeldMessage {
 
 QString g_program;
 QList<HeldMessage> *g_held = nullptr;
+QtMessageHandler g_beforeFilter = nullptr;
 
 QString noDisplayReason()
 {
@@ -51,6 +52,18 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     if (g_held)
         g_held->append({type, QByteArray(context.category ? context.category : ""), text});
 }
+
+// Qt's audio backend says in English, in the default category where no
+// category filter reaches, that it cannot reach a sound server: when a kiosk
+// first asks for its sound outputs, and again from the event loop when the
+// server it played on goes away. The kiosk says so once in its own words
+// (SoundPlayer); every other message goes on to the handler before this one.
+void dropAudioBackendLines(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("PulseAudioService:")) && qstrcmp(context.category, "default") == 0)
+        return;
+    g_beforeFilter(type, context, text);
+}
 } // namespace
 
 void printStartFailure(const QString &program, const QString &reason)
@@ -66,6 +79,13 @@ QString alreadyRunningReason()
 
 std::unique_ptr<QApplication> startApplication(int &argc, char **argv, const QString &program)
 {
+    // Put in place once, before any thread of the program runs: a handler
+    // swapped while another thread logs loses that thread's messages.
+    static const bool filtered = [] {
+        g_beforeFilter = qInstallMessageHandler(dropAudioBackendLines);
+        return true;
+    }();
+    Q_UNUSED(filtered);
     g_program = program;
     QList<HeldMessage> held;
     g_held = &held;

@@ -3,7 +3,6 @@
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -11,48 +10,6 @@
 #include <cstdio>
 
 namespace {
-QtMessageHandler g_forward = nullptr;
-QLoggingCategory::CategoryFilter g_otherFilter = nullptr;
-
-bool isMultimediaCategory(const char *name)
-{
-    return QByteArrayView(name).startsWith("qt.multimedia");
-}
-
-// Qt Multimedia's own categories keep their warnings to themselves; every
-// other category stays as the rules before made it.
-void quietMultimedia(QLoggingCategory *category)
-{
-    if (g_otherFilter)
-        g_otherFilter(category);
-    if (isMultimediaCategory(category->categoryName())) {
-        category->setEnabled(QtWarningMsg, false);
-        category->setEnabled(QtCriticalMsg, false);
-    }
-}
-
-// Qt's audio backend reports a sound server it cannot reach in English, in
-// the default category, where no category filter reaches: the program says
-// it once in its own words instead (soundUnavailable).
-void dropAudioBackendMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (text.startsWith(QLatin1String("PulseAudioService:")))
-        return;
-    if (g_forward)
-        g_forward(type, context, text);
-}
-
-// The backend is asked with its messages held back: it connects to the sound
-// server on the first question, and only then has anything to say.
-bool hasAudioOutput()
-{
-    g_forward = qInstallMessageHandler(dropAudioBackendMessages);
-    const bool any = !QMediaDevices::audioOutputs().isEmpty();
-    qInstallMessageHandler(g_forward);
-    g_forward = nullptr;
-    return any;
-}
-
 void soundUnavailable(const QString &reason)
 {
     static bool said = false;
@@ -65,14 +22,7 @@ void soundUnavailable(const QString &reason)
 }
 } // namespace
 
-SoundPlayer::SoundPlayer(QObject *parent) : QObject(parent)
-{
-    static const bool quiet = [] {
-        g_otherFilter = QLoggingCategory::installFilter(quietMultimedia);
-        return true;
-    }();
-    Q_UNUSED(quiet);
-}
+SoundPlayer::SoundPlayer(QObject *parent) : QObject(parent) { }
 
 SoundPlayer::~SoundPlayer() = default;
 
@@ -83,7 +33,10 @@ void SoundPlayer::play(const QString &path)
         return;
     ++m_plays;
     m_lastPlayed = file.absoluteFilePath();
-    if (!hasAudioOutput()) {
+    // Said here in the program's words; the audio backend's English line
+    // about a sound server it cannot reach is kept off at start
+    // (startApplication).
+    if (QMediaDevices::audioOutputs().isEmpty()) {
         soundUnavailable(QStringLiteral("沒有可用的音效裝置，不播放音效 (no sound output: sounds are not played)"));
         return;
     }
