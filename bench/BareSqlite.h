@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <algorithm>
 #include <cctype>
@@ -135,6 +136,16 @@ public:
     bool run(std::initializer_list<Bytes> values)
     {
         first(values);
+        return !m_failed;
+    }
+    // Runs a statement that returns no rows with values of Qt, where no
+    // figure is taken (setting a database up).
+    bool runQt(const QVariantList &values)
+    {
+        sqlite3_reset(m_statement);
+        for (int i = 0; i < values.size(); ++i)
+            bindQtValue(m_statement, i + 1, values.at(i));
+        next();
         return !m_failed;
     }
     void bind(int at, Bytes value)

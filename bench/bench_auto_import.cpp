@@ -92,7 +92,7 @@ QString code(int e)
 //   0  a clock-out earlier than the day's later one, which arrived first:
 //      it derives nothing;
 //   1  a later clock-out after an earlier one: the earlier closed the shift;
-//   2  an overtime clock-in left open (delivered twice: stored once), then
+//   2  a second overtime clock-in, at 20:00, left open, then
 //   3  the next day a clock-out exactly 24 hours after it (no overtime),
 //      before the rest of that day's punches;
 //   4, 5  the same with the clock-out a second under 24 hours (overtime);
@@ -125,7 +125,7 @@ QStringList clockLines(int count)
                 break;
             case 2:
             case 4:
-                lines << checkIn << checkOut << lateIn << lateIn;
+                lines << checkIn << checkOut << overtimeIn << lateIn;
                 break;
             case 3:
                 lines << line(QTime(20, 0, 0), "Overtime: Out") << checkIn << checkOut << overtimeIn;
@@ -153,55 +153,6 @@ QStringList clockLines(int count)
 }
 
 // --- The SQLite C interface ---------------------------------------------------
-
-// A statement of the setting up (the history, the import settings), with
-// values of Qt; the timed C program binds plain bytes (CStatement).
-class SetupStatement
-{
-public:
-    SetupStatement(sqlite3 *db, const char *sql)
-    {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
-    }
-    ~SetupStatement() { sqlite3_finalize(m_statement); }
-    SetupStatement(const SetupStatement &) = delete;
-    SetupStatement &operator=(const SetupStatement &) = delete;
-    bool isValid() const { return m_statement != nullptr; }
-
-    // Binds `values` and takes the first step: true when a row came.
-    bool first(const QVariantList &values)
-    {
-        sqlite3_reset(m_statement);
-        for (int i = 0; i < values.size(); ++i)
-            bindQtValue(m_statement, i + 1, values.at(i));
-        return next();
-    }
-    bool next()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            m_failed = true;
-        return rc == SQLITE_ROW;
-    }
-    // Runs a statement that returns no rows.
-    bool run(const QVariantList &values)
-    {
-        first(values);
-        return !m_failed;
-    }
-    QString text(int column) const
-    {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
-    }
-    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
-    bool failed() const { return m_failed; }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-    bool m_failed = false;
-};
 
 // Runs `sql` (statements without values) on an open connection.
 bool execC(sqlite3 *db, const char *sql)
@@ -919,12 +870,11 @@ bool addHistory(const QString &file, int rows)
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
               && execC(db, "BEGIN");
     {
-        SetupStatement in(db, "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假) VALUES (?, ?, "
-                              "'08:00:00', ?, '首刷', '0')");
-        SetupStatement out(db, "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, "
-                               "'19:00:00', ?, '首刷')");
-        SetupStatement overtime(db,
-                                "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, "
+        CStatement in(db, "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假) VALUES (?, ?, "
+                          "'08:00:00', ?, '首刷', '0')");
+        CStatement out(db, "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, "
+                           "'19:00:00', ?, '首刷')");
+        CStatement overtime(db, "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, "
                                 "開始分, 結束時, 結束分, 加班工時, 加班時間, 彈性加班) VALUES (?, ?, '員工', ?, ?, "
                                 "'加班費1', '18', '00', '19', '00', '1', '60', '0')");
         const int days = (rows + kEmployees - 1) / kEmployees;
@@ -932,8 +882,8 @@ bool addHistory(const QString &file, int rows)
             const QString date = dateToRoc(kFirstDay.addDays(i / kEmployees - days));
             const int e = i % kEmployees;
             const QString number = numberOf(date, e + 1);
-            ok = in.run({number, date, code(e)}) && out.run({number, date, code(e)})
-                 && (e % 2 != 0 || overtime.run({number, code(e), date, date}));
+            ok = in.runQt({number, date, code(e)}) && out.runQt({number, date, code(e)})
+                 && (e % 2 != 0 || overtime.runQt({number, code(e), date, date}));
         }
     }
     ok = ok && execC(db, "COMMIT") && execC(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -950,8 +900,8 @@ bool setImportSettings(const QString &file, const QString &importFolder, const Q
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) {
-        SetupStatement update(db, "UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'");
-        ok = update.run({importFolder, dailyTime});
+        CStatement update(db, "UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'");
+        ok = update.runQt({importFolder, dailyTime});
     }
     sqlite3_close(db);
     return ok;
