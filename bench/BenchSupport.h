@@ -114,8 +114,8 @@ private:
 
 // The day's next record number in `table`, read from the greatest number of
 // the day down to the first one the numbering's rule counts; "" when the read
-// fails or the day is full. `Statements`: BareStatements, or CStatements
-// (BareSqlite.h).
+// fails or the day is full. `Statements`: BareStatements (the C interface's
+// floors have nextSerial, BareSqlite.h).
 template <class Statements>
 QString bareNextNumber(Statements &q, const QString &table, const QString &column, const QString &date)
 {

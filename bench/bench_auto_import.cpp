@@ -1,7 +1,8 @@
 // Zandrel as a user runs it, importing one time-clock file of 20,000 lines
 // (100 employees over 50 days, each day a check-in, a check-out, an overtime
 // check-in and an overtime check-out, deriving lateness, overtime, flexible
-// and holiday overtime rows with their audit rows), beside the leanest
+// and holiday overtime rows with their audit rows; one day in 25 shaped by
+// the 24-hour bound and the other clock-outs of a shift), beside the leanest
 // honest writing of the same rows: a program of the SQLite C interface that
 // reads the same file, parses it and binds its values as plain C strings, and
 // runs the reads and writes every line needs, each statement prepared once,
@@ -85,77 +86,73 @@ QString code(int e)
 }
 
 // The file's lines: late from the 16th employee on; overtime from 30
-// minutes to six hours.
+// minutes to six hours. An employee's day is four lines; one day in 25 is
+// shaped by the rules on which clock-in a clock-out closes, so that a floor
+// applying other rules writes other rows:
+//   0  a clock-out earlier than the day's later one, which arrived first:
+//      it derives nothing;
+//   1  a later clock-out after an earlier one: the earlier closed the shift;
+//   2  a second overtime clock-in, at 20:00, left open, then
+//   3  the next day a clock-out exactly 24 hours after it (no overtime),
+//      before the rest of that day's punches;
+//   4, 5  the same with the clock-out a second under 24 hours (overtime);
+//   6  the day's overtime clock-out held back, then
+//   7  the next day's punches, then the held-back clock-out: a clock-out of
+//      the next day does not close the shift, a clock-in lies between.
 QStringList clockLines(int count)
 {
     QStringList lines;
+    QStringList heldBack(kEmployees);
     for (int d = 0; d < kDays && lines.size() < count; ++d) {
         const QString day = kFirstDay.addDays(d).toString(QStringLiteral("yyyyMMdd"));
         for (int e = 0; e < kEmployees; ++e) {
             const QTime in(8, 15 + e % 30, 5);
             const QTime out = QTime(18, 30, 10).addSecs(60 * ((e * 7 + d) % 330));
-            const auto line = [&](const QString &time, const char *status) {
+            const auto line = [&](const QTime &time, const char *status) {
                 return QStringLiteral("%1,%2,0000000001,%3,%4,%5")
-                    .arg(day, time, code(e), kName, QString::fromLatin1(status));
+                    .arg(day, time.toString(QStringLiteral("HH:mm:ss")), code(e), kName, QString::fromLatin1(status));
             };
-            lines << line(in.toString(QStringLiteral("HH:mm:ss")), "Check-In") << line("17:30:20", "Check-Out")
-                  << line("18:00:05", "Overtime: In")
-                  << line(out.toString(QStringLiteral("HH:mm:ss")), "Overtime: Out");
+            const QString checkIn = line(in, "Check-In"), checkOut = line(QTime(17, 30, 20), "Check-Out"),
+                          overtimeIn = line(QTime(18, 0, 5), "Overtime: In");
+            const QString lateIn = line(QTime(20, 0, 0), "Overtime: In");
+            switch ((e * 7 + d) % 25) {
+            case 0:
+                lines << checkIn << overtimeIn << line(out, "Check-Out") << line(out.addSecs(-900), "Overtime: Out");
+                break;
+            case 1:
+                lines << checkIn << overtimeIn << line(out.addSecs(-900), "Overtime: Out")
+                      << line(out, "Overtime: Out");
+                break;
+            case 2:
+            case 4:
+                lines << checkIn << checkOut << overtimeIn << lateIn;
+                break;
+            case 3:
+                lines << line(QTime(20, 0, 0), "Overtime: Out") << checkIn << checkOut << overtimeIn;
+                break;
+            case 5:
+                lines << line(QTime(19, 59, 59), "Overtime: Out") << checkIn << checkOut << overtimeIn;
+                break;
+            case 6:
+                lines << checkIn << checkOut << overtimeIn;
+                heldBack[e] = line(out, "Overtime: Out");
+                break;
+            default:
+                lines << checkIn << checkOut << overtimeIn << line(out, "Overtime: Out");
+            }
+            if (!heldBack.at(e).isEmpty() && (e * 7 + d) % 25 != 6) {
+                lines << heldBack.at(e);
+                heldBack[e].clear();
+            }
         }
     }
+    for (const QString &line : std::as_const(heldBack))
+        if (!line.isEmpty())
+            lines << line;
     return lines.mid(0, count);
 }
 
 // --- The SQLite C interface ---------------------------------------------------
-
-// A statement of the setting up (the history, the import settings), with
-// values of Qt; the timed C program binds plain bytes (CStatement).
-class SetupStatement
-{
-public:
-    SetupStatement(sqlite3 *db, const char *sql)
-    {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
-    }
-    ~SetupStatement() { sqlite3_finalize(m_statement); }
-    SetupStatement(const SetupStatement &) = delete;
-    SetupStatement &operator=(const SetupStatement &) = delete;
-    bool isValid() const { return m_statement != nullptr; }
-
-    // Binds `values` and takes the first step: true when a row came.
-    bool first(const QVariantList &values)
-    {
-        sqlite3_reset(m_statement);
-        for (int i = 0; i < values.size(); ++i)
-            bindQtValue(m_statement, i + 1, values.at(i));
-        return next();
-    }
-    bool next()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            m_failed = true;
-        return rc == SQLITE_ROW;
-    }
-    // Runs a statement that returns no rows.
-    bool run(const QVariantList &values)
-    {
-        first(values);
-        return !m_failed;
-    }
-    QString text(int column) const
-    {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
-    }
-    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
-    bool failed() const { return m_failed; }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-    bool m_failed = false;
-};
 
 // Runs `sql` (statements without values) on an open connection.
 bool execC(sqlite3 *db, const char *sql)
@@ -169,82 +166,11 @@ bool execC(sqlite3 *db, const char *sql)
 // split where they lie, its date turned into a ROC date with integer
 // arithmetic, the name decoded from the code page by iconv, and every value
 // bound as the bytes it is. The rules the import applies (swipe states,
-// lateness, pay day, the overtime split with its flexible row) are written
-// here again on integers, for the values they give the rows this file makes;
-// the comparison of the rows after each turn proves them the same.
-
-// A piece of text: bytes that are not ended by a zero.
-struct Bytes {
-    const char *data = nullptr;
-    int size = 0;
-    bool operator==(const char *text) const
-    {
-        return size == int(std::strlen(text)) && std::memcmp(data, text, size_t(size)) == 0;
-    }
-    bool endsWith(const char *text) const
-    {
-        const int n = int(std::strlen(text));
-        return size >= n && std::memcmp(data + size - n, text, size_t(n)) == 0;
-    }
-    Bytes trimmed() const
-    {
-        Bytes t = *this;
-        while (t.size > 0 && std::isspace(static_cast<unsigned char>(*t.data))) {
-            ++t.data;
-            --t.size;
-        }
-        while (t.size > 0 && std::isspace(static_cast<unsigned char>(t.data[t.size - 1])))
-            --t.size;
-        return t;
-    }
-};
-
-// A column's text, valid until the statement steps or is reset.
-Bytes columnBytes(sqlite3_stmt *statement, int column)
-{
-    return {reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-            sqlite3_column_bytes(statement, column)};
-}
-
-// Up to 31 bytes kept beyond a statement's step (a date, a time, a stamp).
-struct Short {
-    char text[32] = "";
-    int size = 0;
-    explicit operator Bytes() const { return {text, size}; }
-    void set(Bytes bytes)
-    {
-        size = std::min(bytes.size, 31);
-        std::memcpy(text, bytes.data, size_t(size));
-        text[size] = 0;
-    }
-};
-
-bool digitsOnly(Bytes t)
-{
-    for (int i = 0; i < t.size; ++i)
-        if (t.data[i] < '0' || t.data[i] > '9')
-            return false;
-    return true;
-}
-
-int decimal(Bytes t)
-{
-    int value = 0;
-    for (int i = 0; i < t.size; ++i)
-        value = value * 10 + (t.data[i] - '0');
-    return value;
-}
-
-bool leapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month)
-{
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leapYear(year) ? 29 : days[month - 1];
-}
+// lateness, the matching clock-in, pay day, the overtime split with its
+// flexible row) are written here again on integers, for the values they give
+// the rows this file makes; the comparison of the rows after each turn proves
+// them the same, and the file holds the lines on which the matching clock-in
+// of another rule would differ.
 
 // Days since 1 March of year 0, for the distance between two dates.
 long dayNumber(int year, int month, int day)
@@ -254,34 +180,6 @@ long dayNumber(int year, int month, int day)
         month += 12;
     }
     return 365L * year + year / 4 - year / 100 + year / 400 + (153 * (month - 3) + 2) / 5 + day;
-}
-
-struct CDate {
-    int year = 0, month = 0, day = 0; // Gregorian
-};
-
-bool validDate(const CDate &d)
-{
-    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= daysInMonth(d.year, d.month);
-}
-
-// "1130401" to a date; false when it is none.
-bool fromRoc(Bytes roc, CDate *date)
-{
-    if (roc.size != 7 || !digitsOnly(roc))
-        return false;
-    *date = {decimal({roc.data, 3}) + 1911, decimal({roc.data + 3, 2}), decimal({roc.data + 5, 2})};
-    return date->year > 1911 && validDate(*date);
-}
-
-// A date as seven digits of ROC year, month and day; false outside years 1 to 999.
-bool toRoc(const CDate &date, Short *roc)
-{
-    const int year = date.year - 1911;
-    if (year < 1 || year > 999)
-        return false;
-    roc->size = std::snprintf(roc->text, sizeof roc->text, "%03d%02d%02d", year, date.month, date.day);
-    return true;
 }
 
 // "HH:mm" or "HH:mm:ss" to the minute of the day, seconds dropped; -1 when it is no time.
@@ -425,66 +323,6 @@ void rateText(Rate rate, Short *text)
     text->size = int(out - text->text);
 }
 
-// A statement prepared once and run again and again with new values, each
-// bound as the bytes it is.
-class CStatement
-{
-public:
-    CStatement(sqlite3 *db, const char *sql)
-    {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
-            m_statement = nullptr;
-    }
-    ~CStatement() { sqlite3_finalize(m_statement); }
-    CStatement(const CStatement &) = delete;
-    CStatement &operator=(const CStatement &) = delete;
-    bool isValid() const { return m_statement != nullptr; }
-
-    // Binds `values` (a null data is NULL) and takes the first step: true when a row came.
-    bool first(std::initializer_list<Bytes> values)
-    {
-        sqlite3_reset(m_statement);
-        int at = 0;
-        for (const Bytes &value : values)
-            bind(++at, value);
-        return next();
-    }
-    bool next()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            m_failed = true;
-        return rc == SQLITE_ROW;
-    }
-    // Runs a statement that returns no rows.
-    bool run(std::initializer_list<Bytes> values)
-    {
-        first(values);
-        return !m_failed;
-    }
-    void bind(int at, Bytes value)
-    {
-        if (!value.data)
-            sqlite3_bind_null(m_statement, at);
-        else
-            sqlite3_bind_text(m_statement, at, value.data, value.size, SQLITE_STATIC);
-    }
-    void bind(int at, long long value) { sqlite3_bind_int64(m_statement, at, value); }
-    bool step()
-    {
-        next();
-        return !m_failed;
-    }
-    void reset() { sqlite3_reset(m_statement); }
-    Bytes text(int column) const { return columnBytes(m_statement, column); }
-    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
-    bool failed() const { return m_failed; }
-
-private:
-    sqlite3_stmt *m_statement = nullptr;
-    bool m_failed = false;
-};
-
 // The C program: the file read, then every line's reads and writes in one
 // transaction, each statement prepared once.
 class LeanImport
@@ -575,7 +413,7 @@ private:
         LateDay,
         LateInsert,
         MatchingIn,
-        OutBetween,
+        ShiftEnd,
         Holiday,
         OvertimeDay,
         OvertimeInsert,
@@ -636,11 +474,8 @@ private:
             "INSERT INTO 遲到資料 (遲到單號, 員工代號, 員工姓名, 遲到日期, 發薪日期, 遲到時間, 備註) VALUES (?, ?, ?, "
             "?, "
             "?, ?, '')",
-            "SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期, 上班時間) <= (?, ?) "
-            "ORDER BY 上班日期 DESC, 上班時間 DESC LIMIT 1",
-            "SELECT 1 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期, 下班時間) > (?, ?) AND (下班日期, 下班時間) <= "
-            "(?, "
-            "?) AND 流水單號 <> ? LIMIT 1",
+            MatchingClockInSql,
+            ShiftEndSql,
             "SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?",
             "SELECT 1 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? LIMIT 1",
             overtimeInsert.constData(),
@@ -657,33 +492,7 @@ private:
     CStatement &q(Kind kind) { return *m_statements[kind]; }
 
     // The day's next number of a table; false when the read failed or the day is full.
-    bool nextNumber(Kind kind, Bytes date, Short *number)
-    {
-        CStatement &numbers = q(kind);
-        Short successor;
-        successor.set(date);
-        // The date's digits plus one, carried.
-        for (int i = successor.size - 1; i >= 0; --i) {
-            if (successor.text[i] != '9') {
-                ++successor.text[i];
-                break;
-            }
-            successor.text[i] = '0';
-        }
-        int highest = 0;
-        for (bool found = numbers.first({date, Bytes(successor)}); found; found = numbers.next()) {
-            const Bytes value = numbers.text(0).trimmed();
-            if (value.size == 10 && digitsOnly({value.data + 7, 3})) {
-                highest = decimal({value.data + 7, 3});
-                break;
-            }
-        }
-        numbers.reset();
-        if (numbers.failed() || highest >= 999)
-            return false;
-        number->size = std::snprintf(number->text, sizeof number->text, "%.*s%03d", date.size, date.data, highest + 1);
-        return true;
-    }
+    bool nextNumber(Kind kind, Bytes date, Short *number) { return nextSerial(q(kind), date, number); }
 
     // The name as UTF-8; the time clock writes the same few names again and
     // again, so the last one decoded is kept.
@@ -888,20 +697,30 @@ private:
         return categories[slot - 1];
     }
 
+    // The matching clock-in as the import finds it: the latest at or before
+    // the clock-out, less than 24 hours before it, and no other clock-out of
+    // that shift stored, whether before this one or after it.
     bool overtime(Bytes date, Bytes time, Bytes code, Bytes name, Bytes clockOutNumber, const EmployeeRow &employee)
     {
-        if (!q(MatchingIn).first({code, date, time})) {
+        CDate outDay;
+        Short dayBefore;
+        if (!fromRoc(date, &outDay) || !toRoc(addDays(outDay, -1), &dayBefore))
+            return false;
+        if (!q(MatchingIn).first({code, Bytes(dayBefore), date, time})) {
             q(MatchingIn).reset();
             return !q(MatchingIn).failed();
         }
-        Short inDate, inTime;
+        Short inDate, inTime, dayAfter;
         inDate.set(q(MatchingIn).text(0));
         inTime.set(q(MatchingIn).text(1));
         q(MatchingIn).reset();
-        const bool closed = q(OutBetween).first({code, Bytes(inDate), Bytes(inTime), date, time, clockOutNumber});
-        q(OutBetween).reset();
-        if (closed)
-            return true; // closed by a clock-out between
+        CDate inDay;
+        if (!fromRoc(Bytes(inDate), &inDay) || !toRoc(addDays(inDay, 1), &dayAfter))
+            return false;
+        const bool closed = q(ShiftEnd).first({code, Bytes(inDate), Bytes(inTime), Bytes(dayAfter), clockOutNumber});
+        q(ShiftEnd).reset();
+        if (closed || q(ShiftEnd).failed())
+            return !q(ShiftEnd).failed(); // the shift has another end
         Short weekday;
         const bool holiday = q(Holiday).first({Bytes(inDate).trimmed()});
         if (holiday)
@@ -1051,12 +870,11 @@ bool addHistory(const QString &file, int rows)
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
               && execC(db, "BEGIN");
     {
-        SetupStatement in(db, "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假) VALUES (?, ?, "
-                              "'08:00:00', ?, '首刷', '0')");
-        SetupStatement out(db, "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, "
-                               "'19:00:00', ?, '首刷')");
-        SetupStatement overtime(db,
-                                "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, "
+        CStatement in(db, "INSERT INTO 上班資料 (流水單號, 上班日期, 上班時間, 員工代號, 狀態, 請假) VALUES (?, ?, "
+                          "'08:00:00', ?, '首刷', '0')");
+        CStatement out(db, "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 狀態) VALUES (?, ?, "
+                           "'19:00:00', ?, '首刷')");
+        CStatement overtime(db, "INSERT INTO 加班資料 (加班單號, 員工代號, 員工姓名, 加班日期, 發薪日期, 類別, 開始時, "
                                 "開始分, 結束時, 結束分, 加班工時, 加班時間, 彈性加班) VALUES (?, ?, '員工', ?, ?, "
                                 "'加班費1', '18', '00', '19', '00', '1', '60', '0')");
         const int days = (rows + kEmployees - 1) / kEmployees;
@@ -1064,8 +882,8 @@ bool addHistory(const QString &file, int rows)
             const QString date = dateToRoc(kFirstDay.addDays(i / kEmployees - days));
             const int e = i % kEmployees;
             const QString number = numberOf(date, e + 1);
-            ok = in.run({number, date, code(e)}) && out.run({number, date, code(e)})
-                 && (e % 2 != 0 || overtime.run({number, code(e), date, date}));
+            ok = in.runQt({number, date, code(e)}) && out.runQt({number, date, code(e)})
+                 && (e % 2 != 0 || overtime.runQt({number, code(e), date, date}));
         }
     }
     ok = ok && execC(db, "COMMIT") && execC(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -1082,8 +900,8 @@ bool setImportSettings(const QString &file, const QString &importFolder, const Q
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) {
-        SetupStatement update(db, "UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'");
-        ok = update.run({importFolder, dailyTime});
+        CStatement update(db, "UPDATE 系統設定 SET 設定3 = ?, 設定4 = '0', 設定5 = ?, 設定6 = '0'");
+        ok = update.runQt({importFolder, dailyTime});
     }
     sqlite3_close(db);
     return ok;

@@ -61,7 +61,7 @@ constexpr int Employees = 300;
 constexpr int PerDay = 274; // a few hundred clock-outs a day: 1,000,000 is ten years
 constexpr int Saves = 200;
 const QDate FirstDay(2015, 1, 1);
-const QString SaveTime = QStringLiteral("20:30:00");
+const char *const SaveTime = "20:30:00";
 
 QString employeeOf(int e)
 {
@@ -173,81 +173,199 @@ private:
     QPointer<QMessageBox> m_answered;
 };
 
-// The save's statements by hand on one open connection, in one transaction:
-// the day's duplicate check, the clock-out's number and row, the matching
-// clock-in, the holiday test, the day's overtime rows, the overtime row's
-// number, the row and its audit row.
+// The save's statements by hand on one open connection, in one transaction,
+// each prepared once and given plain C values: the day's duplicate check, the
+// clock-out's number and row, the matching clock-in, the holiday test, the
+// day's overtime rows, the overtime row's number, the row and its audit row.
 class BareSave
 {
 public:
-    explicit BareSave(const QString &file) : m_statements(file) { }
-
-    bool save(const QString &code, const QString &name, const QString &date)
+    explicit BareSave(const QString &file)
+        : m_station(StationUser.toUtf8()),
+          m_computer(ComputerName().toUtf8()),
+          m_user(CurrentUser.toUtf8()),
+          m_options(OvertimeOptions::forClerk(LoadedAttendanceSettings().flexOvertime, CurrentUser)),
+          m_pay(LoadedAttendanceSettings().pay)
     {
-        CStatements &q = m_statements;
-        if (!q.isOpen())
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        static const QByteArray overtimeInsert = overtimeInsertStatement().toUtf8();
+        const char *const sql[Kinds] = {
+            "BEGIN IMMEDIATE",
+            "COMMIT",
+            "SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?",
+            "SELECT 流水單號 FROM 下班資料 WHERE 流水單號 >= ? AND 流水單號 < ? ORDER BY 流水單號 DESC",
+            "INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) VALUES (?, ?, ?, ?, '', '')",
+            MatchingClockInSql,
+            ShiftEndSql,
+            "SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?",
+            "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號",
+            "SELECT 加班單號 FROM 加班資料 WHERE 加班單號 >= ? AND 加班單號 < ? ORDER BY 加班單號 DESC",
+            overtimeInsert.constData(),
+            "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)",
+        };
+        for (int kind = 0; kind < Kinds; ++kind) {
+            m_statements[kind] = std::make_unique<CStatement>(m_db, sql[kind]);
+            if (!m_statements[kind]->isValid())
+                return;
+        }
+        m_open = true;
+    }
+    ~BareSave()
+    {
+        for (auto &statement : m_statements)
+            statement.reset();
+        sqlite3_close(m_db);
+    }
+    BareSave(const BareSave &) = delete;
+    BareSave &operator=(const BareSave &) = delete;
+
+    // `code`, `name` and `date` as UTF-8.
+    bool save(Bytes code, Bytes name, Bytes date)
+    {
+        if (!m_open || !q(Begin).run({}))
             return false;
-        if (!q.run(QStringLiteral("BEGIN IMMEDIATE"), {}))
+        q(Begin).reset();
+        if (saveInTransaction(code, name, date) && q(Commit).run({})) {
+            q(Commit).reset();
+            return true;
+        }
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+
+private:
+    enum Kind {
+        Begin,
+        Commit,
+        OutDay,
+        OutNumbers,
+        OutInsert,
+        MatchingIn,
+        ShiftEnd,
+        Holiday,
+        OvertimeDay,
+        OvertimeNumbers,
+        OvertimeInsert,
+        AuditInsert,
+        Kinds
+    };
+
+    CStatement &q(Kind kind) { return *m_statements[kind]; }
+
+    // Whether the statement found a row; false also when it failed.
+    bool found(Kind kind, std::initializer_list<Bytes> values)
+    {
+        const bool row = q(kind).first(values);
+        q(kind).reset();
+        return row;
+    }
+
+    bool saveInTransaction(Bytes code, Bytes name, Bytes date)
+    {
+        const Bytes time = Bytes::of(SaveTime);
+        if (!q(OutDay).first({date, code}) || q(OutDay).integer(0) != 0)
             return false;
-        if (!q.run(QStringLiteral("SELECT COUNT(*) FROM 下班資料 WHERE 下班日期 = ? AND 員工代號 = ?"), {date, code})
-            || !q.next() || q.value(0).toInt() != 0)
+        q(OutDay).reset();
+        Short clockOut;
+        if (!nextSerial(q(OutNumbers), date, &clockOut) || !q(OutInsert).run({Bytes(clockOut), date, time, code}))
             return false;
-        const QString clockOut = bareNextNumber(q, QStringLiteral("下班資料"), QStringLiteral("流水單號"), date);
-        if (!q.run(QStringLiteral("INSERT INTO 下班資料 (流水單號, 下班日期, 下班時間, 員工代號, 備註, 狀態) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {clockOut, date, SaveTime, code, QString(""), QString("")}))
+        q(OutInsert).reset();
+        // The day's clock-in, less than 24 hours before and no other
+        // clock-out of its shift.
+        CDate outDay;
+        Short dayBefore, clockInDate, clockInTime, dayAfter;
+        if (!fromRoc(date, &outDay) || !toRoc(addDays(outDay, -1), &dayBefore)
+            || !q(MatchingIn).first({code, Bytes(dayBefore), date, time}))
             return false;
-        if (!q.run(QStringLiteral("SELECT 上班日期, 上班時間 FROM 上班資料 WHERE 員工代號 = ? AND (上班日期 < ? OR "
-                                  "(上班日期 = ? AND 上班時間 <= ?)) ORDER BY 上班日期 DESC, 上班時間 DESC"),
-                   {code, date, date, SaveTime})
-            || !q.next())
-            return false;
-        const QString clockInDate = q.value(0).toString();
-        const QString clockInTime = q.value(1).toString();
-        // No clock-out of the employee closes that day in between.
-        if (!q.run(QStringLiteral(
-                       "SELECT 流水單號 FROM 下班資料 WHERE 員工代號 = ? AND (下班日期 > ? OR (下班日期 = ? AND "
-                       "下班時間 > ?)) AND (下班日期 < ? OR (下班日期 = ? AND 下班時間 <= ?)) AND 流水單號 <> ?"),
-                   {code, clockInDate, clockInDate, clockInTime, date, date, SaveTime, clockOut})
-            || q.next())
-            return false;
-        if (!q.run(QStringLiteral("SELECT 休假星期 FROM 假日資料 WHERE 休假日期 = ?"), {clockInDate}) || q.next())
-            return false;
-        if (!q.run(QStringLiteral(
-                       "SELECT 加班單號, 彈性加班 FROM 加班資料 WHERE 員工代號 = ? AND 加班日期 = ? ORDER BY 加班單號"),
-                   {code, clockInDate})
-            || q.next())
+        clockInDate.set(q(MatchingIn).text(0));
+        clockInTime.set(q(MatchingIn).text(1));
+        q(MatchingIn).reset();
+        CDate inDay;
+        if (!fromRoc(Bytes(clockInDate), &inDay) || !toRoc(addDays(inDay, 1), &dayAfter)
+            || found(ShiftEnd, {code, Bytes(clockInDate), Bytes(clockInTime), Bytes(dayAfter), Bytes(clockOut)})
+            || q(ShiftEnd).failed() || found(Holiday, {Bytes(clockInDate)}) || q(Holiday).failed()
+            || found(OvertimeDay, {code, Bytes(clockInDate)}) || q(OvertimeDay).failed())
             return false;
         // The row's values from the same pure rule the save applies, with
         // the overtime start and rate every employee was given.
         OvertimeInput input;
-        input.clockIn = ClockMoment{clockInDate, clockInTime};
-        input.clockOut = {date, SaveTime};
+        input.clockIn = ClockMoment{QString::fromUtf8(clockInDate.text, clockInDate.size),
+                                    QString::fromUtf8(clockInTime.text, clockInTime.size)};
+        input.clockOut = {QString::fromUtf8(date.data, date.size), QString::fromLatin1(SaveTime)};
         input.overtimeStart = HourMinute{18, 0};
         input.rate2 = ExactDecimal{180, 0};
         input.unit2 = RateUnit::fromText(QStringLiteral("時"));
-        input.pay = LoadedAttendanceSettings().pay;
+        input.pay = m_pay;
         OvertimePlan plan;
-        if (!OvertimeSplit(input, OvertimeOptions::forClerk(LoadedAttendanceSettings().flexOvertime, CurrentUser),
-                           &plan)
-            || plan.isEmpty() || plan.flexible)
+        if (!OvertimeSplit(input, m_options, &plan) || plan.isEmpty() || plan.flexible)
             return false;
-        const QString overtime = bareNextNumber(q, QStringLiteral("加班資料"), QStringLiteral("加班單號"), clockInDate);
-        if (!q.run(overtimeInsertStatement(),
-                   overtimeRowValues(overtime, code, name, plan, OvertimeRow::Regular, SlotOneHours::Zero)))
+        Short overtime;
+        if (!nextSerial(q(OvertimeNumbers), Bytes(clockInDate), &overtime)
+            || !insertOvertimeRow(Bytes(overtime), code, name, plan))
             return false;
-        if (!q.run(QStringLiteral(
-                       "INSERT INTO SYSEDIT (PO, ID, COMPUTER, \"USER\", KIND, \"DATE\") VALUES (?, ?, ?, ?, ?, ?)"),
-                   {overtime, StationUser, m_computer, CurrentUser, QStringLiteral("加班"),
-                    date + QStringLiteral("-20:31:00")}))
-            return false;
-        q.finish();
-        return q.run(QStringLiteral("COMMIT"), {});
+        Short stamp;
+        stamp.size = std::snprintf(stamp.text, sizeof stamp.text, "%.*s-20:31:00", date.size, date.data);
+        const bool audited = q(AuditInsert)
+                                 .run({Bytes(overtime),
+                                       {m_station.constData(), int(m_station.size())},
+                                       {m_computer.constData(), int(m_computer.size())},
+                                       {m_user.constData(), int(m_user.size())},
+                                       Bytes::of("加班"),
+                                       Bytes(stamp)});
+        q(AuditInsert).reset();
+        return audited;
     }
 
-private:
-    CStatements m_statements;
-    const QString m_computer = ComputerName();
+    // A new regular row, slot 1 starting at zero hours: each slot's category
+    // with its times empty, hours and minutes "0", rate "0", unit "", amount
+    // 0; then the plan's slots, as UTF-8.
+    bool insertOvertimeRow(Bytes number, Bytes code, Bytes name, const OvertimePlan &plan)
+    {
+        static const char *const categories[5] = {"加班費1", "加班費2", "假日加班1", "假日加班2", "加班費3"};
+        const auto column = [](int slot, int offset) { return 6 + (slot - 1) * 10 + offset; };
+        const QByteArray overtimeDate = plan.overtimeDate.toUtf8(), payDate = plan.payDate.toUtf8();
+        const auto bytes = [](const QByteArray &text) { return Bytes{text.constData(), int(text.size())}; };
+        CStatement &insert = q(OvertimeInsert);
+        insert.bind(1, number);
+        insert.bind(2, code);
+        insert.bind(3, name);
+        insert.bind(4, bytes(overtimeDate));
+        insert.bind(5, bytes(payDate));
+        for (int n = 1; n <= 5; ++n) {
+            insert.bind(column(n, 0), Bytes::of(categories[n - 1]));
+            for (int offset = 1; offset <= 4; ++offset)
+                insert.bind(column(n, offset), Bytes());
+            for (int offset : {5, 6, 7})
+                insert.bind(column(n, offset), Bytes::of("0"));
+            insert.bind(column(n, 8), Bytes::of(""));
+            insert.bind(column(n, 9), 0LL);
+        }
+        insert.bind(56, Bytes());
+        insert.bind(57, Bytes::of("0"));
+        // The slots' texts live until the row is written.
+        QByteArray texts[2][6];
+        for (int i = 0; i < int(plan.regular.size()) && i < 2; ++i) {
+            const OvertimeSlot &slot = plan.regular.at(i);
+            const QString values[6] = {slot.startHour, slot.startMinute, slot.endHour,
+                                       slot.endMinute, slot.hours,       slot.minutes};
+            for (int offset = 1; offset <= 6; ++offset) {
+                texts[i][offset - 1] = values[offset - 1].toUtf8();
+                insert.bind(column(slot.number, offset), bytes(texts[i][offset - 1]));
+            }
+        }
+        const bool written = plan.regular.size() <= 2 && insert.step();
+        insert.reset();
+        return written;
+    }
+
+    sqlite3 *m_db = nullptr;
+    bool m_open = false;
+    std::unique_ptr<CStatement> m_statements[Kinds];
+    const QByteArray m_station, m_computer, m_user;
+    const OvertimeOptions m_options;
+    const PaySettings m_pay;
 };
 
 // The window made ready as the clerk does before F8: the employee looked up
@@ -265,7 +383,7 @@ bool prepareWindow(frmVelmora &form, const QString &code, const QString &date)
     if (!QTest::qWaitFor([&form] { return QApplication::focusWidget() == form.txt備註; }))
         return false;
     form.txt下班日期->setText(date);
-    form.txt下班時間->setText(SaveTime);
+    form.txt下班時間->setText(QString::fromLatin1(SaveTime));
     QCoreApplication::processEvents();
     return form.lbl員工姓名->text() == QStringLiteral("員工%1").arg(code.mid(1).toInt());
 }
@@ -354,8 +472,12 @@ bool saveOnce(frmVelmora &form, MessageWatch &messages, Size &size, int k)
     // What the save left to draw is drawn before the bare side starts.
     QCoreApplication::processEvents();
     messages.clear();
+    // The bare side's values as it binds them, as the window's are typed.
+    const QByteArray codeText = code.toUtf8(), dateText = date.toUtf8(),
+                     nameText = QStringLiteral("員工%1").arg(k % Employees).toUtf8();
     start = steadyNanoseconds();
-    if (!size.bare->save(code, QStringLiteral("員工%1").arg(k % Employees), date)) {
+    if (!size.bare->save({codeText.constData(), int(codeText.size())}, {nameText.constData(), int(nameText.size())},
+                         {dateText.constData(), int(dateText.size())})) {
         std::fprintf(stderr, "bare save failed\n");
         return false;
     }

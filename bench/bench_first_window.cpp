@@ -20,10 +20,11 @@
 // and its first window is the update window, timed until it closes. The
 // programs are those CMake lists in programs.txt of the build folder. Prints
 // the medians, the peak memory and each program's ratio to the empty window;
-// fails when a ratio exceeds 2 or a program's first window is not its own
-// main window. For information only, it also times text_window (the empty
-// window with one line in the forms' font) and prints each program's ratio to
-// it: the part of a start that is the font system's own start.
+// fails when a ratio exceeds 2 or a program's first window is a message box
+// (its start went wrong), whatever the program's title. For information
+// only, it also times text_window (the empty window with one line in the
+// forms' font) and prints each program's ratio to it: the part of a start
+// that is the font system's own start.
 //
 //   bench_first_window [--runs N] [--program NAME]...   (all ten when none is named)
 #include <QCoreApplication>
@@ -69,8 +70,6 @@ struct Subject {
     QString name;
     QString path;
     QStringList arguments;
-    // The title its first window must have; empty: not checked.
-    QString title;
     // Puts back what the start before may have changed.
     std::function<bool()> prepare;
     // To the paint that shows the first load, and to the first paint.
@@ -199,7 +198,6 @@ Subject feldrinWorkstation(const QString &folder, const QString &binFolder)
 {
     Subject subject;
     subject.name = QStringLiteral("Feldrin");
-    subject.title = QStringLiteral("Orvessa");
     const QString shared = folder + QStringLiteral("/feldrin-shared");
     const QString workstation = folder + QStringLiteral("/feldrin-workstation");
     const QString installed = workstation + QStringLiteral("/Sarvoth");
@@ -244,12 +242,12 @@ StartResult startOnce(Subject &subject, QProcessEnvironment environment, const Q
                      qPrintable(subject.name));
         return StartResult::Failed;
     }
-    // "first-window <first paint ns> <last paint ns> <KiB> <title>"
+    // "first-window <first paint ns> <last paint ns> <KiB> <kind> <title>"
     const QString line = QString::fromUtf8(process.readAllStandardOutput())
                              .section(QStringLiteral("first-window "), 1)
                              .section(QLatin1Char('\n'), 0, 0);
     const QStringList report = line.split(QLatin1Char(' '));
-    if (report.size() < 3) {
+    if (report.size() < 4) {
         const QByteArray errors = process.readAllStandardError();
         // Qt's words for a display that refused the connection, and the suite's.
         if (errors.contains("could not connect to display") || errors.contains("no usable display"))
@@ -259,9 +257,9 @@ StartResult startOnce(Subject &subject, QProcessEnvironment environment, const Q
         return StartResult::Failed;
     }
     // A message box in front of the main window means the start went wrong.
-    const QString title = line.section(QLatin1Char(' '), 3).trimmed();
-    if (!subject.title.isEmpty() && title != subject.title) {
-        std::fprintf(stderr, "%s showed \"%s\" first\n", qPrintable(subject.name), qPrintable(title));
+    if (report.at(3) == QLatin1String("message")) {
+        std::fprintf(stderr, "%s showed the message \"%s\" first\n", qPrintable(subject.name),
+                     qPrintable(line.section(QLatin1Char(' '), 4).trimmed()));
         return StartResult::Failed;
     }
     subject.firstMs.push_back((report.at(0).toLongLong() - start) / 1e6);
@@ -341,7 +339,6 @@ int main(int argc, char **argv)
         Subject &subject = subjects.emplace_back();
         subject.name = program;
         subject.path = copy;
-        subject.title = program;
         if (program != QLatin1String("Zandrel"))
             subject.arguments = suiteArguments;
     }

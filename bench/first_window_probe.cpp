@@ -4,18 +4,21 @@
 // (the window's expose or update request, an update Qt posts to one of its
 // widgets, a widget repainted at once) and, once the program has waited for
 // the user for SettledMs with nothing to do, prints
-// "first-window <first paint ns> <last paint ns> <peak KiB> <title>" on stdout
-// (steady clock) and ends the process at once (what an ending costs is no
-// part of a start). The last paint is the one that shows what the window's
+// "first-window <first paint ns> <last paint ns> <peak KiB> <kind> <title>"
+// on stdout (steady clock; the first window's kind "message" for a message
+// box, else "window") and ends the process at once (what an ending costs is
+// no part of a start). The last paint is the one that shows what the window's
 // first load put in it: a load queued after the show runs before the program
 // waits, and its paint with it. A program that ends first (an update window
 // that closes itself) reports its paints as it ends. The program itself is
 // not changed.
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGenericPlugin>
 #include <QThread>
+#include <QWidget>
 #include <QWindow>
 
 #include <atomic>
@@ -36,6 +39,7 @@ std::atomic<qint64> g_lastEvent{0};
 std::atomic<qint64> g_blockedSince{0};
 std::atomic<bool> g_reported{false};
 char g_title[256] = "";
+const char *g_kind = "window";
 
 qint64 now()
 {
@@ -49,8 +53,8 @@ void report()
         return;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("first-window %lld %lld %ld %s\n", static_cast<long long>(g_firstPaint.load()),
-                static_cast<long long>(g_lastPaint.load()), usage.ru_maxrss, g_title);
+    std::printf("first-window %lld %lld %ld %s %s\n", static_cast<long long>(g_firstPaint.load()),
+                static_cast<long long>(g_lastPaint.load()), usage.ru_maxrss, g_kind, g_title);
     std::fflush(stdout);
 }
 
@@ -98,12 +102,22 @@ public:
         if (g_firstPaint.load() == 0) {
             g_firstPaint.store(painted);
             qstrncpy(g_title, window->title().toUtf8().constData(), sizeof g_title);
+            g_kind = kindOf(window);
             watchForWait();
         }
         return true;
     }
 
 private:
+    // A message box first is a start gone wrong, whatever its title.
+    static const char *kindOf(QWindow *window)
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                return widget->inherits("QMessageBox") ? "message" : "window";
+        return "window";
+    }
+
     void watchForWait()
     {
         auto *dispatcher = QAbstractEventDispatcher::instance();
