@@ -232,6 +232,16 @@ private slots:
             << "other" << 1 << false
             << "%1 holds none of the suite's tables (another program's database?): move it away or delete it, then run "
                "this again.\n";
+        QTest::newRow("the suite's tables but two")
+            << "partial" << 1 << false
+            << "%1 lacks tables of the suite (人事差勤預設 系統設定): move it away or delete it, then run this "
+               "again.\n";
+        // Deleted to start afresh while a kiosk still runs on it: the kiosk
+        // would go on writing to the deleted file.
+        QTest::newRow("deleted while a program holds it")
+            << "held" << 1 << false
+            << "Programs still hold the old %1: sleep (process %2). End them first (what they write goes to the old "
+               "file and is lost), then run this again.\n";
         QTest::newRow("a text file") << "text" << 1 << false
                                      << "%1 is not the suite's database (not an SQLite file it can read): move it away "
                                         "or delete it, then run this again.\n";
@@ -252,7 +262,9 @@ private slots:
         const QString importFolder = dir.filePath(QStringLiteral("timeclock"));
         const QDateTime moment(QDate(2026, 12, 18), QTime(9, 0));
         QString marker = QStringLiteral("SELECT COUNT(*) FROM 人事資料");
-        if (kind == QLatin1String("empty") || kind == QLatin1String("no tables") || kind == QLatin1String("other")) {
+        QProcess holder;
+        if (kind == QLatin1String("empty") || kind == QLatin1String("no tables") || kind == QLatin1String("other")
+            || kind == QLatin1String("partial")) {
             QFile empty(file);
             QVERIFY(empty.open(QIODevice::WriteOnly));
         }
@@ -263,6 +275,18 @@ private slots:
             QVERIFY(db.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
             QVERIFY(db.exec(QStringLiteral("INSERT INTO notes VALUES ('kept')")));
             marker = QStringLiteral("SELECT text FROM notes");
+        } else if (kind == QLatin1String("partial")) {
+            Database db(QStringLiteral("Provider=SQLite;Data Source=") + file);
+            QVERIFY(runSqlScript(db, sourcePath(QStringLiteral("database/schema.sql"))));
+            QVERIFY(db.exec(QStringLiteral("DROP TABLE 系統設定")));
+            QVERIFY(db.exec(QStringLiteral("DROP TABLE 人事差勤預設")));
+        } else if (kind == QLatin1String("held")) {
+            QVERIFY(runDemo(file, moment.addDays(-1), dir.filePath(QStringLiteral("earlier"))).made);
+            holder.start(QStringLiteral("bash"),
+                         {QStringLiteral("-c"), QStringLiteral("exec 3<\"$1\" && echo held && exec sleep 60"),
+                          QStringLiteral("holder"), file});
+            QVERIFY(holder.waitForReadyRead(10000));
+            QVERIFY(QFile::remove(file));
         } else if (kind == QLatin1String("text")) {
             QFile text(file);
             QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a database\n") > 0);
@@ -281,15 +305,21 @@ private slots:
         QCOMPARE(run.made, made);
         const QString lines = run.printed.section(QStringLiteral("Demo import folder"), 0, 0)
                                   .remove(QRegularExpression(QStringLiteral("made=\\d\\n$")));
-        QCOMPARE(lines, printed.arg(file));
+        QCOMPARE(lines, kind == QLatin1String("held") ? printed.arg(file).arg(holder.processId()) : printed.arg(file));
         if (made) {
             QVERIFY(value(file, marker).toInt() >= 25);
         } else if (kind == QLatin1String("earlier")) {
             QCOMPARE(value(file, marker), QStringLiteral("1"));
         } else {
-            QFile after(file);
-            QVERIFY(after.open(QIODevice::ReadOnly));
-            QCOMPARE(after.readAll(), held);
+            if (kind == QLatin1String("held")) {
+                QVERIFY(!QFileInfo::exists(file));
+                holder.kill();
+                holder.waitForFinished();
+            } else {
+                QFile after(file);
+                QVERIFY(after.open(QIODevice::ReadOnly));
+                QCOMPARE(after.readAll(), held);
+            }
             QVERIFY(!QFileInfo::exists(importFolder));
         }
     }
