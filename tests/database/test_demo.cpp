@@ -82,11 +82,15 @@ private slots:
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<int>("clockInsToday");
         QTest::addColumn<int>("logLines");
-        const auto at = [](int year, int month, int day, int hour, int minute) {
-            return QDateTime(QDate(year, month, day), QTime(hour, minute));
+        const auto at = [](int year, int month, int day, int hour, int minute, int second = 0) {
+            return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
         };
         QTest::newRow("a Friday in December, 07:00") << at(2026, 12, 18, 7, 0) << 0 << 0;
         QTest::newRow("a Friday in December, 08:20") << at(2026, 12, 18, 8, 20) << 6 << 5;
+        // The README's times: 林淑芬's clock-in, and 吳佩珊's, the last.
+        QTest::newRow("a Friday in December, 08:22:45") << at(2026, 12, 18, 8, 22, 45) << 6 << 5;
+        QTest::newRow("a Friday in December, 08:22:46") << at(2026, 12, 18, 8, 22, 46) << 7 << 5;
+        QTest::newRow("a Friday in December, 08:36:12") << at(2026, 12, 18, 8, 36, 12) << 12 << 5;
         QTest::newRow("a Friday in December, 18:30") << at(2026, 12, 18, 18, 30) << 12 << 9;
         QTest::newRow("a Saturday, 07:00") << at(2026, 12, 19, 7, 0) << 0 << 0;
         QTest::newRow("a Saturday, 18:30") << at(2026, 12, 19, 18, 30) << 12 << 9;
@@ -188,7 +192,7 @@ private slots:
             QCOMPARE(value(file, QStringLiteral("SELECT 發薪日期 FROM 遲到資料 WHERE 遲到日期 = ?"), {today}), payDay);
 
         // The README's kiosk examples: 林淑芬 clocked in this morning once the
-        // demo is made after 08:22, 王建國 and 張家豪 have not.
+        // demo is made at 08:22:46 or later, 王建國 and 張家豪 have not.
         const QString clockedIn = QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 員工代號 = ? AND 上班日期 = ?");
         QCOMPARE(value(file, clockedIn, {QStringLiteral("1000002"), today}),
                  QString::number(moment.time() >= QTime(8, 22, 46) ? 1 : 0));
