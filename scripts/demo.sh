@@ -16,11 +16,30 @@ demo_suite_tables() {
     echo "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"; } | sqlite3 :memory:
 }
 
+# The running processes that hold FILE, its journal or its shared memory open,
+# whether the file is still there or was deleted, one "NAME (process PID)" a
+# line; only the user's own processes can be seen.
+demo_database_holders() {
+  local file="$1" folder pid name
+  folder="$(cd "$(dirname "$file")" 2>/dev/null && pwd -P)" || return 0
+  # Processes that end meanwhile or belong to others make find complain.
+  { find /proc/[0-9]*/fd -mindepth 1 -maxdepth 1 -type l -printf '%h\t%l\n' 2>/dev/null || true; } |
+    FILE="$folder/$(basename "$file")" awk -F '\t' '{
+      sub(/ \(deleted\)$/, "", $2)
+      f = ENVIRON["FILE"]
+      if ($2 == f || $2 == f "-wal" || $2 == f "-shm" || $2 == f "-journal") { split($1, p, "/"); print p[3] }
+    }' | sort -un | while read -r pid; do
+    name="$(cat "/proc/$pid/comm" 2>/dev/null)" || continue
+    printf '%s (process %s)\n' "$name" "$pid"
+  done
+}
+
 # prepare_demo_database FILE MOMENT HOLIDAY_TOOL
 # Makes FILE the demo database of MOMENT when it is missing, or when it is an
 # empty file (a command run before the first run.sh leaves one); keeps the
 # suite's database, saying when it was made on an earlier day; stops with
-# status 1 on any other file, which it leaves as it is. HOLIDAY_TOOL fills the
+# status 1 on any other file, which it leaves as it is, and before making one
+# while a program still holds the old file open. HOLIDAY_TOOL fills the
 # holiday calendar (build/tools/demo_holidays). Sets DEMO_DATABASE_MADE to 1
 # when it made the database, else 0.
 prepare_demo_database() {
@@ -30,7 +49,7 @@ prepare_demo_database() {
     echo "prepare_demo_database: the moment must read YYYY-MM-DD HH:MM:SS, not: $moment" >&2
     return 2
   fi
-  local today objects held
+  local today objects held missing making holders
   today="$(demo_roc_date "$moment")"
   if [ -e "$file" ] || [ -L "$file" ]; then
     if [ ! -f "$file" ] || ! objects="$(sqlite3 "$file" \
@@ -39,11 +58,16 @@ prepare_demo_database() {
       return 1
     fi
     if [ -z "$(sqlite3 "$file" "SELECT name FROM sqlite_master" 2>/dev/null)" ]; then
-      echo "$file is empty (it holds none of the suite's tables): making the demo database in its place."
+      making="$file is empty (it holds none of the suite's tables): making the demo database in its place."
     else
       held="$(grep -Fxc -f <(demo_suite_tables) <<<"$objects" || true)"
       if [ "$held" = 0 ]; then
         echo "$file holds none of the suite's tables (another program's database?): move it away or delete it, then run this again."
+        return 1
+      fi
+      missing="$(demo_suite_tables | grep -Fxv -f <(printf '%s\n' "$objects") | paste -sd ' ' || true)"
+      if [ -n "$missing" ]; then
+        echo "$file lacks tables of the suite ($missing): move it away or delete it, then run this again."
         return 1
       fi
       local made_on
@@ -55,8 +79,16 @@ prepare_demo_database() {
       return 0
     fi
   else
-    echo "Creating the demo database $file"
+    making="Creating the demo database $file"
   fi
+  # A program still on the old file would go on writing to it, deleted or
+  # replaced, and what it writes would be lost.
+  holders="$(demo_database_holders "$file" | paste -sd ',' | sed 's/,/, /g')"
+  if [ -n "$holders" ]; then
+    echo "Programs still hold the old $file: $holders. End them first (what they write goes to the old file and is lost), then run this again."
+    return 1
+  fi
+  echo "$making"
 
   local new="$file.new"
   rm -f "$new" "$new-wal" "$new-shm"

@@ -222,8 +222,51 @@ struct Attempt {
     QSqlError error;
 };
 
-bool openWithDeadline(const ConnectionTarget &target, const QString &name, QSqlError *error)
+QSqlError timeOutError()
 {
+    return QSqlError(QStringLiteral("無法連接資料庫"),
+                     QStringLiteral("連接資料庫逾時 (%1 秒)").arg(g_connectTimeoutMs / 1000.0),
+                     QSqlError::ConnectionError);
+}
+
+// Servers that took a connection and did not answer in time, each with the
+// moment it may be asked again.
+class UnansweredServers
+{
+public:
+    bool held(const QString &server)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_until.find(server);
+        if (it == m_until.end())
+            return false;
+        if (std::chrono::steady_clock::now() < it.value())
+            return true;
+        m_until.erase(it);
+        return false;
+    }
+    void hold(const QString &server, std::chrono::milliseconds span)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_until.insert(server, std::chrono::steady_clock::now() + span);
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, std::chrono::steady_clock::time_point> m_until;
+};
+
+UnansweredServers &unansweredServers()
+{
+    static UnansweredServers servers;
+    return servers;
+}
+
+// False with `error` when the connection did not open; `timedOut` tells a
+// server that never answered from a failure that came back.
+bool openWithDeadline(const ConnectionTarget &target, const QString &name, QSqlError *error, bool *timedOut)
+{
+    *timedOut = false;
     auto attempt = std::make_shared<Attempt>();
     QThread *owner = QThread::currentThread();
     std::thread([attempt, target, name, owner] {
@@ -255,9 +298,8 @@ bool openWithDeadline(const ConnectionTarget &target, const QString &name, QSqlE
     const auto deadline = std::chrono::milliseconds(g_connectTimeoutMs);
     if (!attempt->finished.wait_for(lock, deadline, [&] { return attempt->done || attempt->opened; })) {
         attempt->abandoned = true;
-        *error = QSqlError(QStringLiteral("無法連接資料庫"),
-                           QStringLiteral("連接資料庫逾時 (%1 秒)").arg(g_connectTimeoutMs / 1000.0),
-                           QSqlError::ConnectionError);
+        *error = timeOutError();
+        *timedOut = true;
         return false;
     }
     if (!attempt->opened) {
@@ -633,14 +675,27 @@ bool Database::open()
 
     const QString name = QStringLiteral("db%1").arg(++g_counter);
     if (!sqlite) {
+        // A server that let the time-out pass is not asked again until its
+        // hold ends, so the steps of a start and their retries do not each
+        // wait it out again; a failure that came back at once holds nothing.
+        const QString server =
+            g_odbcDriver + QLatin1Char('\n') + connectionStringValue(m_connectionString, QStringLiteral("Data Source"));
         QSqlError error;
-        if (!openWithDeadline(target, name, &error)) {
-            m_error = withWords(error, serverConnectionWords(error));
-            return false;
+        if (unansweredServers().held(server)) {
+            error = timeOutError();
+        } else {
+            bool timedOut = false;
+            if (openWithDeadline(target, name, &error, &timedOut)) {
+                m_name = name;
+                m_error = QSqlError();
+                return true;
+            }
+            if (timedOut)
+                unansweredServers().hold(server,
+                                         UnansweredHoldTimeOuts * std::chrono::milliseconds(g_connectTimeoutMs));
         }
-        m_name = name;
-        m_error = QSqlError();
-        return true;
+        m_error = withWords(error, serverConnectionWords(error));
+        return false;
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, name);

@@ -143,8 +143,12 @@ public:
     static QString odbcDriver();
     // How long an SQLite connection waits for another program's lock.
     static void setBusyTimeout(int milliseconds);
-    // How long opening a SQL Server connection may take before it fails.
+    // How long opening a SQL Server connection may take before it fails. A
+    // server that let it pass is not asked again for UnansweredHoldTimeOuts
+    // times as long (a minute by default): every open of it in that time
+    // fails at once with the same error.
     static constexpr int DefaultConnectTimeoutMs = 15000;
+    static constexpr int UnansweredHoldTimeOuts = 4;
     static void setConnectTimeout(int milliseconds);
 
     // Closes this thread's idle connections: at the end of a program (done

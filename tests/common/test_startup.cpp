@@ -1,5 +1,6 @@
 // Start-up: the command line, the identity, the grid colours and the gates
 // every program passes before its main form shows.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -13,6 +14,7 @@
 #include "Globals.h"
 #include "Host.h"
 #include "MessageBox.h"
+#include "SilentServer.h"
 #include "Startup.h"
 #include "TestSupport.h"
 
@@ -374,6 +376,35 @@ private slots:
         for (const MessageBox::Shown &box : MessageBox::shown())
             shown << box.text;
         QCOMPARE(shown, boxes);
+    }
+
+    // A SQL Server that takes the connection and never answers is asked
+    // once: the start reports it in one message, within twice the time-out,
+    // and the main form follows.
+    void silentServerIsReportedOnceWithinTheTimeOut()
+    {
+        SilentServer silent;
+        QVERIFY(silent.port() > 0);
+        const auto write = [this](const char *name, const QByteArray &text) {
+            QFile file(m_program->filePath(QLatin1String(name)));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(write("Feldrin.ini", "[Database]\nEngine=sqlserver\nSqlLoginName=suite\nSqlLoginPassword=pw\n"));
+        QVERIFY(write("Feldrin.DSN", "[ODBC]\r\nDRIVER=SQL Server\r\nUID=someone\r\nTrusted_Connection=Yes\r\n"
+                                     "Database=PAY\r\nWSID=PC01\r\nCONNECT=0\r\nSERVER=127.0.0.1,"
+                                         + QByteArray::number(silent.port()) + "\r\nDBQ=\r\nSite=S\r\n"));
+        QElapsedTimer started;
+        started.start();
+
+        const auto running =
+            StartProgram({"ATTSUITE", "-AD=a", "-NAME=a", "-ID=E1"}, QStringLiteral("GateTestF"), factory());
+
+        const qint64 elapsedMs = started.elapsed();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().title, QStringLiteral("取得系統相關設定資料錯誤"));
+        QVERIFY2(MessageBox::last().text.contains(QStringLiteral("逾時")), qPrintable(MessageBox::last().text));
+        QVERIFY2(elapsedMs < 30000, qPrintable(QString::number(elapsedMs)));
+        QVERIFY(running->mainForm);
     }
 
     void programsWithTheirOwnGates()

@@ -82,11 +82,15 @@ private slots:
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<int>("clockInsToday");
         QTest::addColumn<int>("logLines");
-        const auto at = [](int year, int month, int day, int hour, int minute) {
-            return QDateTime(QDate(year, month, day), QTime(hour, minute));
+        const auto at = [](int year, int month, int day, int hour, int minute, int second = 0) {
+            return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
         };
         QTest::newRow("a Friday in December, 07:00") << at(2026, 12, 18, 7, 0) << 0 << 0;
         QTest::newRow("a Friday in December, 08:20") << at(2026, 12, 18, 8, 20) << 6 << 5;
+        // The README's times: 林淑芬's clock-in, and 吳佩珊's, the last.
+        QTest::newRow("a Friday in December, 08:22:45") << at(2026, 12, 18, 8, 22, 45) << 6 << 5;
+        QTest::newRow("a Friday in December, 08:22:46") << at(2026, 12, 18, 8, 22, 46) << 7 << 5;
+        QTest::newRow("a Friday in December, 08:36:12") << at(2026, 12, 18, 8, 36, 12) << 12 << 5;
         QTest::newRow("a Friday in December, 18:30") << at(2026, 12, 18, 18, 30) << 12 << 9;
         QTest::newRow("a Saturday, 07:00") << at(2026, 12, 19, 7, 0) << 0 << 0;
         QTest::newRow("a Saturday, 18:30") << at(2026, 12, 19, 18, 30) << 12 << 9;
@@ -188,7 +192,7 @@ private slots:
             QCOMPARE(value(file, QStringLiteral("SELECT 發薪日期 FROM 遲到資料 WHERE 遲到日期 = ?"), {today}), payDay);
 
         // The README's kiosk examples: 林淑芬 clocked in this morning once the
-        // demo is made after 08:22, 王建國 and 張家豪 have not.
+        // demo is made at 08:22:46 or later, 王建國 and 張家豪 have not.
         const QString clockedIn = QStringLiteral("SELECT COUNT(*) FROM 上班資料 WHERE 員工代號 = ? AND 上班日期 = ?");
         QCOMPARE(value(file, clockedIn, {QStringLiteral("1000002"), today}),
                  QString::number(moment.time() >= QTime(8, 22, 46) ? 1 : 0));
@@ -232,6 +236,16 @@ private slots:
             << "other" << 1 << false
             << "%1 holds none of the suite's tables (another program's database?): move it away or delete it, then run "
                "this again.\n";
+        QTest::newRow("the suite's tables but two")
+            << "partial" << 1 << false
+            << "%1 lacks tables of the suite (人事差勤預設 系統設定): move it away or delete it, then run this "
+               "again.\n";
+        // Deleted to start afresh while a kiosk still runs on it: the kiosk
+        // would go on writing to the deleted file.
+        QTest::newRow("deleted while a program holds it")
+            << "held" << 1 << false
+            << "Programs still hold the old %1: sleep (process %2). End them first (what they write goes to the old "
+               "file and is lost), then run this again.\n";
         QTest::newRow("a text file") << "text" << 1 << false
                                      << "%1 is not the suite's database (not an SQLite file it can read): move it away "
                                         "or delete it, then run this again.\n";
@@ -252,7 +266,9 @@ private slots:
         const QString importFolder = dir.filePath(QStringLiteral("timeclock"));
         const QDateTime moment(QDate(2026, 12, 18), QTime(9, 0));
         QString marker = QStringLiteral("SELECT COUNT(*) FROM 人事資料");
-        if (kind == QLatin1String("empty") || kind == QLatin1String("no tables") || kind == QLatin1String("other")) {
+        QProcess holder;
+        if (kind == QLatin1String("empty") || kind == QLatin1String("no tables") || kind == QLatin1String("other")
+            || kind == QLatin1String("partial")) {
             QFile empty(file);
             QVERIFY(empty.open(QIODevice::WriteOnly));
         }
@@ -263,6 +279,18 @@ private slots:
             QVERIFY(db.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
             QVERIFY(db.exec(QStringLiteral("INSERT INTO notes VALUES ('kept')")));
             marker = QStringLiteral("SELECT text FROM notes");
+        } else if (kind == QLatin1String("partial")) {
+            Database db(QStringLiteral("Provider=SQLite;Data Source=") + file);
+            QVERIFY(runSqlScript(db, sourcePath(QStringLiteral("database/schema.sql"))));
+            QVERIFY(db.exec(QStringLiteral("DROP TABLE 系統設定")));
+            QVERIFY(db.exec(QStringLiteral("DROP TABLE 人事差勤預設")));
+        } else if (kind == QLatin1String("held")) {
+            QVERIFY(runDemo(file, moment.addDays(-1), dir.filePath(QStringLiteral("earlier"))).made);
+            holder.start(QStringLiteral("bash"),
+                         {QStringLiteral("-c"), QStringLiteral("exec 3<\"$1\" && echo held && exec sleep 60"),
+                          QStringLiteral("holder"), file});
+            QVERIFY(holder.waitForReadyRead(10000));
+            QVERIFY(QFile::remove(file));
         } else if (kind == QLatin1String("text")) {
             QFile text(file);
             QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a database\n") > 0);
@@ -281,15 +309,21 @@ private slots:
         QCOMPARE(run.made, made);
         const QString lines = run.printed.section(QStringLiteral("Demo import folder"), 0, 0)
                                   .remove(QRegularExpression(QStringLiteral("made=\\d\\n$")));
-        QCOMPARE(lines, printed.arg(file));
+        QCOMPARE(lines, kind == QLatin1String("held") ? printed.arg(file).arg(holder.processId()) : printed.arg(file));
         if (made) {
             QVERIFY(value(file, marker).toInt() >= 25);
         } else if (kind == QLatin1String("earlier")) {
             QCOMPARE(value(file, marker), QStringLiteral("1"));
         } else {
-            QFile after(file);
-            QVERIFY(after.open(QIODevice::ReadOnly));
-            QCOMPARE(after.readAll(), held);
+            if (kind == QLatin1String("held")) {
+                QVERIFY(!QFileInfo::exists(file));
+                holder.kill();
+                holder.waitForFinished();
+            } else {
+                QFile after(file);
+                QVERIFY(after.open(QIODevice::ReadOnly));
+                QCOMPARE(after.readAll(), held);
+            }
             QVERIFY(!QFileInfo::exists(importFolder));
         }
     }

@@ -3,49 +3,14 @@
 #include <QtTest>
 
 #include "Database.h"
+#include "SilentServer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-// A server that takes connections (the system accepts them for a listening
-// socket) and never says a word.
-class SilentServer
-{
-public:
-    SilentServer()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || ::listen(m_fd, 8) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-} // namespace
 
 class TestDatabase : public QObject
 {
@@ -801,6 +766,43 @@ private slots:
         QVERIFY(!opened);
         QVERIFY(!db.isOpen());
         QVERIFY2(db.errorText().contains(QStringLiteral("逾時")), qPrintable(db.errorText()));
+    }
+
+    // A server that let the time-out pass is not asked again at once: the
+    // server stops listening after the first attempt, so an open that asked
+    // it would be refused instead of timing out. A refusal holds nothing.
+    void unansweredServerIsNotAskedAgainAtOnce()
+    {
+        const auto openText = [](int port) {
+            Database db(
+                QStringLiteral("Provider=SQLOLEDB.1;User ID=u;pwd=p;Initial Catalog=PAY;Data Source=127.0.0.1,%1")
+                    .arg(port));
+            return db.open() ? QStringLiteral("opened") : db.errorText();
+        };
+        const QString timedOut = QStringLiteral("逾時");
+        constexpr int timeOutMs = 300;
+        Database::setConnectTimeout(timeOutMs);
+
+        SilentServer silent;
+        SilentServer refusing;
+        QVERIFY(silent.port() > 0 && refusing.port() > 0);
+        refusing.close();
+        QVERIFY(openText(silent.port()).contains(timedOut));
+        silent.close();
+        const QString held = openText(silent.port());
+        QVERIFY2(held.contains(timedOut), qPrintable(held));
+
+        // Another server is asked, and one that refuses at once each time.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QString refused = openText(refusing.port());
+            QVERIFY2(!refused.contains(timedOut), qPrintable(refused));
+        }
+
+        // After the hold the first server is asked again, and now refuses.
+        QThread::msleep(Database::UnansweredHoldTimeOuts * timeOutMs + 200);
+        const QString askedAgain = openText(silent.port());
+        Database::setConnectTimeout(Database::DefaultConnectTimeoutMs);
+        QVERIFY2(!askedAgain.contains(timedOut), qPrintable(askedAgain));
     }
 
     // The driver manager aborts the program on some overlong values; no
