@@ -938,10 +938,14 @@ ImportRun::FileResult ImportRun::FileImport::left(const QString &problem)
 
 // The file changed in its place since it was checked (a time clock adds
 // only after the bytes checked, which are all that is read): the lines of
-// the open batch are not stored, and the next run finds from the marks
-// whether it can go on with the version then in place.
+// the open batch are not stored, and the next run takes the version then in
+// place as a file delivered again, from its first line, every punch already
+// stored counting as imported. The marks go before the rollback, so that a
+// kill in between leaves neither them nor the batch.
 ImportRun::FileResult ImportRun::FileImport::changedWhileRead()
 {
+    m_journal.close();
+    QFile::remove(m_progressPath);
     if (m_batch.isOpen()) {
         m_db.rollback();
         m_batch = Batch();

@@ -1200,9 +1200,8 @@ private slots:
     // back, and the file is left with its change listed, whether the change is
     // met in a piece read after it or only by the copy into ok/ once every line
     // is committed. The next run takes the version then in place as a file
-    // delivered again: it goes on after the lines marked done where they are
-    // unchanged, or from the start where none was marked, and leaves it where
-    // a marked line changed.
+    // delivered again, from its first line: the punches the first version
+    // stored stay and count as already imported, whatever line of it changed.
     void fileRewrittenInItsPlaceDuringTheRunIsLeft_data()
     {
         QTest::addColumn<int>("batchLines");
@@ -1217,19 +1216,18 @@ private slots:
         const QString other = QStringLiteral("E003,林志強");
         const QString left = QStringLiteral("[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt %1)");
         const QString done = QStringLiteral("[2024-03-16 02.00.01.250] a.txt-匯入完畢");
+        const QString twoStored = QStringLiteral("[2024-03-16 02.00.01.250] a.txt 未匯入 2 行：已匯入過 2 行");
         QTest::newRow("before its first commit, met in a later piece")
             << 500 << 2 << QList<int>{0, 999, 1201} << other << 0 << QStringList{done} << true;
         QTest::newRow("after a commit, the lines marked done kept")
-            << 1 << 2 << QList<int>{1201} << other << 1000 << QStringList{done} << true;
+            << 1 << 2 << QList<int>{1201} << other << 1000 << QStringList{twoStored, done} << true;
         QTest::newRow("after a commit, a line marked done changed")
-            << 1 << 2 << QList<int>{0, 999, 1201} << other << 1000
-            << QStringList{left.arg("已匯入至第1000行後內容遭變更，未再匯入")} << false;
+            << 1 << 2 << QList<int>{0, 999, 1201} << other << 1000 << QStringList{done} << true;
         QTest::newRow("after a commit, into a malformed line")
             << 1 << 2 << QList<int>{1201} << QStringLiteral("E001;王小明") << 1000
             << QStringList{left.arg("第1202行欄位不足六個")} << false;
         QTest::newRow("after the last commit, met only by the copy")
-            << 1 << 4 << QList<int>{1201} << other << 1202
-            << QStringList{left.arg("已匯入至第1202行後內容遭變更，未再匯入")} << false;
+            << 1 << 4 << QList<int>{1201} << other << 1202 << QStringList{twoStored, done} << true;
     }
 
     void fileRewrittenInItsPlaceDuringTheRunIsLeft()
@@ -1276,8 +1274,11 @@ private slots:
         m_batchLines = 0;
         QCOMPARE(run(), ImportRun::Result::Finished);
         QCOMPARE(m_entries, later);
-        QCOMPARE(allRows(*m_db), rowsOfOneImport(laterImports ? second : lines.mid(0, storedLines)));
+        const QStringList first = lines.mid(0, storedLines);
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(laterImports ? first + second : first));
         QCOMPARE(exists(QStringLiteral("a.txt")), !laterImports);
+        QCOMPARE(exists(QStringLiteral("ok/a.txt")), laterImports);
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), laterImports ? 1 : 0);
     }
 
     // A finished file is logged once, whichever step of finishing it a run
