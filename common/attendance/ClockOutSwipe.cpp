@@ -1,5 +1,7 @@
 #include "ClockOutSwipe.h"
 
+#include <algorithm>
+
 #include "ClockTables.h"
 #include "Database.h"
 
@@ -12,12 +14,28 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     const QString code = swipe.employee.code.trimmed();
     const ClockMoment at{.date = swipe.clockOut.date.trimmed(), .time = swipe.clockOut.time.trimmed()};
 
-    // One row a day per employee: the last swipe's time wins.
     QStringList day;
-    RuleStatus status = DayClockRows(db, table, code, at.date, &day);
+    QStringList times;
+    RuleStatus status = DayClockRows(db, table, code, at.date, &day, &times);
     if (!status)
         return status;
-    if (day.isEmpty()) {
+    // A swipe already stored (the same second) is not stored again.
+    if (const qsizetype stored = times.indexOf(at.time); stored >= 0) {
+        out.clockOutNumber = day.at(stored);
+        return {};
+    }
+    // The day's last stored row moves on to a later swipe. A swipe earlier
+    // than a clock-out of the day, or than one stored for its shift (a kiosk
+    // whose clock runs behind the time clock's), is a punch of its own: the
+    // stored clock-out keeps its time and state, and the overtime it set.
+    bool ownRow =
+        day.isEmpty() || std::any_of(times.cbegin(), times.cend(), [&](const QString &t) { return t > at.time; });
+    if (!ownRow) {
+        status = LaterClockOutOfShift(db, code, at, &ownRow);
+        if (!status)
+            return status;
+    }
+    if (ownRow) {
         status = DailySerialNumber(db, table.serial, at.date, &out.clockOutNumber);
         if (!status)
             return status;
@@ -32,7 +50,7 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
             return status;
         out.clockOutCreated = true;
     } else {
-        out.clockOutNumber = day.first();
+        out.clockOutNumber = day.last();
         status = UpdateClockTime(db, table, out.clockOutNumber, at.time);
         if (!status)
             return status;

@@ -225,13 +225,16 @@ private slots:
         QCOMPARE(outcome.regularNumber, QStringLiteral("1130315001"));
         QCOMPARE(outcome.flexibleNumber, QStringLiteral("1130315002"));
 
-        // Fewer minutes: slot 1 follows, slot 2 and the flexible row stay.
+        // Fewer minutes: both rows derived again whole, so slot 2 and the
+        // flexible row keep nothing of the earlier derivation; numbers and
+        // names stay.
         QVERIFY(derive(Writer::Station, "1", "1130315 19:00:00").ok());
         QCOMPARE(m_db->rows("SELECT 員工姓名, 開始時, 結束時, 結束分, 加班工時, 加班時間, 結束時2, 加班時間2 "
                             "FROM 加班資料 WHERE 加班單號 = '1130315001'"),
-                 (QVector<QStringList>{{"王大明", "18", "19", "00", "1", "60", "22", "120"}}));
-        QCOMPARE(m_db->rows("SELECT 員工姓名, 加班時間2, 加班金額2 FROM 加班資料 WHERE 加班單號 = '1130315002'"),
-                 (QVector<QStringList>{{"王小明", "60", "150"}}));
+                 (QVector<QStringList>{{"王大明", "18", "19", "00", "1", "60", "", "0"}}));
+        QCOMPARE(m_db->rows("SELECT 員工姓名, 開始時2, 加班時間2, 加班費2, 加班費2_1, 加班金額2 FROM 加班資料 "
+                            "WHERE 加班單號 = '1130315002'"),
+                 (QVector<QStringList>{{"王小明", "", "0", "0", "", "0"}}));
         QCOMPARE(m_db->count("加班資料"), 2);
         QCOMPARE(audits(*m_db), (QStringList{"1130315001/(刷卡自動產生)/加班", "1130315002/(刷卡自動產生)/加班"}));
     }
