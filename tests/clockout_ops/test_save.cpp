@@ -290,7 +290,8 @@ void TestVelmoraSave::existingOvertimeRowUpdated()
 {
     // A second clock-out matched to the same clock-in (the next day, within
     // the day a clock-in matches for) updates the row of that overtime date
-    // in place.
+    // in place, whole: its number, name, dates and remark stay, and slot 2
+    // keeps nothing of the earlier derivation.
     Fixture f(false);
     QVERIFY(addClockIn(f.temp, QStringLiteral("1130505001"), QStringLiteral("A01"), QStringLiteral("1130505"),
                        QStringLiteral("20:00:00")));
@@ -310,7 +311,7 @@ void TestVelmoraSave::existingOvertimeRowUpdated()
                  "SELECT 加班單號, 員工姓名, 加班日期, 發薪日期, 開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, "
                  "開始時2, 結束時2, 加班時間2, 備註 FROM 加班資料")),
              (QVector<QStringList>{{"1130505001", "舊名", "1130505", "1130430", "18", "00", "19", "15", "1.25", "75",
-                                    "20", "21", "60", "已核"}}));
+                                    "", "", "0", "已核"}}));
     QCOMPARE(f.temp.count(QStringLiteral("SYSEDIT")), 0);
     QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 1);
 }
