@@ -114,11 +114,15 @@ ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, c
     return ColumnValues(newOvertimeRowColumns(), values);
 }
 
-// An existing row derived again: every slot emptied before the new
-// derivation's slots are written, so none keeps a value of an earlier one;
-// the row's number, owner, dates and remark stay.
-ColumnValues emptiedOvertimeSlots(SlotOneHours slotOne)
+// What an existing row is written with before the plan's slots. Derived
+// again, every slot is emptied, so none keeps a value of the earlier
+// derivation; the row's number, owner, dates and remark stay. A first
+// derivation writes only its slots: the row it finds may hold another
+// shift's overtime (the import dates a night's by its clock-out), which stays.
+ColumnValues existingOvertimeRow(Derivation derivation, SlotOneHours slotOne)
 {
+    if (derivation == Derivation::First)
+        return {};
     QVariantList values;
     values.reserve(overtimeSlotColumns().size());
     appendEmptySlots(values, slotOne);
@@ -312,7 +316,8 @@ RuleStatus DeleteDayLateness(Database &db, const QString &date, const QString &e
 
 // --- Overtime ---------------------------------------------------------------
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
-                         const OvertimeOptions &options, const AuditIdentity &identity, OvertimeOutcome *outcome)
+                         const OvertimeOptions &options, Derivation derivation, const AuditIdentity &identity,
+                         OvertimeOutcome *outcome)
 {
     OvertimeOutcome local;
     OvertimeOutcome &result = outcome ? *outcome : local;
@@ -337,7 +342,7 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
     const SlotOneHours slotOne =
         !plan.holiday || options.zeroSlot1OnNewHolidayRow ? SlotOneHours::Zero : SlotOneHours::None;
     ColumnValues regular = createRegular ? newOvertimeRow(keys.regular, owner, plan, OvertimeRow::Regular, slotOne)
-                                         : emptiedOvertimeSlots(slotOne);
+                                         : existingOvertimeRow(derivation, slotOne);
     for (const OvertimeSlot &slot : plan.regular)
         setSlot(regular, slot);
     if (createRegular) {
@@ -356,7 +361,7 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
 
     // A flexible row of an earlier derivation is emptied when this one has
     // no minutes beyond 240 for it.
-    if (!plan.flexible && keys.flexible.isEmpty())
+    if (!plan.flexible && (keys.flexible.isEmpty() || derivation == Derivation::First))
         return {};
     const bool createFlexible = keys.flexible.isEmpty();
     ColumnValues flexible;
@@ -366,7 +371,7 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
             return status;
         flexible = newOvertimeRow(keys.flexible, owner, plan, OvertimeRow::Flexible, SlotOneHours::None);
     } else {
-        flexible = emptiedOvertimeSlots(SlotOneHours::None);
+        flexible = existingOvertimeRow(derivation, SlotOneHours::None);
     }
     if (plan.flexible) {
         setSlot(flexible, plan.flexible->slot);
@@ -499,7 +504,7 @@ RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QStri
 }
 
 RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
-                          const AuditIdentity &identity, OvertimeOutcome *outcome)
+                          Derivation derivation, const AuditIdentity &identity, OvertimeOutcome *outcome)
 {
     if (outcome)
         *outcome = OvertimeOutcome();
@@ -524,7 +529,7 @@ RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const Ov
     status = OvertimeSplit(input, options, &plan);
     if (!status)
         return status;
-    return ApplyOvertime(db, plan, request.owner, options, identity, outcome);
+    return ApplyOvertime(db, plan, request.owner, options, derivation, identity, outcome);
 }
 
 LatenessRequest latenessRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockIn,

@@ -92,14 +92,21 @@ struct OvertimeOutcome {
     bool flexibleCreated = false;
 };
 
+// Whether a clock-out's overtime is derived for the first time (a clock-out
+// newly stored, by any writer) or again (a stored clock-out moved to a later
+// time). A first derivation never meets a row of its own shift (a later
+// clock-out of a shift derives nothing), so a row it finds may hold another
+// shift's overtime of that date.
+enum class Derivation { First, Again };
+
 // Writes a plan: finds the employee's regular row (彈性加班 not "1") and
 // flexible row ("1") of the overtime date, first by 加班單號, or creates them
-// with their initial values and audit rows. An existing row is derived again
-// whole: every slot is written, those the plan leaves out with a new row's
-// values, and no audit row; an existing flexible row is emptied when the
-// plan has none.
+// with their initial values and audit rows. An existing row gets no audit
+// row; derived First it gets only the planned slots, derived Again it is
+// written whole: every slot, those the plan leaves out with a new row's
+// values, and an existing flexible row is emptied when the plan has none.
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
-                         const OvertimeOptions &options, const AuditIdentity &identity,
+                         const OvertimeOptions &options, Derivation derivation, const AuditIdentity &identity,
                          OvertimeOutcome *outcome = nullptr);
 
 // MatchingClockIn: the employee's latest clock-in at or before the clock-out,
@@ -135,4 +142,4 @@ OvertimeRequest overtimeRequestFor(const AttendanceEmployee &employee, const Clo
 // The whole derivation of one clock-out: matching clock-in, holiday test,
 // OvertimeSplit and ApplyOvertime.
 RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
-                          const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);
+                          Derivation derivation, const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);

@@ -56,8 +56,10 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
             return status;
     }
 
+    // A moved row's overtime is derived again, a new row's for the first time.
     return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay),
-                          OvertimeOptions::forStation(swipe.flexOvertime), swipe.identity, &out.overtime);
+                          OvertimeOptions::forStation(swipe.flexOvertime),
+                          ownRow ? Derivation::First : Derivation::Again, swipe.identity, &out.overtime);
 }
 
 RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)

@@ -288,10 +288,10 @@ void TestVelmoraSave::derivation()
 
 void TestVelmoraSave::existingOvertimeRowUpdated()
 {
-    // A second clock-out matched to the same clock-in (the next day, within
-    // the day a clock-in matches for) updates the row of that overtime date
-    // in place, whole: its number, name, dates and remark stay, and slot 2
-    // keeps nothing of the earlier derivation.
+    // A new clock-out matched to a clock-in whose overtime date has a row
+    // already (another shift's overtime, or one typed in) writes its slots
+    // into that row in place: its number, name, dates and remark stay, and
+    // slot 2, which this clock-out does not plan, keeps its value.
     Fixture f(false);
     QVERIFY(addClockIn(f.temp, QStringLiteral("1130505001"), QStringLiteral("A01"), QStringLiteral("1130505"),
                        QStringLiteral("20:00:00")));
@@ -311,7 +311,7 @@ void TestVelmoraSave::existingOvertimeRowUpdated()
                  "SELECT 加班單號, 員工姓名, 加班日期, 發薪日期, 開始時, 開始分, 結束時, 結束分, 加班工時, 加班時間, "
                  "開始時2, 結束時2, 加班時間2, 備註 FROM 加班資料")),
              (QVector<QStringList>{{"1130505001", "舊名", "1130505", "1130430", "18", "00", "19", "15", "1.25", "75",
-                                    "", "", "0", "已核"}}));
+                                    "20", "21", "60", "已核"}}));
     QCOMPARE(f.temp.count(QStringLiteral("SYSEDIT")), 0);
     QCOMPARE(f.temp.count(QStringLiteral("下班資料")), 1);
 }

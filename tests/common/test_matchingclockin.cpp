@@ -6,7 +6,7 @@
 // evening; where two clock-outs of a shift are rows of their own, the first
 // stored sets its overtime, whichever writer stored either. The kiosk moves
 // its row only to a later swipe, and an overtime row derived again is
-// written whole.
+// written whole; a first derivation keeps another shift's slots of its row.
 #include <QtTest>
 
 #include <memory>
@@ -448,12 +448,17 @@ private slots:
             << QStringList{"1130317 假日加班1 20:00-26:30 6.5 390 0"}
             << QStringList{"1130317001/" + automatic + "/加班"};
         // The next morning's clock-in opens the shift the 19:00 clock-out ends;
-        // the import dates the night's holiday overtime with the line's day,
-        // and the row it derives again is written whole.
+        // the import dates the night's holiday overtime with the line's day, so
+        // both shifts' overtime shares the row of 1130317, whichever is stored
+        // first, and neither clears the other's slots.
+        const QStringList sharedRow{"1130317 加班費1 18:00-19:00 1 60 0 假日加班1 20:00-26:30 6.5 390 0"};
         QTest::newRow("overnight holiday shift: its punch after the next shift's clock-out")
             << false << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"}
-            << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00"}
-            << QStringList{"1130317 假日加班1 20:00-26:30 6.5 390 0"}
+            << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00"} << sharedRow
+            << QStringList{"1130317001/" + automatic + "/加班"};
+        QTest::newRow("overnight holiday shift: its punch, then the next shift's clock-out")
+            << false << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"}
+            << QStringList{"import 1130317 02:30:00", "import 1130317 19:00:00"} << sharedRow
             << QStringList{"1130317001/" + automatic + "/加班"};
         // A clock-out a day or more after the clock-in ends no shift of it.
         QTest::newRow("a stored clock-out a second short of a day after the clock-in")
