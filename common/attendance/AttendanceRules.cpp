@@ -479,6 +479,13 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
     return {};
 }
 
+RuleStatus ShiftClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
+                        std::optional<ClockMoment> *clockIn)
+{
+    return latestClockIn(db, employeeCode.trimmed(), {.date = clockOut.date.trimmed(), .time = clockOut.time.trimmed()},
+                         clockIn);
+}
+
 RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockOut, bool *later)
 {
     *later = false;

@@ -118,6 +118,11 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
 // rewrites; it is never the other one.
 RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
                            const QString &clockOutNumber, std::optional<ClockMoment> *clockIn);
+// The clock-in of the shift a clock-out at `clockOut` ends, closed or not:
+// the employee's latest clock-in at or before it, less than 24 hours before
+// it. MatchingClockIn is this one unless another clock-out closed the shift.
+RuleStatus ShiftClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
+                        std::optional<ClockMoment> *clockIn);
 // Whether a clock-out of the employee later than `clockOut` is stored for the
 // shift of `clockOut`'s matching clock-in, the 24-hour bound included.
 RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockOut, bool *later);

@@ -1,6 +1,8 @@
 #include "ClockOutSwipe.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 #include "ClockTables.h"
 #include "Database.h"
@@ -34,6 +36,17 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         status = LaterClockOutOfShift(db, code, at, &ownRow);
         if (!status)
             return status;
+    }
+    // Only a row of the swipe's own shift moves: one stored before the
+    // swipe's clock-in ended an earlier shift (the 02:30 of a night on a
+    // holiday) and keeps its punch and overtime. Without a clock-in no shift
+    // tells the rows apart, and the day's row moves.
+    if (!ownRow) {
+        std::optional<ClockMoment> clockIn;
+        status = ShiftClockIn(db, code, at, &clockIn);
+        if (!status)
+            return status;
+        ownRow = clockIn && std::tie(at.date, times.last()) < std::tie(clockIn->date, clockIn->time);
     }
     if (ownRow) {
         status = DailySerialNumber(db, table.serial, at.date, &out.clockOutNumber);

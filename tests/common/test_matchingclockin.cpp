@@ -5,8 +5,9 @@
 // overnight holiday shift and the station's repeat swipe still pay their whole
 // evening; where two clock-outs of a shift are rows of their own, the first
 // stored sets its overtime, whichever writer stored either. The kiosk moves
-// its row only to a later swipe, and an overtime row derived again is
-// written whole; a first derivation keeps another shift's slots of its row.
+// a row of its swipe's shift only to a later swipe, and an overtime row
+// derived again is written whole; a first derivation keeps another shift's
+// slots of its row.
 #include <QtTest>
 
 #include <memory>
@@ -502,7 +503,8 @@ private slots:
     // Clock-outs of one shift from every writer in the orders they arrive,
     // every column of the overtime rows compared: a kiosk swipe earlier than
     // a stored clock-out of its shift is a row of its own and changes nothing
-    // stored; a later one moves the day's row and derives again, whole.
+    // stored; a later one moves the day's row of its shift and derives again,
+    // whole.
     void kioskSwipeAmongStoredClockOuts_data()
     {
         QTest::addColumn<QStringList>("holidays");
@@ -598,6 +600,31 @@ private slots:
             << QStringList{"out 1130317001 1130317 02:30:00",
                            QStringLiteral("overtime 1130316001 E001 王大明 1130316 1130405 null 0 | - | - | ") + night
                                + QStringLiteral(" | - | -")};
+        // Without a clock-in no shift tells the rows apart: the day keeps one
+        // row, moved on, and no overtime.
+        QTest::newRow("no clock-in: the kiosk's own row, then a later swipe")
+            << QStringList() << Moments() << Moments()
+            << QStringList{"station 1130315 18:30:08", "station 1130315 19:15:44"}
+            << QStringList{"out 1130315802 1130315 19:15:44"};
+        // The next morning's shift ends with a swipe later than the night's
+        // 02:30: that row keeps its punch and holiday overtime, and the swipe
+        // is a row of its own whose evening shares the night's overtime row.
+        const QString sharedRow = QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | "
+                                                 "加班費1 17:00-19:00 2 120 0 '' 0 | - | ")
+                                  + night + QStringLiteral(" | - | -");
+        QTest::newRow("overnight holiday shift: the time clock's 02:30, then the next shift's kiosk swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
+            << QStringList{"import 1130317 02:30:00", "station 1130317 19:00:00"}
+            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 19:00:00", sharedRow,
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // The night's row, stored after the evening's clock-out, is still not
+        // the later swipe's to move: a row of its own, its shift closed at 19:00.
+        QTest::newRow("overnight holiday shift: the next shift's swipe, the time clock's 02:30, then a later swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
+            << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00", "station 1130317 19:30:00"}
+            << QStringList{"out 1130317001 1130317 19:00:00", "out 1130317002 1130317 02:30:00 二刷",
+                           "out 1130317003 1130317 19:30:00", sharedRow,
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
     }
     void kioskSwipeAmongStoredClockOuts()
     {
