@@ -173,11 +173,6 @@ inline QVariant nullText()
     return QVariant(QMetaType::fromType<QString>());
 }
 
-// Which of a clock-out's two overtime rows a new row is; whether its slot 1
-// starts with hours and minutes "0" or without a value.
-enum class OvertimeRow { Regular, Flexible };
-enum class SlotOneHours { None, Zero };
-
 // The values of a new overtime row in the insert's order, as the attendance
 // rules store one: each slot's category with its times empty, its hours and
 // minutes "0" (slot 1's only with SlotOneHours::Zero), rate "0", unit "",

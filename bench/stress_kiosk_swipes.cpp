@@ -2,13 +2,14 @@
 // once. Each worker process runs the kiosk's own swipe path (employee lookup
 // by card, then the swipe's transaction) and logs every outcome; the parent
 // then checks the database against the logs: no recorded swipe lost, no
-// number written twice or skipped, one clock row per employee and day, the
+// number written twice or skipped, one clock row per employee and day (a
+// clock-out swipe earlier than the day's stored one is a row of its own), the
 // derived rows (overtime or lateness) with one audit row each, and every
 // refused swipe reported.
 //
 //   stress_kiosk_swipes --station out|in [--processes 4] [--swipes 1000] [--busy-timeout ms]
 // out: clock-out kiosks, every swipe past the overtime start (a later swipe
-// of the day moves its row's time). in: clock-in kiosks, swipes on both
+// of the day moves its row's time, an earlier one is a row of its own). in: clock-in kiosks, swipes on both
 // sides of the lateness start (a later swipe of the day is a repeat that
 // writes nothing). A short busy time-out makes kiosks give up on the lock,
 // to show that each refusal is reported and leaves nothing behind. Exit code
@@ -22,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -206,25 +208,30 @@ Logs readLogs(const QString &folder, int processes, int swipes)
     return logs;
 }
 
-// Each recorded day has exactly its one clock row, at a recorded time, under
-// the number the kiosks reported; a repeat found its day's row.
+// Each recorded day has its clock rows at recorded times, the latest swipe's
+// among them, under the numbers the kiosks reported; a clock-in day has one
+// row; a repeat found its day's row.
 bool checkClockRows(TempDatabase &temp, Station station, const Logs &logs)
 {
     const ClockTable clock = clockTable(station);
     int lost = 0, strayRows = 0, doubleDays = 0, wrongNumber = 0, repeatsWithoutRow = 0;
     QHash<QString, int> rowsPerDay;
+    QHash<QString, QSet<QString>> dayTimes, dayNumbers;
     for (const QStringList &row : temp.rows(
              QStringLiteral("SELECT 員工代號, %1, %2, 流水單號 FROM %3").arg(clock.date, clock.time, clock.table))) {
         const QString day = row.at(0) + QLatin1Char(' ') + row.at(1);
-        if (++rowsPerDay[day] > 1)
+        if (++rowsPerDay[day] > 1 && station == Station::ClockIn)
             ++doubleDays;
         if (!logs.okTimes.value(day).contains(row.at(2)))
             ++strayRows;
-        if (logs.okNumbers.value(day) != QSet<QString>{row.at(3)})
-            ++wrongNumber;
+        dayTimes[day] << row.at(2);
+        dayNumbers[day] << row.at(3);
     }
+    for (auto it = dayNumbers.cbegin(); it != dayNumbers.cend(); ++it)
+        if (logs.okNumbers.value(it.key()) != it.value())
+            ++wrongNumber;
     for (auto it = logs.okTimes.cbegin(); it != logs.okTimes.cend(); ++it)
-        if (!rowsPerDay.contains(it.key()))
+        if (!dayTimes.value(it.key()).contains(*std::max_element(it.value().cbegin(), it.value().cend())))
             ++lost;
     for (const QString &day : logs.repeatDays)
         if (!rowsPerDay.contains(day))

@@ -64,45 +64,69 @@ void setSlot(ColumnValues &row, const OvertimeSlot &slot)
     row.set(columns.minutes, slot.minutes);
 }
 
-// The columns of a new overtime row, in the order its values are given.
-const QStringList &newOvertimeRowColumns()
+// The columns of every slot, in the order appendEmptySlots gives them.
+const QStringList &overtimeSlotColumns()
 {
     static const QStringList columns = [] {
-        QStringList named{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
-                          QStringLiteral("加班日期"), QStringLiteral("發薪日期")};
+        QStringList named;
         for (int n = 1; n <= 5; ++n) {
             const SlotColumns &slot = slotColumns(n);
             named << slot.category << slot.startHour << slot.startMinute << slot.endHour << slot.endMinute << slot.hours
                   << slot.minutes << slot.rate << slot.unit << slot.amount;
         }
-        named << QStringLiteral("備註") << QStringLiteral("彈性加班");
         return named;
     }();
     return columns;
 }
 
-// Which of a clock-out's two overtime rows a new row is; whether its slot 1
-// starts with hours and minutes "0" or without a value.
-enum class OvertimeRow { Regular, Flexible };
-enum class SlotOneHours { None, Zero };
+// The columns of a new overtime row, in the order its values are given.
+const QStringList &newOvertimeRowColumns()
+{
+    static const QStringList columns =
+        QStringList{QStringLiteral("加班單號"), QStringLiteral("員工代號"), QStringLiteral("員工姓名"),
+                    QStringLiteral("加班日期"), QStringLiteral("發薪日期")}
+        + overtimeSlotColumns() + QStringList{QStringLiteral("備註"), QStringLiteral("彈性加班")};
+    return columns;
+}
+
+// Every slot as a derivation starts it: its category, no times, hours and
+// minutes "0" (slot 1's without a value unless `slotOne` says so), rate "0",
+// unit "", amount 0.
+void appendEmptySlots(QVariantList &values, SlotOneHours slotOne)
+{
+    const QVariant none = noTextValue();
+    const QVariant zero = QStringLiteral("0");
+    for (int n = 1; n <= 5; ++n) {
+        const QVariant &worked = n > 1 || slotOne == SlotOneHours::Zero ? zero : none;
+        values << overtimeCategory(n) << none << none << none << none << worked << worked << zero << QString("") << 0;
+    }
+}
 
 // The values every new overtime row starts with before its slots are written.
 ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, const OvertimePlan &plan,
                             OvertimeRow kind, SlotOneHours slotOne)
 {
-    const bool flexible = kind == OvertimeRow::Flexible;
-    const bool zeroSlot1 = slotOne == SlotOneHours::Zero;
-    const QVariant none = noTextValue();
-    const QVariant zero = QStringLiteral("0");
     QVariantList values{number, owner.employeeCode.trimmed(), owner.employeeName.trimmed(), plan.overtimeDate,
                         plan.payDate};
     values.reserve(newOvertimeRowColumns().size());
-    for (int n = 1; n <= 5; ++n) {
-        const QVariant &worked = n > 1 || zeroSlot1 ? zero : none;
-        values << overtimeCategory(n) << none << none << none << none << worked << worked << zero << QString("") << 0;
-    }
-    values << none << (flexible ? QStringLiteral("1") : QStringLiteral("0"));
+    appendEmptySlots(values, slotOne);
+    values << noTextValue() << (kind == OvertimeRow::Flexible ? QStringLiteral("1") : QStringLiteral("0"));
     return ColumnValues(newOvertimeRowColumns(), values);
+}
+
+// What an existing row is written with before the plan's slots. Derived
+// again, every slot is emptied, so none keeps a value of the earlier
+// derivation; the row's number, owner, dates and remark stay. A first
+// derivation writes only its slots: the row it finds may hold another
+// shift's overtime (the import dates a night's by its clock-out), which stays.
+ColumnValues existingOvertimeRow(Derivation derivation, SlotOneHours slotOne)
+{
+    if (derivation == Derivation::First)
+        return {};
+    QVariantList values;
+    values.reserve(overtimeSlotColumns().size());
+    appendEmptySlots(values, slotOne);
+    return ColumnValues(overtimeSlotColumns(), values);
 }
 
 struct OvertimeRowKeys {
@@ -292,7 +316,8 @@ RuleStatus DeleteDayLateness(Database &db, const QString &date, const QString &e
 
 // --- Overtime ---------------------------------------------------------------
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
-                         const OvertimeOptions &options, const AuditIdentity &identity, OvertimeOutcome *outcome)
+                         const OvertimeOptions &options, Derivation derivation, const AuditIdentity &identity,
+                         OvertimeOutcome *outcome)
 {
     OvertimeOutcome local;
     OvertimeOutcome &result = outcome ? *outcome : local;
@@ -308,16 +333,20 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
 
     // The regular row is numbered and stored first, so a flexible row created
     // by the same clock-out takes the next number.
-    if (keys.regular.isEmpty()) {
+    const bool createRegular = keys.regular.isEmpty();
+    if (createRegular) {
         status = DailySerialNumber(db, SerialTable::Overtime, plan.overtimeDate, &keys.regular);
         if (!status)
             return status;
-        ColumnValues row =
-            newOvertimeRow(keys.regular, owner, plan, OvertimeRow::Regular,
-                           !plan.holiday || options.zeroSlot1OnNewHolidayRow ? SlotOneHours::Zero : SlotOneHours::None);
-        for (const OvertimeSlot &slot : plan.regular)
-            setSlot(row, slot);
-        if (!row.insert(db, QStringLiteral("加班資料")))
+    }
+    const SlotOneHours slotOne =
+        !plan.holiday || options.zeroSlot1OnNewHolidayRow ? SlotOneHours::Zero : SlotOneHours::None;
+    ColumnValues regular = createRegular ? newOvertimeRow(keys.regular, owner, plan, OvertimeRow::Regular, slotOne)
+                                         : existingOvertimeRow(derivation, slotOne);
+    for (const OvertimeSlot &slot : plan.regular)
+        setSlot(regular, slot);
+    if (createRegular) {
+        if (!regular.insert(db, QStringLiteral("加班資料")))
             return RuleStatus::fromDatabase(db);
         result.regularCreated = true;
         if (!plan.holiday || options.auditHolidayRow) {
@@ -325,16 +354,14 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
             if (!status)
                 return status;
         }
-    } else {
-        ColumnValues row;
-        for (const OvertimeSlot &slot : plan.regular)
-            setSlot(row, slot);
-        if (!row.update(db, QStringLiteral("加班資料"), QStringLiteral("加班單號"), keys.regular))
-            return RuleStatus::fromDatabase(db);
+    } else if (!regular.update(db, QStringLiteral("加班資料"), QStringLiteral("加班單號"), keys.regular)) {
+        return RuleStatus::fromDatabase(db);
     }
     result.regularNumber = keys.regular;
 
-    if (!plan.flexible)
+    // A flexible row of an earlier derivation is emptied when this one has
+    // no minutes beyond 240 for it.
+    if (!plan.flexible && (keys.flexible.isEmpty() || derivation == Derivation::First))
         return {};
     const bool createFlexible = keys.flexible.isEmpty();
     ColumnValues flexible;
@@ -343,11 +370,15 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
         if (!status)
             return status;
         flexible = newOvertimeRow(keys.flexible, owner, plan, OvertimeRow::Flexible, SlotOneHours::None);
+    } else {
+        flexible = existingOvertimeRow(derivation, SlotOneHours::None);
     }
-    setSlot(flexible, plan.flexible->slot);
-    flexible.set(slotColumns(2).rate, plan.flexible->rate);
-    flexible.set(slotColumns(2).unit, plan.flexible->unit);
-    flexible.set(slotColumns(2).amount, plan.flexible->amount);
+    if (plan.flexible) {
+        setSlot(flexible, plan.flexible->slot);
+        flexible.set(slotColumns(2).rate, plan.flexible->rate);
+        flexible.set(slotColumns(2).unit, plan.flexible->unit);
+        flexible.set(slotColumns(2).amount, plan.flexible->amount);
+    }
     if (createFlexible) {
         if (!flexible.insert(db, QStringLiteral("加班資料")))
             return RuleStatus::fromDatabase(db);
@@ -362,11 +393,13 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
     return {};
 }
 
-RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
-                           const QString &clockOutNumber, std::optional<ClockMoment> *clockIn)
+namespace {
+// The employee's latest clock-in at or before `clockOut`, unless it lies 24
+// hours or more before it.
+RuleStatus latestClockIn(Database &db, const QString &code, const ClockMoment &clockOut,
+                         std::optional<ClockMoment> *clockIn)
 {
     clockIn->reset();
-    const QString code = employeeCode.trimmed();
     const QString date = clockOut.date.trimmed();
     const QString time = clockOut.time.trimmed();
     const QDate outDate = rocToDate(date);
@@ -388,16 +421,20 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
                                "ORDER BY 上班日期 DESC, 上班時間 DESC"),
                 {code, dayBefore, date, dayBefore, time, date, time}))
         return RuleStatus::fromDatabase(db);
-    if (!query->next())
-        return {};
-    const ClockMoment found{.date = Database::text(query->value(0)), .time = Database::text(query->value(1))};
+    if (query->next())
+        *clockIn = ClockMoment{.date = Database::text(query->value(0)), .time = Database::text(query->value(1))};
     query->finish();
+    return {};
+}
 
-    // Another clock-out of the shift that clock-in opened (after it, less
-    // than 24 hours after it, no clock-in between) leaves this one no
-    // overtime: one at or before it closed the shift already; one after it is
-    // the shift's later end, whose overtime a punch arriving late must not cut.
-    const QString dayAfter = dateToRoc(rocToDate(found.date).addDays(1));
+// Whether a clock-out of the employee other than the row `exceptNumber` ends
+// the shift that `clockIn` opened after `after`: later than `after`, less
+// than 24 hours after the clock-in, and no clock-in between the two.
+RuleStatus shiftClockOutAfter(Database &db, const QString &code, const ClockMoment &clockIn, const ClockMoment &after,
+                              const QString &exceptNumber, bool *found)
+{
+    *found = false;
+    const QString dayAfter = dateToRoc(rocToDate(clockIn.date).addDays(1));
     CachedQuery shiftEnd;
     if (!select(db, shiftEnd,
                 QStringLiteral("SELECT o.流水單號 FROM 下班資料 o "
@@ -408,12 +445,58 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
                                "WHERE i.員工代號 = ? AND i.上班日期 >= ? AND i.上班日期 <= o.下班日期 "
                                "AND (i.上班日期 > ? OR i.上班時間 > ?) "
                                "AND (i.上班日期 < o.下班日期 OR i.上班時間 <= o.下班時間))"),
-                {code, found.date, dayAfter, found.date, found.time, dayAfter, found.time, clockOutNumber.trimmed(),
-                 code, found.date, found.date, found.time}))
+                {code, after.date, dayAfter, after.date, after.time, dayAfter, clockIn.time, exceptNumber.trimmed(),
+                 code, clockIn.date, clockIn.date, clockIn.time}))
         return RuleStatus::fromDatabase(db);
-    if (!shiftEnd->next())
+    *found = shiftEnd->next();
+    shiftEnd->finish();
+    return {};
+}
+} // namespace
+
+RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
+                           const QString &clockOutNumber, std::optional<ClockMoment> *clockIn)
+{
+    const QString code = employeeCode.trimmed();
+    std::optional<ClockMoment> found;
+    RuleStatus status = latestClockIn(db, code, clockOut, &found);
+    if (!status || !found) {
+        clockIn->reset();
+        return status;
+    }
+    // Another clock-out of the shift that clock-in opened leaves this one no
+    // overtime: the first stored of them closed the shift and set its
+    // overtime, and no data tells a later one from the end of a next shift
+    // whose clock-in was forgotten.
+    bool closed = false;
+    status = shiftClockOutAfter(db, code, *found, *found, clockOutNumber, &closed);
+    if (!status)
+        return status;
+    if (closed)
+        clockIn->reset();
+    else
         *clockIn = found;
     return {};
+}
+
+RuleStatus ShiftClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
+                        std::optional<ClockMoment> *clockIn)
+{
+    return latestClockIn(db, employeeCode.trimmed(), {.date = clockOut.date.trimmed(), .time = clockOut.time.trimmed()},
+                         clockIn);
+}
+
+RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockOut, bool *later)
+{
+    *later = false;
+    const QString code = employeeCode.trimmed();
+    const ClockMoment at{.date = clockOut.date.trimmed(), .time = clockOut.time.trimmed()};
+    std::optional<ClockMoment> clockIn;
+    const RuleStatus status = latestClockIn(db, code, at, &clockIn);
+    if (!status || !clockIn)
+        return status;
+    // No row set aside: an empty number, as a null would match nothing.
+    return shiftClockOutAfter(db, code, *clockIn, at, QStringLiteral(""), later);
 }
 
 RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday)
@@ -428,7 +511,7 @@ RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QStri
 }
 
 RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
-                          const AuditIdentity &identity, OvertimeOutcome *outcome)
+                          Derivation derivation, const AuditIdentity &identity, OvertimeOutcome *outcome)
 {
     if (outcome)
         *outcome = OvertimeOutcome();
@@ -453,7 +536,7 @@ RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const Ov
     status = OvertimeSplit(input, options, &plan);
     if (!status)
         return status;
-    return ApplyOvertime(db, plan, request.owner, options, identity, outcome);
+    return ApplyOvertime(db, plan, request.owner, options, derivation, identity, outcome);
 }
 
 LatenessRequest latenessRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockIn,

@@ -92,24 +92,40 @@ struct OvertimeOutcome {
     bool flexibleCreated = false;
 };
 
+// Whether a clock-out's overtime is derived for the first time (a clock-out
+// newly stored, by any writer) or again (a stored clock-out moved to a later
+// time). A first derivation never meets a row of its own shift (a later
+// clock-out of a shift derives nothing), so a row it finds may hold another
+// shift's overtime of that date.
+enum class Derivation { First, Again };
+
 // Writes a plan: finds the employee's regular row (彈性加班 not "1") and
 // flexible row ("1") of the overtime date, first by 加班單號, or creates them
-// with their initial values and audit rows; an existing row gets only the
-// planned slots and no audit row.
+// with their initial values and audit rows. An existing row gets no audit
+// row; derived First it gets only the planned slots, derived Again it is
+// written whole: every slot, those the plan leaves out with a new row's
+// values, and an existing flexible row is emptied when the plan has none.
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
-                         const OvertimeOptions &options, const AuditIdentity &identity,
+                         const OvertimeOptions &options, Derivation derivation, const AuditIdentity &identity,
                          OvertimeOutcome *outcome = nullptr);
 
 // MatchingClockIn: the employee's latest clock-in at or before the clock-out,
 // unless it lies 24 hours or more before it (a shift never clocked out must not
 // be paid for days), or another clock-out of the employee ends the same shift
 // (after that clock-in, less than 24 hours after it, no clock-in between):
-// one not after this clock-out closed the day, and paying it again would pay
-// the wrong day; one after it is the shift's later end, which the overtime
-// follows whenever this earlier punch arrives. `clockOutNumber` is the
-// clock-out row this clock-out writes or rewrites; it is never the other one.
+// whether it is earlier or later, the one stored first set the shift's
+// overtime. `clockOutNumber` is the clock-out row this clock-out writes or
+// rewrites; it is never the other one.
 RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
                            const QString &clockOutNumber, std::optional<ClockMoment> *clockIn);
+// The clock-in of the shift a clock-out at `clockOut` ends, closed or not:
+// the employee's latest clock-in at or before it, less than 24 hours before
+// it. MatchingClockIn is this one unless another clock-out closed the shift.
+RuleStatus ShiftClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
+                        std::optional<ClockMoment> *clockIn);
+// Whether a clock-out of the employee later than `clockOut` is stored for the
+// shift of `clockOut`'s matching clock-in, the 24-hour bound included.
+RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockOut, bool *later);
 // 休假星期 of `date` when it is in the holiday calendar.
 RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday);
 
@@ -131,4 +147,4 @@ OvertimeRequest overtimeRequestFor(const AttendanceEmployee &employee, const Clo
 // The whole derivation of one clock-out: matching clock-in, holiday test,
 // OvertimeSplit and ApplyOvertime.
 RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
-                          const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);
+                          Derivation derivation, const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);

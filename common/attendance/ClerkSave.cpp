@@ -67,7 +67,8 @@ RuleStatus DeriveClerkLateness(Database &db, const ClerkClockRecord &saved, cons
 
 RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, const ClerkSaveContext &context)
 {
+    // Only a new record derives, so its overtime is derived for the first time.
     return DeriveOvertime(db, overtimeRequestFor(saved.employee, saved.moment, saved.number, context.settings.pay),
                           OvertimeOptions::forClerk(context.settings.flexOvertime, context.currentUser),
-                          context.identity);
+                          Derivation::First, context.identity);
 }

@@ -1,5 +1,9 @@
 #include "ClockOutSwipe.h"
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
 #include "ClockTables.h"
 #include "Database.h"
 
@@ -12,12 +16,39 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     const QString code = swipe.employee.code.trimmed();
     const ClockMoment at{.date = swipe.clockOut.date.trimmed(), .time = swipe.clockOut.time.trimmed()};
 
-    // One row a day per employee: the last swipe's time wins.
     QStringList day;
-    RuleStatus status = DayClockRows(db, table, code, at.date, &day);
+    QStringList times;
+    RuleStatus status = DayClockRows(db, table, code, at.date, &day, &times);
     if (!status)
         return status;
-    if (day.isEmpty()) {
+    // A swipe already stored (the same second) is not stored again.
+    if (const qsizetype stored = times.indexOf(at.time); stored >= 0) {
+        out.clockOutNumber = day.at(stored);
+        return {};
+    }
+    // The day's last stored row moves on to a later swipe. A swipe earlier
+    // than a clock-out of the day, or than one stored for its shift (a kiosk
+    // whose clock runs behind the time clock's), is a punch of its own: the
+    // stored clock-out keeps its time and state, and the overtime it set.
+    bool ownRow =
+        day.isEmpty() || std::any_of(times.cbegin(), times.cend(), [&](const QString &t) { return t > at.time; });
+    if (!ownRow) {
+        status = LaterClockOutOfShift(db, code, at, &ownRow);
+        if (!status)
+            return status;
+    }
+    // Only a row of the swipe's own shift moves: one stored before the
+    // swipe's clock-in ended an earlier shift (the 02:30 of a night on a
+    // holiday) and keeps its punch and overtime. Without a clock-in no shift
+    // tells the rows apart, and the day's row moves.
+    if (!ownRow) {
+        std::optional<ClockMoment> clockIn;
+        status = ShiftClockIn(db, code, at, &clockIn);
+        if (!status)
+            return status;
+        ownRow = clockIn && std::tie(at.date, times.last()) < std::tie(clockIn->date, clockIn->time);
+    }
+    if (ownRow) {
         status = DailySerialNumber(db, table.serial, at.date, &out.clockOutNumber);
         if (!status)
             return status;
@@ -32,14 +63,16 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
             return status;
         out.clockOutCreated = true;
     } else {
-        out.clockOutNumber = day.first();
+        out.clockOutNumber = day.last();
         status = UpdateClockTime(db, table, out.clockOutNumber, at.time);
         if (!status)
             return status;
     }
 
+    // A moved row's overtime is derived again, a new row's for the first time.
     return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay),
-                          OvertimeOptions::forStation(swipe.flexOvertime), swipe.identity, &out.overtime);
+                          OvertimeOptions::forStation(swipe.flexOvertime),
+                          ownRow ? Derivation::First : Derivation::Again, swipe.identity, &out.overtime);
 }
 
 RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)

@@ -1,7 +1,9 @@
 #pragma once
 // What one clock-out swipe writes: the employee's clock-out row of the day,
-// created on the first swipe and moved to the latest swipe's time after, and
-// the overtime the swipe derives, all in one transaction.
+// created on the first swipe and moved to a later swipe's time after (a
+// swipe earlier than a stored clock-out of its shift, or later than one of
+// another shift, is a row of its own), and the overtime the swipe derives,
+// all in one transaction.
 #include <QString>
 
 #include "AttendanceEmployee.h"

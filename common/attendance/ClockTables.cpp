@@ -113,19 +113,24 @@ RuleStatus DeleteClockRow(Database &db, const ClockTable &table, const QString &
 }
 
 RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &employeeCode, const QString &date,
-                        QStringList *numbers)
+                        QStringList *numbers, QStringList *times)
 {
     numbers->clear();
+    if (times)
+        times->clear();
     if (!db.open())
         return RuleStatus::fromDatabase(db);
     CachedQuery query = db.prepareCached(tableStatement(table, [](const BrowseOrder &t) {
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
-            .arg(t.serialColumn, t.table, t.dateColumn, t.employeeColumn);
+        return QStringLiteral("SELECT %1, %5 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+            .arg(t.serialColumn, t.table, t.dateColumn, t.employeeColumn, t.timeColumn);
     }));
     if (!db.exec(query, {date.trimmed(), employeeCode.trimmed()}))
         return RuleStatus::fromDatabase(db);
-    while (query->next())
+    while (query->next()) {
         *numbers << Database::text(query->value(0));
+        if (times)
+            *times << Database::text(query->value(1)).trimmed();
+    }
     return {};
 }
 

@@ -62,9 +62,10 @@ RuleStatus UpdateClockTime(Database &db, const ClockTable &table, const QString 
 // Deletes the row numbered `number`; `deleted` false when it was gone.
 RuleStatus DeleteClockRow(Database &db, const ClockTable &table, const QString &number, bool *deleted);
 
-// The numbers of the employee's rows of `date` in `table`, lowest first.
+// The numbers of the employee's rows of `date` in `table`, lowest first, and,
+// when asked, their times in the same order.
 RuleStatus DayClockRows(Database &db, const ClockTable &table, const QString &employeeCode, const QString &date,
-                        QStringList *numbers);
+                        QStringList *numbers, QStringList *times = nullptr);
 
 // Whether the employee's punch at `punch` (date and time to the second) is
 // already stored in `table`. One punch is stored once, whoever delivers it

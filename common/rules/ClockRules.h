@@ -138,6 +138,11 @@ struct FlexOvertimeRow {
     qint64 amount = 0; // 加班金額2
 };
 
+// Which of a clock-out's two overtime rows a row is; whether its slot 1
+// starts with hours and minutes "0" or without a value.
+enum class OvertimeRow { Regular, Flexible };
+enum class SlotOneHours { None, Zero };
+
 struct OvertimePlan {
     QString overtimeDate; // 加班日期
     QString payDate;      // 發薪日期

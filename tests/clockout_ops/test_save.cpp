@@ -288,9 +288,10 @@ void TestVelmoraSave::derivation()
 
 void TestVelmoraSave::existingOvertimeRowUpdated()
 {
-    // A second clock-out matched to the same clock-in (the next day, within
-    // the day a clock-in matches for) updates the row of that overtime date
-    // in place.
+    // A new clock-out matched to a clock-in whose overtime date has a row
+    // already (another shift's overtime, or one typed in) writes its slots
+    // into that row in place: its number, name, dates and remark stay, and
+    // slot 2, which this clock-out does not plan, keeps its value.
     Fixture f(false);
     QVERIFY(addClockIn(f.temp, QStringLiteral("1130505001"), QStringLiteral("A01"), QStringLiteral("1130505"),
                        QStringLiteral("20:00:00")));

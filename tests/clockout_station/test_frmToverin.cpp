@@ -294,9 +294,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), kiosk->txt卡號);
     }
 
-    // The day keeps one clock-out row whose time is the last swipe's; the
-    // overtime rows keep their numbers and audit rows and take only what
-    // the new minutes reach.
+    // The day keeps one clock-out row, moved on to each later swipe; the
+    // overtime rows keep their numbers and audit rows.
     void laterSwipesUpdateTheDay()
     {
         Fixture kiosk(seed);
@@ -320,14 +319,15 @@ private slots:
         QCOMPARE(auditSummary(kiosk.temp).size(), 2);
         QCOMPARE(auditSummary(kiosk.temp).first(), audit(QStringLiteral("1130506001"), first));
 
-        // Fewer minutes later on: slot 1 moves, nothing is cleared.
+        // The kiosk's clock set back: a swipe earlier than the stored
+        // clock-out is a row of its own, and the overtime stays.
         Clock::setFixed(rocMoment(QStringLiteral("1130506 19:30:00")));
         kiosk->Timer1_Timer();
         swipe(*kiosk, QStringLiteral("C001"));
-        QCOMPARE(clockOutRows(kiosk.temp).first(), QStringLiteral("1130506001 1130506 19:30:00 A01 null "));
-        QCOMPARE(
-            overtimeSummary(kiosk.temp),
-            (QStringList{"1130506001 1130506 1130605 0 S1=18:00-19:30 1.5h 90m S2=20:00-22:00 2h 120m", late.at(1)}));
+        QCOMPARE(clockOutRows(kiosk.temp),
+                 (QStringList{"1130506001 1130506 22:31:00 A01 null ", "1130506002 1130506 19:00:00 A03 null ",
+                              "1130506003 1130506 19:30:00 A01 null "}));
+        QCOMPARE(overtimeSummary(kiosk.temp), late);
         QCOMPARE(auditSummary(kiosk.temp).size(), 2);
         QCOMPARE(shownTexts(), QStringList());
     }

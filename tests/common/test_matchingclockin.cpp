@@ -3,8 +3,11 @@
 // "Overtime: Out" line. A clock-out never pays a day
 // that another clock-out has closed, nor a clock-in a day or more old; the
 // overnight holiday shift and the station's repeat swipe still pay their whole
-// evening; a punch earlier than the shift's stored clock-out, arriving after
-// it from any writer, leaves the overtime of that later clock-out.
+// evening; where two clock-outs of a shift are rows of their own, the first
+// stored sets its overtime, whichever writer stored either. The kiosk moves
+// a row of its swipe's shift only to a later swipe, and an overtime row
+// derived again is written whole; a first derivation keeps another shift's
+// slots of its row.
 #include <QtTest>
 
 #include <memory>
@@ -24,17 +27,19 @@ namespace {
 const AuditIdentity kIdentity{QStringLiteral("KIOSK1\\clerk"), QStringLiteral("KIOSK1")};
 const QString kCode = QStringLiteral("E001");
 const QString kName = QStringLiteral("王大明");
+const HourMinute kOvertimeStart{18, 0};
 
 // "1130315 08:00:00" moments of the stored rows and of the clock-outs written.
 using Moments = QStringList;
 
-bool seed(TempDatabase &temp, const QStringList &holidays, const Moments &clockIns, const Moments &clockOuts)
+bool seed(TempDatabase &temp, const QStringList &holidays, const Moments &clockIns, const Moments &clockOuts,
+          const HourMinute &overtimeStart = kOvertimeStart)
 {
-    // Overtime from 18:00 on workdays; a second employee's rows never count.
+    // Overtime from 18:00 on workdays unless given; a second employee's rows never count.
     bool ok = temp.exec(QStringLiteral("INSERT INTO 人事資料 (員工代號, 員工姓名, 卡號, 加班起算時, 加班起算分, "
-                                       "加班費2, 加班費2_1) VALUES (?, ?, 'C001', '18', '0', '150', '時'), "
+                                       "加班費2, 加班費2_1) VALUES (?, ?, 'C001', ?, ?, '150', '時'), "
                                        "('E002', '李小華', 'C002', '18', '0', '150', '時')"),
-                        {kCode, kName});
+                        {kCode, kName, QString::number(overtimeStart.hour), QString::number(overtimeStart.minute)});
     for (const QString &date : holidays)
         ok = ok
              && temp.exec(QStringLiteral("INSERT INTO 假日資料 (休假日期, 休假星期, 休假類別) VALUES (?, ?, '假日')"),
@@ -69,12 +74,12 @@ QStringList overtimeOf(TempDatabase &temp)
 }
 
 // E001 as each writer has it looked up.
-AttendanceEmployee employee()
+AttendanceEmployee employee(const HourMinute &overtimeStart = kOvertimeStart)
 {
     AttendanceEmployee e;
     e.code = kCode;
     e.name = kName;
-    e.overtimeStart = HourMinute{18, 0};
+    e.overtimeStart = overtimeStart;
     e.overtimeRate2 = ExactDecimal{150, 0};
     e.overtimeUnit2 = RateUnit::fromText(QStringLiteral("時"));
     return e;
@@ -83,10 +88,11 @@ AttendanceEmployee employee()
 const AttendanceSettings kSettings{kPay, false};
 
 // Each writer stores one clock-out of E001 as its program does.
-RuleStatus stationSwipe(TempDatabase &temp, const ClockMoment &moment, const AttendanceSettings &settings)
+RuleStatus stationSwipe(TempDatabase &temp, const ClockMoment &moment, const AttendanceSettings &settings,
+                        const HourMinute &overtimeStart)
 {
     ClockOutSwipe swipe;
-    swipe.employee = employee();
+    swipe.employee = employee(overtimeStart);
     swipe.clockOut = moment;
     swipe.flexOvertime = settings.flexOvertime;
     swipe.pay = settings.pay;
@@ -109,11 +115,12 @@ RuleStatus importLine(TempDatabase &temp, const ClockMoment &moment, const Atten
 
 // A new record with the number taken at the save; the one-record-a-day test
 // refuses a second clock-out of the day with "資料重複!".
-RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment, const AttendanceSettings &settings)
+RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment, const AttendanceSettings &settings,
+                     const HourMinute &overtimeStart)
 {
     ClerkClockRecord record;
     record.moment = moment;
-    record.employee = employee();
+    record.employee = employee(overtimeStart);
     return InOneTransaction(temp.connectionString(), [&](Database &db) {
         ClerkSaveOutcome outcome;
         return SaveClerkRecord(db, ClockTable::clockOut(), record,
@@ -122,14 +129,16 @@ RuleStatus clerkSave(TempDatabase &temp, const ClockMoment &moment, const Attend
     });
 }
 
+// The import reads the overtime start from the personnel row seed() wrote.
 RuleStatus writeClockOut(TempDatabase &temp, Writer writer, const ClockMoment &moment,
-                         const AttendanceSettings &settings = kSettings)
+                         const AttendanceSettings &settings = kSettings,
+                         const HourMinute &overtimeStart = kOvertimeStart)
 {
     switch (writer) {
     case Writer::Clerk:
-        return clerkSave(temp, moment, settings);
+        return clerkSave(temp, moment, settings, overtimeStart);
     case Writer::Station:
-        return stationSwipe(temp, moment, settings);
+        return stationSwipe(temp, moment, settings, overtimeStart);
     case Writer::Import:
         break;
     }
@@ -174,6 +183,57 @@ QStringList overtimeSlotsOf(TempDatabase &temp)
         rows << line.join(QLatin1Char(' '));
     }
     return rows;
+}
+
+// A stored value as sqlite's quote() gives it, for reading: a text without
+// its quotes, an empty text '', no value "null".
+QString shown(const QString &quoted)
+{
+    if (quoted == QLatin1String("NULL"))
+        return QStringLiteral("null");
+    if (quoted.size() > 2 && quoted.startsWith(QLatin1Char('\'')))
+        return quoted.mid(1, quoted.size() - 2);
+    return quoted;
+}
+
+// Every column of E001's overtime rows, by number: 加班單號, 員工代號,
+// 員工姓名, 加班日期, 發薪日期, 備註 and 彈性加班, then each slot as
+// "類別 開始時:開始分-結束時:結束分 加班工時 加班時間 rate unit amount";
+// a slot exactly as a new row starts it (no times, hours and minutes "0",
+// rate "0", unit '', amount 0) as "-".
+QStringList overtimeColumnsOf(TempDatabase &temp)
+{
+    QStringList quoted;
+    for (const QStringList &column : temp.rows(QStringLiteral("PRAGMA table_info(加班資料)")))
+        quoted << QStringLiteral("quote(%1)").arg(column.at(1));
+    QStringList lines;
+    for (QStringList row : temp.rows(QStringLiteral("SELECT %1 FROM 加班資料 WHERE 員工代號 = 'E001' ORDER BY 加班單號")
+                                         .arg(quoted.join(QStringLiteral(", "))))) {
+        for (QString &value : row)
+            value = shown(value);
+        QStringList line{(row.mid(0, 5) << row.at(55) << row.at(56)).join(QLatin1Char(' '))};
+        for (int n = 1; n <= 5; ++n) {
+            const QStringList slot = row.mid(5 + (n - 1) * 10, 10);
+            const QStringList fresh{overtimeCategory(n), "null", "null", "null", "null", "0", "0", "0", "''", "0"};
+            line << (slot == fresh ? QStringLiteral("-")
+                                   : QStringLiteral("%1 %2:%3-%4:%5 %6 %7 %8 %9 %10")
+                                         .arg(slot.at(0), slot.at(1), slot.at(2), slot.at(3), slot.at(4), slot.at(5),
+                                              slot.at(6), slot.at(7), slot.at(8))
+                                         .arg(slot.at(9)));
+        }
+        lines << line.join(QStringLiteral(" | "));
+    }
+    return lines;
+}
+
+// E001's clock-out rows by number: "number date time state".
+QStringList clockOutsOf(TempDatabase &temp)
+{
+    QStringList lines;
+    for (const QStringList &row : temp.rows(QStringLiteral("SELECT 流水單號, 下班日期, 下班時間, 狀態 FROM 下班資料 "
+                                                           "WHERE 員工代號 = 'E001' ORDER BY 流水單號")))
+        lines << row.join(QLatin1Char(' ')).trimmed();
+    return lines;
 }
 
 // The audit rows as "PO/USER/KIND", in the order they were written.
@@ -336,8 +396,9 @@ private slots:
     }
 
     // Clock-outs of one shift stored by different writers in the order they
-    // can arrive: a time clock's log comes the next morning, or again.
-    void overtimeFollowsTheShiftsLatestClockOut_data()
+    // can arrive: a time clock's log comes the next morning, or again. The
+    // first stored sets the overtime.
+    void overtimeOfTheFirstStoredClockOut_data()
     {
         QTest::addColumn<bool>("flexOvertime");
         QTest::addColumn<QStringList>("holidays");
@@ -388,11 +449,17 @@ private slots:
             << QStringList{"1130317 假日加班1 20:00-26:30 6.5 390 0"}
             << QStringList{"1130317001/" + automatic + "/加班"};
         // The next morning's clock-in opens the shift the 19:00 clock-out ends;
-        // the import dates the night's holiday overtime with the line's day.
+        // the import dates the night's holiday overtime with the line's day, so
+        // both shifts' overtime shares the row of 1130317, whichever is stored
+        // first, and neither clears the other's slots.
+        const QStringList sharedRow{"1130317 加班費1 18:00-19:00 1 60 0 假日加班1 20:00-26:30 6.5 390 0"};
         QTest::newRow("overnight holiday shift: its punch after the next shift's clock-out")
             << false << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"}
-            << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00"}
-            << QStringList{"1130317 加班費1 18:00-19:00 1 60 0 假日加班1 20:00-26:30 6.5 390 0"}
+            << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00"} << sharedRow
+            << QStringList{"1130317001/" + automatic + "/加班"};
+        QTest::newRow("overnight holiday shift: its punch, then the next shift's clock-out")
+            << false << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"}
+            << QStringList{"import 1130317 02:30:00", "import 1130317 19:00:00"} << sharedRow
             << QStringList{"1130317001/" + automatic + "/加班"};
         // A clock-out a day or more after the clock-in ends no shift of it.
         QTest::newRow("a stored clock-out a second short of a day after the clock-in")
@@ -411,7 +478,7 @@ private slots:
                            "1130315 flexible 加班費2 22:00-23:00 1 60 150"}
             << QStringList{"1130315001/" + automatic + "/加班", "1130315002/" + automatic + "/加班"};
     }
-    void overtimeFollowsTheShiftsLatestClockOut()
+    void overtimeOfTheFirstStoredClockOut()
     {
         QFETCH(bool, flexOvertime);
         QFETCH(QStringList, holidays);
@@ -431,6 +498,160 @@ private slots:
         }
         QCOMPARE(overtimeSlotsOf(temp), overtime);
         QCOMPARE(auditsOf(temp), audits);
+    }
+
+    // Clock-outs of one shift from every writer in the orders they arrive,
+    // every column of the overtime rows compared: a kiosk swipe earlier than
+    // a stored clock-out of its shift is a row of its own and changes nothing
+    // stored; a later one moves the day's row of its shift and derives again,
+    // whole.
+    void kioskSwipeAmongStoredClockOuts_data()
+    {
+        QTest::addColumn<QStringList>("holidays");
+        QTest::addColumn<Moments>("clockIns");
+        QTest::addColumn<Moments>("clockOuts");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("rows");
+
+        // Overtime from 17:00; in at 08:00 on Friday 1130315 (whose numbers
+        // go on after another employee's 801), or at 20:00 on the holiday
+        // Saturday 1130316. "flex" ends a step stored with FlexOvertime "1".
+        const QString in = QStringLiteral("1130315 08:00:00");
+        const QString head = QStringLiteral("overtime 1130315001 E001 王大明 1130315 1130405 null 0 | ");
+        const QString twoHours = QStringLiteral("加班費1 17:00-19:00 2 120 0 '' 0 | ");
+        const QString till1915 = head + twoHours + QStringLiteral("加班費2 19:00-19:15 0.25 15 0 '' 0 | - | - | -");
+        const QString till1940 = head + twoHours + QStringLiteral("加班費2 19:00-19:40 0.67 40 0 '' 0 | - | - | -");
+        const QString automatic = QStringLiteral("audit 1130315001/(刷卡自動產生)/加班");
+        const QString clerk = QStringLiteral("audit 1130315001/陳主任/加班");
+        const QString night = QStringLiteral("假日加班1 20:00-26:30 6.5 390 0 '' 0");
+        const QString slotOneWithoutHours = QStringLiteral("加班費1 null:null-null:null null null 0 '' 0");
+
+        // The time clock's 19:15:44, then the kiosk whose clock runs 45
+        // minutes behind: the punch and its overtime stay.
+        QTest::newRow("the time clock's clock-out, then an earlier kiosk swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"import 1130315 19:15:44", "station 1130315 18:30:08"}
+            << QStringList{"out 1130315802 1130315 19:15:44 首刷", "out 1130315803 1130315 18:30:08", till1915,
+                           automatic};
+        QTest::newRow("the time clock's clock-out, then a later kiosk swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"import 1130315 19:15:44", "station 1130315 19:40:00"}
+            << QStringList{"out 1130315802 1130315 19:40:00 首刷", till1940, automatic};
+        // The later swipe moves the kiosk's own row; the time clock's punch,
+        // stored first, keeps the overtime.
+        QTest::newRow("the time clock's clock-out, then an earlier and a later kiosk swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"import 1130315 19:15:44", "station 1130315 18:30:08", "station 1130315 19:40:00"}
+            << QStringList{"out 1130315802 1130315 19:15:44 首刷", "out 1130315803 1130315 19:40:00", till1915,
+                           automatic};
+        QTest::newRow("a clerk's clock-out, then an earlier kiosk swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"clerk 1130315 19:15:44", "station 1130315 18:30:08"}
+            << QStringList{"out 1130315802 1130315 19:15:44", "out 1130315803 1130315 18:30:08", till1915, clerk};
+        QTest::newRow("a clerk's clock-out, then a later kiosk swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"clerk 1130315 19:15:44", "station 1130315 19:40:00"}
+            << QStringList{"out 1130315802 1130315 19:40:00", till1940, clerk};
+        QTest::newRow("a clerk's clock-out, then an earlier and a later kiosk swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"clerk 1130315 19:15:44", "station 1130315 18:30:08", "station 1130315 19:40:00"}
+            << QStringList{"out 1130315802 1130315 19:15:44", "out 1130315803 1130315 19:40:00", till1915, clerk};
+        QTest::newRow("the kiosk's own row, then a later swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"station 1130315 18:30:08", "station 1130315 19:15:44"}
+            << QStringList{"out 1130315802 1130315 19:15:44", till1915, automatic};
+        // A punch is stored once, whichever row holds it.
+        QTest::newRow("the time clock's clock-out, an earlier kiosk swipe, then a swipe in the punch's second")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"import 1130315 19:15:44", "station 1130315 18:30:08", "station 1130315 19:15:44"}
+            << QStringList{"out 1130315802 1130315 19:15:44 首刷", "out 1130315803 1130315 18:30:08", till1915,
+                           automatic};
+        // Derived again whole: the flexible row of the first swipe is emptied.
+        QTest::newRow("the kiosk's own row, then a later swipe with flexible overtime switched off")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"station 1130315 22:30:00 flex", "station 1130315 23:00:00"}
+            << QStringList{"out 1130315802 1130315 23:00:00",
+                           head + twoHours + QStringLiteral("加班費2 19:00-23:00 4 240 0 '' 0 | - | - | -"),
+                           QStringLiteral("overtime 1130315002 E001 王大明 1130315 1130405 null 1 | ")
+                               + slotOneWithoutHours + QStringLiteral(" | - | - | - | -"),
+                           automatic, QStringLiteral("audit 1130315002/(刷卡自動產生)/加班")};
+        // In at 20:00 on the holiday, out at 02:30; the import dates its row
+        // with the line's day, the kiosk with the clock-in's.
+        QTest::newRow("overnight holiday shift: the time clock's 02:30, then an earlier kiosk swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00"} << Moments()
+            << QStringList{"import 1130317 02:30:00", "station 1130317 01:45:00"}
+            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 01:45:00",
+                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | ")
+                               + slotOneWithoutHours + QStringLiteral(" | - | ") + night + QStringLiteral(" | - | -"),
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // The day of the swipe holds only the night before's clock-out: the
+        // swipe before midnight is still earlier than its shift's 02:30.
+        QTest::newRow("overnight holiday shift: the time clock's 02:30, then a kiosk swipe before midnight")
+            << QStringList{"1130316"} << Moments{"1130315 22:00:00", "1130316 20:00:00"} << Moments{"1130316 07:00:00"}
+            << QStringList{"import 1130317 02:30:00", "station 1130316 23:00:00"}
+            << QStringList{"out 1130316901 1130316 07:00:00", "out 1130316902 1130316 23:00:00",
+                           "out 1130317001 1130317 02:30:00 首刷",
+                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | ")
+                               + slotOneWithoutHours + QStringLiteral(" | - | ") + night + QStringLiteral(" | - | -"),
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        QTest::newRow("overnight holiday shift: the kiosk's own row, then a later swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00"} << Moments()
+            << QStringList{"station 1130317 01:00:00", "station 1130317 02:30:00"}
+            << QStringList{"out 1130317001 1130317 02:30:00",
+                           QStringLiteral("overtime 1130316001 E001 王大明 1130316 1130405 null 0 | - | - | ") + night
+                               + QStringLiteral(" | - | -")};
+        // Without a clock-in no shift tells the rows apart: the day keeps one
+        // row, moved on, and no overtime.
+        QTest::newRow("no clock-in: the kiosk's own row, then a later swipe")
+            << QStringList() << Moments() << Moments()
+            << QStringList{"station 1130315 18:30:08", "station 1130315 19:15:44"}
+            << QStringList{"out 1130315802 1130315 19:15:44"};
+        // The next morning's shift ends with a swipe later than the night's
+        // 02:30: that row keeps its punch and holiday overtime, and the swipe
+        // is a row of its own whose evening shares the night's overtime row.
+        const QString sharedRow = QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | "
+                                                 "加班費1 17:00-19:00 2 120 0 '' 0 | - | ")
+                                  + night + QStringLiteral(" | - | -");
+        QTest::newRow("overnight holiday shift: the time clock's 02:30, then the next shift's kiosk swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
+            << QStringList{"import 1130317 02:30:00", "station 1130317 19:00:00"}
+            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 19:00:00", sharedRow,
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // The night's row, stored after the evening's clock-out, is still not
+        // the later swipe's to move: a row of its own, its shift closed at 19:00.
+        QTest::newRow("overnight holiday shift: the next shift's swipe, the time clock's 02:30, then a later swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
+            << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00", "station 1130317 19:30:00"}
+            << QStringList{"out 1130317001 1130317 19:00:00", "out 1130317002 1130317 02:30:00 二刷",
+                           "out 1130317003 1130317 19:30:00", sharedRow,
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+    }
+    void kioskSwipeAmongStoredClockOuts()
+    {
+        QFETCH(QStringList, holidays);
+        QFETCH(Moments, clockIns);
+        QFETCH(Moments, clockOuts);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, rows);
+
+        const HourMinute start{17, 0};
+        TempDatabase temp;
+        QVERIFY2(temp.isValid(), qPrintable(temp.error()));
+        QVERIFY(seed(temp, holidays, clockIns, clockOuts, start));
+        for (const QString &text : steps) {
+            const auto [writer, moment] = stepOf(text);
+            const AttendanceSettings settings{kPay, text.endsWith(QLatin1String(" flex"))};
+            const RuleStatus status = writeClockOut(temp, writer, moment, settings, start);
+            QVERIFY2(status.ok(), qPrintable(text + QStringLiteral(": ") + status.message));
+        }
+        QStringList stored;
+        for (const QString &line : clockOutsOf(temp))
+            stored << QStringLiteral("out ") + line;
+        for (const QString &line : overtimeColumnsOf(temp))
+            stored << QStringLiteral("overtime ") + line;
+        for (const QString &line : auditsOf(temp))
+            stored << QStringLiteral("audit ") + line;
+        QCOMPARE(stored, rows);
     }
 };
 

@@ -59,7 +59,7 @@ class TestOvertime : public QObject
 
     RuleStatus derive(Writer writer, const QString &flex, const QString &clockOut,
                       const QString &start = QStringLiteral("18:00:00"), const QString &name = QStringLiteral("王大明"),
-                      OvertimeOutcome *outcome = nullptr)
+                      OvertimeOutcome *outcome = nullptr, Derivation derivation = Derivation::First)
     {
         OvertimeRequest request;
         request.owner = {QStringLiteral("E001"), name};
@@ -71,7 +71,7 @@ class TestOvertime : public QObject
         Database db(m_db->connectionString());
         if (!db.transaction())
             return RuleStatus::fromDatabase(db);
-        const RuleStatus status = DeriveOvertime(db, request, optionsOf(writer, flex), kIdentity, outcome);
+        const RuleStatus status = DeriveOvertime(db, request, optionsOf(writer, flex), derivation, kIdentity, outcome);
         if (status)
             db.commit();
         return status;
@@ -217,21 +217,27 @@ private slots:
         QVERIFY(derive(Writer::Station, "1", "1130315 20:30:00").ok());
         QCOMPARE(audits(*m_db), QStringList{"1130315001/(刷卡自動產生)/加班"});
 
-        // More minutes, under another name: the regular row keeps number and name.
+        // The kiosk's row moved on, under another name: the regular row
+        // keeps number and name.
         OvertimeOutcome outcome;
-        QVERIFY(derive(Writer::Station, "1", "1130315 23:00:00", "18:00:00", "王小明", &outcome).ok());
+        QVERIFY(
+            derive(Writer::Station, "1", "1130315 23:00:00", "18:00:00", "王小明", &outcome, Derivation::Again).ok());
         QVERIFY(!outcome.regularCreated);
         QVERIFY(outcome.flexibleCreated);
         QCOMPARE(outcome.regularNumber, QStringLiteral("1130315001"));
         QCOMPARE(outcome.flexibleNumber, QStringLiteral("1130315002"));
 
-        // Fewer minutes: slot 1 follows, slot 2 and the flexible row stay.
-        QVERIFY(derive(Writer::Station, "1", "1130315 19:00:00").ok());
+        // Fewer minutes: both rows derived again whole, so slot 2 and the
+        // flexible row keep nothing of the earlier derivation; numbers and
+        // names stay.
+        QVERIFY(
+            derive(Writer::Station, "1", "1130315 19:00:00", "18:00:00", "王大明", nullptr, Derivation::Again).ok());
         QCOMPARE(m_db->rows("SELECT 員工姓名, 開始時, 結束時, 結束分, 加班工時, 加班時間, 結束時2, 加班時間2 "
                             "FROM 加班資料 WHERE 加班單號 = '1130315001'"),
-                 (QVector<QStringList>{{"王大明", "18", "19", "00", "1", "60", "22", "120"}}));
-        QCOMPARE(m_db->rows("SELECT 員工姓名, 加班時間2, 加班金額2 FROM 加班資料 WHERE 加班單號 = '1130315002'"),
-                 (QVector<QStringList>{{"王小明", "60", "150"}}));
+                 (QVector<QStringList>{{"王大明", "18", "19", "00", "1", "60", "", "0"}}));
+        QCOMPARE(m_db->rows("SELECT 員工姓名, 開始時2, 加班時間2, 加班費2, 加班費2_1, 加班金額2 FROM 加班資料 "
+                            "WHERE 加班單號 = '1130315002'"),
+                 (QVector<QStringList>{{"王小明", "", "0", "0", "", "0"}}));
         QCOMPARE(m_db->count("加班資料"), 2);
         QCOMPARE(audits(*m_db), (QStringList{"1130315001/(刷卡自動產生)/加班", "1130315002/(刷卡自動產生)/加班"}));
     }
