@@ -649,26 +649,6 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines, QString
     return writeBytes(path, bytes, error);
 }
 
-bool TextFile::appendLines(const QString &path, const QStringList &lines, QString *error)
-{
-    if (!QStringEncoder(g_ansi).isValid()) {
-        if (error)
-            *error = missingCodecText();
-        return false;
-    }
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += encodeAnsi(line);
-        bytes += "\r\n";
-    }
-    QString message;
-    if (appendRegular(path, bytes, &message) == Opened::Done)
-        return true;
-    if (error)
-        *error = message;
-    return false;
-}
-
 bool TextFile::writeAll(int fd, QByteArrayView bytes, const QString &path, QString *error)
 {
     // A write cut short (a full disk) says why only when the rest is tried.

@@ -37,6 +37,7 @@
 #include "ImportProgress.h"
 #include "ImportRun.h"
 #include "ImportSchedule.h"
+#include "LineChain.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
@@ -1050,7 +1051,7 @@ private slots:
             // Lines 3 to 5 marked as one batch, whose commit never came.
             QFile progress(folder() + QStringLiteral("log/a.txt.progress"));
             QVERIFY(progress.open(QIODevice::Append));
-            progress.write(formatProgressMark({5, chainOver(lines, 5), ProgressMark::ClockIn, "1130315004", 3}));
+            progress.write(formatProgressMark({5, chainOfLines(lines, 5), ProgressMark::ClockIn, "1130315004", 3}));
             progress.close();
         }
 
@@ -1077,7 +1078,7 @@ private slots:
 
         QFile progress(folder() + QStringLiteral("log/a.txt.progress"));
         QVERIFY(progress.open(QIODevice::Append));
-        progress.write(formatProgressMark({3, chainOver(lines, 3), ProgressMark::ClockIn, "1130315003"}));
+        progress.write(formatProgressMark({3, chainOfLines(lines, 3), ProgressMark::ClockIn, "1130315003"}));
         progress.close();
 
         QCOMPARE(run(), ImportRun::Result::Finished);
@@ -1174,9 +1175,14 @@ private slots:
         QCOMPARE(run(QString(), "1",
                      [&] {
                          if (!appended && !clockIns().isEmpty()) {
+                             QString error;
                              appended =
-                                 TextFile::appendLines(folder() + QStringLiteral("a.txt"),
-                                                       {QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out")});
+                                 TextFile::appendRegular(
+                                     folder() + QStringLiteral("a.txt"),
+                                     TextFile::encodeAnsi(QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out"))
+                                         + "\r\n",
+                                     &error)
+                                 == TextFile::Opened::Done;
                          }
                          return true;
                      }),
@@ -1291,7 +1297,7 @@ private slots:
         QTest::addColumn<QStringList>("logs"); // "<yyyyMMdd> <line>" each
         QTest::addColumn<bool>("loggedNow");
 
-        const QByteArray end = formatProgressMark({1, chainOver(kFinished, 1), ProgressMark::End, QString()});
+        const QByteArray end = formatProgressMark({1, chainOfLines(kFinished, 1), ProgressMark::End, QString()});
         const QString earlier = QStringLiteral("2024-03-16 01.59.00.000");
         const QByteArray logMark = formatLogMark({QDate(2024, 3, 16), earlier});
         const QString line = "20240316 [" + earlier + "] a.txt-匯入完畢";
@@ -1396,7 +1402,7 @@ private slots:
         // The mark of a file someone else imports, outside the folder.
         const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere/");
         QVERIFY(QDir().mkpath(elsewhere) && QDir(folder()).mkpath(QStringLiteral("log")));
-        const QByteArray end = formatProgressMark({1, chainOver(kFinished, 1), ProgressMark::End, QString()});
+        const QByteArray end = formatProgressMark({1, chainOfLines(kFinished, 1), ProgressMark::End, QString()});
         for (const QString &outside : {QStringLiteral("other.txt.progress"), QStringLiteral("x.txt.progress")}) {
             QFile file(elsewhere + outside);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(end) == end.size());

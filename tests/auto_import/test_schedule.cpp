@@ -11,6 +11,7 @@
 
 #include "ImportProgress.h"
 #include "ImportSchedule.h"
+#include "LineChain.h"
 
 class TestSchedule : public QObject
 {
@@ -218,34 +219,14 @@ private slots:
     {
         const QStringList lines{QStringLiteral("20240315,08:45:10,1,A001,王,Check-In"), QString(),
                                 QStringLiteral("20240315,18:45:10,1,A001,王,Check-Out")};
-        for (const ProgressMark &mark : {ProgressMark{1, chainOver(lines, 1), ProgressMark::ClockIn, "1130315001"},
-                                         ProgressMark{3, chainOver(lines, 3), ProgressMark::ClockOut, "1130315001", 1},
-                                         ProgressMark{3, chainOver(lines, 3), ProgressMark::End, QString()}}) {
+        for (const ProgressMark &mark :
+             {ProgressMark{1, chainOfLines(lines, 1), ProgressMark::ClockIn, "1130315001"},
+              ProgressMark{3, chainOfLines(lines, 3), ProgressMark::ClockOut, "1130315001", 1},
+              ProgressMark{3, chainOfLines(lines, 3), ProgressMark::End, QString()}}) {
             const QByteArray text = formatProgressMark(mark);
             QVERIFY(text.endsWith('\n'));
             QCOMPARE(lastProgressMark(text), std::optional<ProgressMark>(mark));
-            QVERIFY(markMatches(mark, lines));
         }
-    }
-
-    void markRecognisesAChangedFile_data()
-    {
-        QTest::addColumn<QStringList>("now");
-        QTest::addColumn<bool>("matches");
-        QTest::newRow("unchanged") << QStringList{"a", "b", "c"} << true;
-        QTest::newRow("lines added after") << QStringList{"a", "b", "c", "d"} << true;
-        QTest::newRow("marked line edited") << QStringList{"a", "B", "c"} << false;
-        QTest::newRow("line removed before") << QStringList{"b", "c"} << false;
-        QTest::newRow("line inserted before") << QStringList{"x", "a", "b", "c"} << false;
-        QTest::newRow("shorter than the mark") << QStringList{"a"} << false;
-    }
-
-    void markRecognisesAChangedFile()
-    {
-        QFETCH(QStringList, now);
-        const QStringList before{"a", "b", "c"};
-        const ProgressMark mark{2, chainOver(before, 2), ProgressMark::ClockOut, "1130315001"};
-        QTEST(markMatches(mark, now), "matches");
     }
 
     void resume_data()
