@@ -3,37 +3,15 @@
 #include <QSqlQuery>
 
 #include <cerrno>
-#include <functional>
 
 #include <unistd.h>
 
 #include "ClockTables.h"
 #include "ImportSchedule.h"
+#include "SafeFile.h"
 #include "SystemText.h"
 
 namespace {
-
-// Reads `file` from its start to its end in pieces, each given to `take`;
-// false when a read fails (`error` then names it) or `take` says so.
-bool readPieces(QFile &file, const QString &path, const std::function<bool(QByteArrayView)> &take, QString *error)
-{
-    if (!file.seek(0)) {
-        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
-        return false;
-    }
-    QByteArray piece(PieceBytes, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(piece.data(), PieceBytes);
-        if (got < 0) {
-            *error = QStringLiteral("%1：%2").arg(path, file.errorString());
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (!take(QByteArrayView(piece.constData(), got)))
-            return false;
-    }
-}
 
 // Whether the row a progress mark names was committed with the marked line.
 RuleStatus markedRowCommitted(Database &db, const ProgressMark &mark, const TimeClockLine &line, bool *committed)
@@ -98,8 +76,8 @@ ImportRun::FileResult ImportRun::FileImport::read()
     }
     TextFile::EncodingGuess guess;
     PieceDigests digests;
-    const bool read = readPieces(
-        m_input, m_path,
+    const bool read = SafeFile::readPieces(
+        m_input, m_path, PieceBytes,
         [&](QByteArrayView piece) {
             guess.add(piece);
             digests.add(piece);
@@ -449,8 +427,8 @@ ImportRun::FileResult ImportRun::FileImport::moveToOk()
     PieceDigests digests;
     qint64 size = 0;
     const bool copied = copy.open(&error)
-                        && readPieces(
-                            now, m_path,
+                        && SafeFile::readPieces(
+                            now, m_path, PieceBytes,
                             [&](QByteArrayView piece) {
                                 digests.add(piece);
                                 size += piece.size();

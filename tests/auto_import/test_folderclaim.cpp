@@ -25,6 +25,7 @@
 #include "ImportFixture.h"
 #include "ImportFolderClaim.h"
 #include "ImportRun.h"
+#include "SafeFile.h"
 #include "TextFile.h"
 
 namespace {
@@ -422,7 +423,7 @@ private slots:
     {
         QFETCH(QByteArray, mount);
         QFETCH(bool, shared);
-        QCOMPARE(ImportFolderClaim::locksSharedBetweenHosts(mount), shared);
+        QCOMPARE(SafeFile::locksSharedBetweenHosts(mount), shared);
     }
 
     // The file by which importers take turns removing a link in the claim's
