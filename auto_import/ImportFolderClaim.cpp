@@ -306,28 +306,17 @@ ImportFolderClaim::Step ImportFolderClaim::create()
 
 ImportFolderClaim::Step ImportFolderClaim::removeLink()
 {
-    // A link is removed by its name, which is safe only while no other
-    // importer can put a claim there: removers take turns by a file of
-    // their own beside the claim, made and locked as a claim is.
+    // Removers take turns by a gate made as a claim is, beside the claim.
     const QString gatePath = this->gatePath();
-    const QByteArray gate = QFile::encodeName(gatePath);
-    const int fd = SafeFile::openNoFollow(gate, O_RDWR | O_CREAT | O_EXCL, claimMode());
-    if (fd < 0) {
-        if (errno != EEXIST)
-            return failed(fileErrorText(gatePath, errno));
+    switch (SafeFile::removeLinkThroughGate(QFile::encodeName(m_path), QFile::encodeName(gatePath), claimMode())) {
+    case SafeFile::GateRemoval::Removed:
+        break;
+    case SafeFile::GateRemoval::GateTaken:
         // Another importer is removing the link, or one was killed doing so.
         return inspect(gatePath);
+    case SafeFile::GateRemoval::Failed:
+        return failed(fileErrorText(gatePath, errno));
     }
-    if (lockFile(fd) == SafeFile::Lock::Held || !SafeFile::stillAt(fd, gate)) {
-        ::close(fd);
-        return Step::Again;
-    }
-    const QByteArray path = QFile::encodeName(m_path);
-    struct stat info;
-    if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode))
-        ::unlink(path.constData());
-    ::unlink(gate.constData());
-    ::close(fd);
     return Step::Again;
 }
 

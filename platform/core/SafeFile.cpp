@@ -70,6 +70,23 @@ SafeFile::Removal SafeFile::removeIfStillAt(int fd, const QByteArray &path)
     return ::unlink(path.constData()) == 0 ? Removal::Removed : Removal::Failed;
 }
 
+SafeFile::GateRemoval SafeFile::removeLinkThroughGate(const QByteArray &path, const QByteArray &gate, mode_t mode)
+{
+    const int fd = openNoFollow(gate, O_RDWR | O_CREAT | O_EXCL, mode);
+    if (fd < 0)
+        return errno == EEXIST ? GateRemoval::GateTaken : GateRemoval::Failed;
+    if (tryLock(fd) == Lock::Held || !stillAt(fd, gate)) {
+        ::close(fd);
+        return GateRemoval::Removed;
+    }
+    struct stat info;
+    if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        ::unlink(path.constData());
+    ::unlink(gate.constData());
+    ::close(fd);
+    return GateRemoval::Removed;
+}
+
 QByteArray SafeFile::readHead(int fd, qsizetype maxBytes)
 {
     QByteArray contents(maxBytes, Qt::Uninitialized);

@@ -38,6 +38,15 @@ bool stillAt(int fd, const QByteArray &path);
 enum class Removal { Removed, Moved, Failed };
 Removal removeIfStillAt(int fd, const QByteArray &path);
 
+// Removes a symbolic link at `path` by its name, which is safe only while no
+// one else can put a file there: removers take turns by a gate, a file of
+// their own at `gate`, made with `mode` and locked while it is removed.
+// Removed also when something else stands at `path` by then (it is left);
+// GateTaken when another remover holds the gate, or one killed left it;
+// Failed when the gate cannot be made (errno says why).
+enum class GateRemoval { Removed, GateTaken, Failed };
+GateRemoval removeLinkThroughGate(const QByteArray &path, const QByteArray &gate, mode_t mode);
+
 // Up to `maxBytes` from the start of the file open as `fd`, whatever its
 // position; what could be read when a read fails.
 QByteArray readHead(int fd, qsizetype maxBytes);
