@@ -11,12 +11,11 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "Clock.h"
+#include "SafeFile.h"
 #include "SystemText.h"
 #include "TextFile.h"
 
@@ -52,16 +51,6 @@ std::chrono::steady_clock::duration unchangedFor(const QByteArray &path, const s
         seen = Sighting{
             .device = info.st_dev, .inode = info.st_ino, .size = info.st_size, .modified = info.st_mtim, .since = now};
     return now - seen.since;
-}
-
-// Whether the file open as `fd` is still the one named `path`. An open file
-// keeps its inode number from being given to another file.
-bool stillAt(int fd, const QByteArray &path)
-{
-    struct stat opened;
-    struct stat named;
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
-           && opened.st_ino == named.st_ino;
 }
 
 // The file name of the program a process runs; "" when it cannot be told
@@ -115,54 +104,15 @@ bool processRunning(qint64 pid, const QString &program)
     return !stat || stat->name == program.toUtf8().left(15);
 }
 
-enum class Lock { Taken, Held, Unavailable };
-
 // The claim's lock is held by its holder for as long as it holds the claim,
 // and by whoever takes a claim over while it removes it.
-Lock lockFile(int fd)
+SafeFile::Lock lockFile(int fd)
 {
     if (g_withoutLocks)
-        return Lock::Unavailable;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return Lock::Taken;
-    return errno == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
+        return SafeFile::Lock::Unavailable;
+    return SafeFile::tryLock(fd);
 }
 
-// Whether the lock of the file open as `fd` is seen by the other hosts that
-// use its folder.
-bool lockSeenByOtherHosts(int fd)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return false;
-    const QByteArray device = QByteArray::number(major(info.st_dev)) + ':' + QByteArray::number(minor(info.st_dev));
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return false;
-    // "36 35 0:53 / /mnt/clock rw - nfs4 server:/clock rw,vers=4.2,local_lock=none"
-    for (const QByteArray &line : mounts.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 2 && fields.at(2) == device)
-            return ImportFolderClaim::locksSharedBetweenHosts(line);
-    }
-    return false;
-}
-
-QByteArray readHead(int fd)
-{
-    QByteArray contents(4096, Qt::Uninitialized);
-    qsizetype used = 0;
-    while (used < contents.size()) {
-        const ssize_t n = ::pread(fd, contents.data() + used, size_t(contents.size() - used), off_t(used));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        used += n;
-    }
-    contents.truncate(used);
-    return contents;
-}
 } // namespace
 
 ImportFolderClaim::Holder ImportFolderClaim::Holder::ofThisProcess()
@@ -211,9 +161,7 @@ ImportFolderClaim::~ImportFolderClaim()
         return;
     // Under its lock no one else removes it, so the name is still ours
     // unless something moved it.
-    const QByteArray path = QFile::encodeName(m_path);
-    if (stillAt(m_fd, path))
-        ::unlink(path.constData());
+    SafeFile::removeIfStillAt(m_fd, QFile::encodeName(m_path));
     ::close(m_fd);
 }
 
@@ -256,9 +204,9 @@ ImportFolderClaim::Step ImportFolderClaim::inspect(const QString &filePath)
                           .arg(filePath, TextFile::fileKindText(info.st_mode)));
     // A holder of another user on a shared workstation may have left its
     // claim unwritable for us; reading it is enough to judge it.
-    int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = SafeFile::openNoFollow(path, O_RDWR);
     if (fd < 0 && errno == EACCES)
-        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        fd = SafeFile::openNoFollow(path, O_RDONLY);
     if (fd < 0)
         return errno == ENOENT || errno == ELOOP ? Step::Again : failed(fileErrorText(filePath, errno));
     const Step step = judge(fd, path);
@@ -271,7 +219,7 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return Step::Again; // replaced since it was looked at
-    const Holder holder = Holder::parse(readHead(fd));
+    const Holder holder = Holder::parse(SafeFile::readHead(fd, 4096));
     m_holder = holder.isValid()
                    ? QStringLiteral("%1 的 %2（程序 %3）")
                          .arg(holder.host, holder.program.isEmpty() ? QStringLiteral("匯入程式") : holder.program)
@@ -284,17 +232,17 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
                       && (holder.machineId.isEmpty() || self.machineId.isEmpty() || holder.machineId == self.machineId);
 
     switch (lockFile(fd)) {
-    case Lock::Held:
+    case SafeFile::Lock::Held:
         // Its holder lives, or another importer is taking it over.
         return Step::Again;
-    case Lock::Taken:
+    case SafeFile::Lock::Taken:
         // A live holder would hold the lock, wherever its lock is seen: the
         // text only names it. A claim not yet written is seen alike, as its
         // maker locks it first.
-        if (here || !holder.isValid() || lockSeenByOtherHosts(fd))
+        if (here || !holder.isValid() || SafeFile::lockSeenByOtherHosts(fd))
             return takeOver(fd, path);
         break;
-    case Lock::Unavailable:
+    case SafeFile::Lock::Unavailable:
         break;
     }
 
@@ -316,9 +264,7 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
 
 ImportFolderClaim::Step ImportFolderClaim::takeOver(int fd, const QByteArray &path)
 {
-    if (!stillAt(fd, path))
-        return Step::Again;
-    if (::unlink(path.constData()) != 0 && errno != ENOENT)
+    if (SafeFile::removeIfStillAt(fd, path) == SafeFile::Removal::Failed && errno != ENOENT)
         return failed(fileErrorText(QFile::decodeName(path), errno));
     return Step::Again;
 }
@@ -335,13 +281,12 @@ ImportFolderClaim::Step ImportFolderClaim::create()
 {
     const mode_t mode = claimMode();
     const QByteArray path = QFile::encodeName(m_path);
-    const int fd =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    const int fd = SafeFile::openNoFollow(path, O_RDWR | O_CREAT | O_EXCL, mode);
     if (fd < 0)
         return errno == EEXIST ? Step::Again : failed(fileErrorText(m_path, errno));
     // Until its holder is written, an importer at the same moment may take
     // the new file for one left half-written, lock it and remove it.
-    if (lockFile(fd) == Lock::Held || !stillAt(fd, path)) {
+    if (lockFile(fd) == SafeFile::Lock::Held || !SafeFile::stillAt(fd, path)) {
         ::close(fd);
         return Step::Again;
     }
@@ -361,29 +306,17 @@ ImportFolderClaim::Step ImportFolderClaim::create()
 
 ImportFolderClaim::Step ImportFolderClaim::removeLink()
 {
-    // A link is removed by its name, which is safe only while no other
-    // importer can put a claim there: removers take turns by a file of
-    // their own beside the claim, made and locked as a claim is.
+    // Removers take turns by a gate made as a claim is, beside the claim.
     const QString gatePath = this->gatePath();
-    const QByteArray gate = QFile::encodeName(gatePath);
-    const int fd = ::open(gate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                          claimMode());
-    if (fd < 0) {
-        if (errno != EEXIST)
-            return failed(fileErrorText(gatePath, errno));
+    switch (SafeFile::removeLinkThroughGate(QFile::encodeName(m_path), QFile::encodeName(gatePath), claimMode())) {
+    case SafeFile::GateRemoval::Removed:
+        break;
+    case SafeFile::GateRemoval::GateTaken:
         // Another importer is removing the link, or one was killed doing so.
         return inspect(gatePath);
+    case SafeFile::GateRemoval::Failed:
+        return failed(fileErrorText(gatePath, errno));
     }
-    if (lockFile(fd) == Lock::Held || !stillAt(fd, gate)) {
-        ::close(fd);
-        return Step::Again;
-    }
-    const QByteArray path = QFile::encodeName(m_path);
-    struct stat info;
-    if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode))
-        ::unlink(path.constData());
-    ::unlink(gate.constData());
-    ::close(fd);
     return Step::Again;
 }
 
@@ -445,20 +378,4 @@ void ImportFolderClaim::watch(const QString &folder)
 void ImportFolderClaim::judgeWithoutLocks(bool without)
 {
     g_withoutLocks = without;
-}
-
-bool ImportFolderClaim::locksSharedBetweenHosts(const QByteArray &mountInfoLine)
-{
-    // "<id> <parent> <device> <root> <mount point> <options> [optional fields] - <type> <source> <super options>"
-    const QList<QByteArray> fields = mountInfoLine.trimmed().split(' ');
-    const qsizetype separator = fields.indexOf("-");
-    if (separator < 0 || separator + 3 >= fields.size())
-        return false;
-    const QByteArray &type = fields.at(separator + 1);
-    // NFS sends flock locks to its server unless mounted to keep them on
-    // the client; other file systems are not known to.
-    if (type != "nfs" && type != "nfs4")
-        return false;
-    const QList<QByteArray> options = fields.at(separator + 3).split(',');
-    return !options.contains("nolock") && !options.contains("local_lock=flock") && !options.contains("local_lock=all");
 }

@@ -59,10 +59,6 @@ public:
     // Tests: claims judged as on a file system that gives no lock.
     static void judgeWithoutLocks(bool without);
 
-    // Whether the locks on the files of the mount that a line of
-    // /proc/self/mountinfo describes are seen by other hosts.
-    static bool locksSharedBetweenHosts(const QByteArray &mountInfoLine);
-
     // What a claim file names.
     struct Holder {
         qint64 pid = 0;

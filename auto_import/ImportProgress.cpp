@@ -128,14 +128,6 @@ QByteArray chainHash(const QByteArray &previous, const QString &line)
     return hash.result().toHex();
 }
 
-QByteArray chainOver(const QStringList &lines, int count)
-{
-    QByteArray chain = chainSeed();
-    for (int i = 0; i < count && i < lines.size(); ++i)
-        chain = chainHash(chain, lines.at(i));
-    return chain;
-}
-
 QByteArray formatProgressMark(const ProgressMark &mark)
 {
     QByteArray entry = QByteArray::number(mark.line) + ' ' + mark.chain + ' ' + kindName(mark.kind);
@@ -171,11 +163,6 @@ std::optional<LogMark> pendingLogMark(const QByteArray &contents)
         return !pending && !parseEntry(entry);
     });
     return pending;
-}
-
-bool markMatches(const ProgressMark &mark, const QStringList &lines)
-{
-    return mark.line <= lines.size() && chainOver(lines, mark.line) == mark.chain;
 }
 
 int resumeLine(const ProgressMark &mark, bool markedRowCommitted)

@@ -33,18 +33,12 @@ struct ProgressMark {
 QByteArray chainSeed();
 // The chain after one more line.
 QByteArray chainHash(const QByteArray &previous, const QString &line);
-// The chain over the first `count` lines.
-QByteArray chainOver(const QStringList &lines, int count);
 
 // One entry, ended by a line feed.
 QByteArray formatProgressMark(const ProgressMark &mark);
 // The last whole entry of a progress file; a torn last entry (the program
 // killed while writing it) and lines that are no entry are passed over.
 std::optional<ProgressMark> lastProgressMark(const QByteArray &contents);
-
-// Whether the file's first `mark.line` lines are still those the mark was
-// written for.
-bool markMatches(const ProgressMark &mark, const QStringList &lines);
 
 // The first line still to import: after the marked line when its row was
 // committed (or it is the end mark), else the first line of its batch.

@@ -38,6 +38,11 @@ QString errnoWords(int errnoValue)
     }
 }
 
+QString systemErrorText(int errnoValue)
+{
+    return qt_error_string(errnoValue);
+}
+
 QString withSystemText(const QString &words, const QString &systemText)
 {
     const QString text = systemText.trimmed();
@@ -46,5 +51,5 @@ QString withSystemText(const QString &words, const QString &systemText)
 
 QString fileErrorText(const QString &path, int errnoValue)
 {
-    return withSystemText(errnoWords(errnoValue), path + QStringLiteral(": ") + qt_error_string(errnoValue));
+    return withSystemText(errnoWords(errnoValue), path + QStringLiteral(": ") + systemErrorText(errnoValue));
 }

@@ -8,6 +8,10 @@
 // value without words of its own.
 QString errnoWords(int errnoValue);
 
+// The system's own description of an errno value ("No such file or
+// directory"), for every message that gives it.
+QString systemErrorText(int errnoValue);
+
 // "<words>：<system text>", or the words alone when the system said nothing.
 QString withSystemText(const QString &words, const QString &systemText);
 

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SafeFile.h"
 #include "SystemText.h"
 
 namespace {
@@ -93,15 +93,10 @@ QString notRegularText(const QString &path, mode_t mode)
     return QStringLiteral("%1 是%2，不是一般檔案").arg(path, TextFile::fileKindText(mode));
 }
 
-QString systemText(int errnoValue)
-{
-    return QString::fromLocal8Bit(std::strerror(errnoValue));
-}
-
 // "無法寫入檔案：<path>: No space left on device".
 QString cannotWriteText(const QString &path, int cause)
 {
-    return withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemText(cause));
+    return withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemErrorText(cause));
 }
 
 // What stands at `path`, before it is opened: a link is not followed, and a
@@ -649,26 +644,6 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines, QString
     return writeBytes(path, bytes, error);
 }
 
-bool TextFile::appendLines(const QString &path, const QStringList &lines, QString *error)
-{
-    if (!QStringEncoder(g_ansi).isValid()) {
-        if (error)
-            *error = missingCodecText();
-        return false;
-    }
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += encodeAnsi(line);
-        bytes += "\r\n";
-    }
-    QString message;
-    if (appendRegular(path, bytes, &message) == Opened::Done)
-        return true;
-    if (error)
-        *error = message;
-    return false;
-}
-
 bool TextFile::writeAll(int fd, QByteArrayView bytes, const QString &path, QString *error)
 {
     // A write cut short (a full disk) says why only when the rest is tried.
@@ -692,7 +667,7 @@ bool TextFile::openTemporaryCopy(QTemporaryFile *file, const QString &folder)
     file->setFileTemplate(folder + TemporaryCopyPrefix + QStringLiteral("XXXXXX"));
     if (!file->open())
         return false;
-    ::flock(file->handle(), LOCK_EX | LOCK_NB);
+    SafeFile::tryLock(file->handle());
     return true;
 }
 
@@ -704,16 +679,14 @@ void TextFile::removeTemporaryCopies(const QString &folder)
         if (!isTemporaryCopyName(name))
             continue;
         const QByteArray path = QFile::encodeName(folder + name);
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int fd = SafeFile::openNoFollow(path, O_RDONLY);
         if (fd < 0)
             continue;
         struct stat opened;
-        struct stat named;
         // A lock we cannot take belongs to a copy still being written; under
         // the lock, the name must still be the file's.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-            ::unlink(path.constData());
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && SafeFile::tryLock(fd) == SafeFile::Lock::Taken)
+            SafeFile::removeIfStillAt(fd, path);
         ::close(fd);
     }
 }
@@ -739,7 +712,7 @@ bool TextFile::makeFolder(const QString &path, mode_t mode, QString *error)
         // The umask may have taken permissions away. What was made is changed
         // through its opened self, so a link put in its place is never
         // followed, and only while it is still ours.
-        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = SafeFile::openNoFollow(name, O_RDONLY | O_DIRECTORY);
         struct stat info;
         if (fd < 0 || ::fstat(fd, &info) != 0
             || (info.st_uid == ::geteuid() && ::fchmod(fd, (info.st_mode & S_ISGID) | mode) != 0))
@@ -749,7 +722,7 @@ bool TextFile::makeFolder(const QString &path, mode_t mode, QString *error)
     }
     if (cause == 0)
         return true;
-    *error = withSystemText(QStringLiteral("無法建立資料夾"), path + QStringLiteral(": ") + systemText(cause));
+    *error = withSystemText(QStringLiteral("無法建立資料夾"), path + QStringLiteral(": ") + systemErrorText(cause));
     return false;
 }
 
@@ -782,7 +755,7 @@ TextFile::Opened TextFile::openRegular(const QByteArray &nativePath, const QStri
         return kind;
     // Non-blocking, so a pipe put in the file's place since cannot stall the
     // open; the kind is checked again on the opened file.
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = SafeFile::openNoFollow(nativePath, O_RDONLY);
     if (fd < 0)
         return openFailed(path, errno, error);
     // Read in pieces of the reader's own size, with no copy kept beside them.
@@ -812,21 +785,21 @@ TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file
         return kind;
     // A pipe put in the file's place since fails the open (ENXIO) instead of
     // waiting for a reader.
-    constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    constexpr int flags = O_WRONLY | O_APPEND;
     int fd = -1;
     if (!newFileMode) {
-        fd = ::open(name.constData(), flags | O_CREAT, 0666);
+        fd = SafeFile::openNoFollow(name, flags | O_CREAT, 0666);
     } else {
         // Only a file made here is given the mode: one already there is
         // another's to set.
-        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, *newFileMode);
+        fd = SafeFile::openNoFollow(name, flags | O_CREAT | O_EXCL, *newFileMode);
         if (fd >= 0 && ::fchmod(fd, *newFileMode) != 0) {
             *error = fileErrorText(path, errno);
             ::close(fd);
             return TextFile::Opened::Failed;
         }
         if (fd < 0 && errno == EEXIST)
-            fd = ::open(name.constData(), flags);
+            fd = SafeFile::openNoFollow(name, flags);
     }
     if (fd < 0) {
         const int cause = errno;

@@ -173,10 +173,6 @@ private:
 bool writeLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 // Same, for bytes already encoded (a Replacement).
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-// Appends `lines`, each ended by CR LF, in code page 950, creating the file
-// when it is missing (a log, which is only ever added to). A link in the
-// file's place is not followed and a pipe or device not written: both fail.
-bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 // What the suite makes in a folder that other accounts share takes that
 // folder's group and other permissions, whatever the umask, so that any

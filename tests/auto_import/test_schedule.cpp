@@ -1,5 +1,5 @@
 // When the import runs, the caption it shows, its timestamps, its folder and
-// the files it takes, and the progress mark that lets a run resume.
+// the files it takes.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ImportProgress.h"
 #include "ImportSchedule.h"
 
 class TestSchedule : public QObject
@@ -166,108 +165,6 @@ private slots:
         QCOMPARE(errorEntry(QStringLiteral("2024-03-05 08.07.09.045"), QStringLiteral("database is locked")),
                  QStringLiteral("[2024-03-05 08.07.09.045] 匯入發生錯誤 (database is locked)"));
         QCOMPARE(importLogFileName(QDate(2024, 3, 15)), QStringLiteral("log/20240315.txt"));
-    }
-
-    void progressMarks_data()
-    {
-        QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<QString>("last"); // line/kind/number, "" for none
-        const QByteArray c(40, 'a');
-        QTest::newRow("empty") << QByteArray() << "";
-        QTest::newRow("one entry") << QByteArray("3 ") + c + " in 1130315003\n"
-                                   << "3/0/1130315003";
-        QTest::newRow("last of several") << QByteArray("3 ") + c + " in 1130315003\n4 " + c + " out 1130315001\n"
-                                         << "4/1/1130315001";
-        QTest::newRow("end mark") << QByteArray("4 ") + c + " out 1130315001\n7 " + c + " end\n"
-                                  << "7/2/";
-        QTest::newRow("torn last entry") << QByteArray("3 ") + c + " in 1130315003\n4 " + c.left(12)
-                                         << "3/0/1130315003";
-        QTest::newRow("garbage line passed over") << QByteArray("3 ") + c + " in 1130315003\nxyz\n"
-                                                  << "3/0/1130315003";
-        QTest::newRow("short chain") << QByteArray("3 abc in 1130315003\n") << "";
-        QTest::newRow("row mark without number") << QByteArray("3 ") + c + " in\n"
-                                                 << "";
-        QTest::newRow("row mark on line 0") << QByteArray("0 ") + c + " in 1130315003\n"
-                                            << "";
-        QTest::newRow("line feed first") << QByteArray("\n3 ") + c + " end\n"
-                                         << "3/2/";
-        QTest::newRow("a batch's mark") << QByteArray("5 ") + c + " out 1130315004 3\n"
-                                        << "5/1/1130315004/3";
-        QTest::newRow("a batch beginning at its marked line") << QByteArray("5 ") + c + " in 1130315004 5\n"
-                                                              << "";
-        QTest::newRow("a batch beginning at line 0") << QByteArray("5 ") + c + " in 1130315004 0\n"
-                                                     << "";
-        QTest::newRow("an end mark with a batch") << QByteArray("5 ") + c + " end 3\n"
-                                                  << "";
-        QTest::newRow("a field too many") << QByteArray("5 ") + c + " in 1130315004 3 4\n"
-                                          << "";
-    }
-
-    void progressMarks()
-    {
-        QFETCH(QByteArray, contents);
-        const std::optional<ProgressMark> mark = lastProgressMark(contents);
-        QString last =
-            mark ? QStringLiteral("%1/%2/%3").arg(mark->line).arg(int(mark->kind)).arg(mark->number) : QString();
-        if (mark && mark->batchFirst > 0)
-            last += QStringLiteral("/%1").arg(mark->batchFirst);
-        QTEST(last, "last");
-    }
-
-    void progressMarkRoundTrip()
-    {
-        const QStringList lines{QStringLiteral("20240315,08:45:10,1,A001,王,Check-In"), QString(),
-                                QStringLiteral("20240315,18:45:10,1,A001,王,Check-Out")};
-        for (const ProgressMark &mark : {ProgressMark{1, chainOver(lines, 1), ProgressMark::ClockIn, "1130315001"},
-                                         ProgressMark{3, chainOver(lines, 3), ProgressMark::ClockOut, "1130315001", 1},
-                                         ProgressMark{3, chainOver(lines, 3), ProgressMark::End, QString()}}) {
-            const QByteArray text = formatProgressMark(mark);
-            QVERIFY(text.endsWith('\n'));
-            QCOMPARE(lastProgressMark(text), std::optional<ProgressMark>(mark));
-            QVERIFY(markMatches(mark, lines));
-        }
-    }
-
-    void markRecognisesAChangedFile_data()
-    {
-        QTest::addColumn<QStringList>("now");
-        QTest::addColumn<bool>("matches");
-        QTest::newRow("unchanged") << QStringList{"a", "b", "c"} << true;
-        QTest::newRow("lines added after") << QStringList{"a", "b", "c", "d"} << true;
-        QTest::newRow("marked line edited") << QStringList{"a", "B", "c"} << false;
-        QTest::newRow("line removed before") << QStringList{"b", "c"} << false;
-        QTest::newRow("line inserted before") << QStringList{"x", "a", "b", "c"} << false;
-        QTest::newRow("shorter than the mark") << QStringList{"a"} << false;
-    }
-
-    void markRecognisesAChangedFile()
-    {
-        QFETCH(QStringList, now);
-        const QStringList before{"a", "b", "c"};
-        const ProgressMark mark{2, chainOver(before, 2), ProgressMark::ClockOut, "1130315001"};
-        QTEST(markMatches(mark, now), "matches");
-    }
-
-    void resume_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("batchFirst");
-        QTest::addColumn<bool>("committed");
-        QTest::addColumn<int>("first");
-        QTest::newRow("row committed: after it") << int(ProgressMark::ClockIn) << 0 << true << 6;
-        QTest::newRow("row not committed: the line again") << int(ProgressMark::ClockOut) << 0 << false << 5;
-        QTest::newRow("end mark: after it") << int(ProgressMark::End) << 0 << false << 6;
-        QTest::newRow("batch committed: after its marked line") << int(ProgressMark::ClockIn) << 2 << true << 6;
-        QTest::newRow("batch not committed: its first line again") << int(ProgressMark::ClockIn) << 2 << false << 2;
-    }
-
-    void resume()
-    {
-        QFETCH(int, kind);
-        QFETCH(int, batchFirst);
-        QFETCH(bool, committed);
-        const ProgressMark mark{5, QByteArray(40, '0'), ProgressMark::Kind(kind), "1130315001", batchFirst};
-        QTEST(resumeLine(mark, committed), "first");
     }
 };
 

@@ -290,22 +290,22 @@ private slots:
     void appendWritesOnlyARegularFile()
     {
         const QString log = m_dir.filePath(QStringLiteral("log.txt"));
-        QVERIFY(TextFile::appendLines(log, {QStringLiteral("中")}));
-        QVERIFY(TextFile::appendLines(log, {QStringLiteral("文")}));
+        QString error;
+        QVERIFY(TextFile::appendRegular(log, "\xA4\xA4\r\n", &error) == TextFile::Opened::Done);
+        QVERIFY(TextFile::appendRegular(log, "\xA4\xE5\r\n", &error) == TextFile::Opened::Done);
         QCOMPARE(bytesOf(log), QByteArray("\xA4\xA4\r\n\xA4\xE5\r\n"));
 
         const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
         QVERIFY(TextFile::writeBytes(outside, "kept"));
         const QString link = m_dir.filePath(QStringLiteral("linked.txt"));
         QVERIFY(QFile::link(outside, link));
-        QString error;
-        QVERIFY(!TextFile::appendLines(link, {QStringLiteral("x")}, &error));
+        QVERIFY(TextFile::appendRegular(link, "x\r\n", &error) != TextFile::Opened::Done);
         QVERIFY2(error.contains(link), qPrintable(error));
         QCOMPARE(bytesOf(outside), QByteArray("kept"));
 
         const QString pipe = m_dir.filePath(QStringLiteral("pipe.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        QVERIFY(!TextFile::appendLines(pipe, {QStringLiteral("x")}, &error));
+        QVERIFY(TextFile::appendRegular(pipe, "x\r\n", &error) != TextFile::Opened::Done);
     }
 
     void failedRewriteKeepsTheOldFile()
