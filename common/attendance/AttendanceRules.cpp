@@ -31,6 +31,12 @@ bool select(Database &db, CachedQuery &query, const QString &sql, const QVariant
 // and amounts always carry the digit.
 struct SlotColumns {
     QString category, startHour, startMinute, endHour, endMinute, hours, minutes, rate, unit, amount;
+
+    // In the order appendEmptySlot gives their values.
+    QStringList names() const
+    {
+        return {category, startHour, startMinute, endHour, endMinute, hours, minutes, rate, unit, amount};
+    }
 };
 
 // Slot `slot`'s columns, 1 to 5: named once, as every row uses them.
@@ -69,11 +75,8 @@ const QStringList &overtimeSlotColumns()
 {
     static const QStringList columns = [] {
         QStringList named;
-        for (int n = 1; n <= 5; ++n) {
-            const SlotColumns &slot = slotColumns(n);
-            named << slot.category << slot.startHour << slot.startMinute << slot.endHour << slot.endMinute << slot.hours
-                  << slot.minutes << slot.rate << slot.unit << slot.amount;
-        }
+        for (int n = 1; n <= 5; ++n)
+            named << slotColumns(n).names();
         return named;
     }();
     return columns;
@@ -89,17 +92,33 @@ const QStringList &newOvertimeRowColumns()
     return columns;
 }
 
-// Every slot as a derivation starts it: its category, no times, hours and
+// Slot `n` as a derivation starts it: its category, no times, hours and
 // minutes "0" (slot 1's without a value unless `slotOne` says so), rate "0",
 // unit "", amount 0.
-void appendEmptySlots(QVariantList &values, SlotOneHours slotOne)
+void appendEmptySlot(QVariantList &values, int n, SlotOneHours slotOne)
 {
     const QVariant none = noTextValue();
     const QVariant zero = QStringLiteral("0");
-    for (int n = 1; n <= 5; ++n) {
-        const QVariant &worked = n > 1 || slotOne == SlotOneHours::Zero ? zero : none;
-        values << overtimeCategory(n) << none << none << none << none << worked << worked << zero << QString("") << 0;
-    }
+    const QVariant &worked = n > 1 || slotOne == SlotOneHours::Zero ? zero : none;
+    values << overtimeCategory(n) << none << none << none << none << worked << worked << zero << QString("") << 0;
+}
+
+// Every slot as a derivation starts it, in the order overtimeSlotColumns
+// names them.
+void appendEmptySlots(QVariantList &values, SlotOneHours slotOne)
+{
+    for (int n = 1; n <= 5; ++n)
+        appendEmptySlot(values, n, slotOne);
+}
+
+// Slots 3 and 4 (假日加班1, 假日加班2) hold a holiday shift's overtime, the
+// others a workday shift's. A shift is one or the other, so in a row two
+// shifts share, the slots of the other kind are the other shift's.
+enum class ShiftKind { Workday, Holiday };
+
+ShiftKind slotKind(int n)
+{
+    return n == 3 || n == 4 ? ShiftKind::Holiday : ShiftKind::Workday;
 }
 
 // The values every new overtime row starts with before its slots are written.
@@ -115,18 +134,26 @@ ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, c
 }
 
 // What an existing row is written with before the plan's slots. Derived
-// again, every slot is emptied, so none keeps a value of the earlier
-// derivation; the row's number, owner, dates and remark stay. A first
-// derivation writes only its slots: the row it finds may hold another
-// shift's overtime (the import dates a night's by its clock-out), which stays.
-ColumnValues existingOvertimeRow(Derivation derivation, SlotOneHours slotOne)
+// again, every slot of the plan's kind (holiday or workday) is emptied, so
+// none keeps a value of the earlier derivation, and the other kind's slots
+// stay: they hold another shift's overtime of the date (the import dates a
+// night's by its clock-out). The row's number, owner, dates and remark stay.
+// A first derivation writes only its slots.
+ColumnValues existingOvertimeRow(Derivation derivation, ShiftKind kind, SlotOneHours slotOne)
 {
+    ColumnValues row;
     if (derivation == Derivation::First)
-        return {};
-    QVariantList values;
-    values.reserve(overtimeSlotColumns().size());
-    appendEmptySlots(values, slotOne);
-    return ColumnValues(overtimeSlotColumns(), values);
+        return row;
+    for (int n = 1; n <= 5; ++n) {
+        if (slotKind(n) != kind)
+            continue;
+        QVariantList values;
+        appendEmptySlot(values, n, slotOne);
+        const QStringList names = slotColumns(n).names();
+        for (int i = 0; i < names.size(); ++i)
+            row.set(names.at(i), values.at(i));
+    }
+    return row;
 }
 
 struct OvertimeRowKeys {
@@ -339,10 +366,11 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
         if (!status)
             return status;
     }
+    const ShiftKind shift = plan.holiday ? ShiftKind::Holiday : ShiftKind::Workday;
     const SlotOneHours slotOne =
         !plan.holiday || options.zeroSlot1OnNewHolidayRow ? SlotOneHours::Zero : SlotOneHours::None;
     ColumnValues regular = createRegular ? newOvertimeRow(keys.regular, owner, plan, OvertimeRow::Regular, slotOne)
-                                         : existingOvertimeRow(derivation, slotOne);
+                                         : existingOvertimeRow(derivation, shift, slotOne);
     for (const OvertimeSlot &slot : plan.regular)
         setSlot(regular, slot);
     if (createRegular) {
@@ -360,8 +388,9 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
     result.regularNumber = keys.regular;
 
     // A flexible row of an earlier derivation is emptied when this one has
-    // no minutes beyond 240 for it.
-    if (!plan.flexible && (keys.flexible.isEmpty() || derivation == Derivation::First))
+    // no minutes beyond 240 for it. Only a workday shift writes that row: a
+    // holiday's leaves it as it stands.
+    if (!plan.flexible && (keys.flexible.isEmpty() || derivation == Derivation::First || shift == ShiftKind::Holiday))
         return {};
     const bool createFlexible = keys.flexible.isEmpty();
     ColumnValues flexible;
@@ -371,7 +400,7 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
             return status;
         flexible = newOvertimeRow(keys.flexible, owner, plan, OvertimeRow::Flexible, SlotOneHours::None);
     } else {
-        flexible = existingOvertimeRow(derivation, SlotOneHours::None);
+        flexible = existingOvertimeRow(derivation, ShiftKind::Workday, SlotOneHours::None);
     }
     if (plan.flexible) {
         setSlot(flexible, plan.flexible->slot);

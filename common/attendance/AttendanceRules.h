@@ -102,9 +102,11 @@ enum class Derivation { First, Again };
 // Writes a plan: finds the employee's regular row (彈性加班 not "1") and
 // flexible row ("1") of the overtime date, first by 加班單號, or creates them
 // with their initial values and audit rows. An existing row gets no audit
-// row; derived First it gets only the planned slots, derived Again it is
-// written whole: every slot, those the plan leaves out with a new row's
-// values, and an existing flexible row is emptied when the plan has none.
+// row; derived First it gets only the planned slots, derived Again every
+// slot of the plan's kind (workday or holiday) is written, those the plan
+// leaves out with a new row's values, and a workday plan without a flexible
+// row empties an existing one; the other kind's slots are another shift's
+// and stay.
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
                          const OvertimeOptions &options, Derivation derivation, const AuditIdentity &identity,
                          OvertimeOutcome *outcome = nullptr);

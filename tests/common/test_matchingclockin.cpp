@@ -6,8 +6,8 @@
 // evening; where two clock-outs of a shift are rows of their own, the first
 // stored sets its overtime, whichever writer stored either. The kiosk moves
 // a row of its swipe's shift only to a later swipe, and an overtime row
-// derived again is written whole; a first derivation keeps another shift's
-// slots of its row.
+// derived again is written whole in the slots of its shift's kind (workday
+// or holiday); a derivation keeps another shift's slots of its row.
 #include <QtTest>
 
 #include <memory>
@@ -504,7 +504,7 @@ private slots:
     // every column of the overtime rows compared: a kiosk swipe earlier than
     // a stored clock-out of its shift is a row of its own and changes nothing
     // stored; a later one moves the day's row of its shift and derives again,
-    // whole.
+    // whole in the slots of the shift's kind.
     void kioskSwipeAmongStoredClockOuts_data()
     {
         QTest::addColumn<QStringList>("holidays");
@@ -625,6 +625,33 @@ private slots:
             << QStringList{"out 1130317001 1130317 19:00:00", "out 1130317002 1130317 02:30:00 二刷",
                            "out 1130317003 1130317 19:30:00", sharedRow,
                            QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // The later swipe moves the evening's own row and derives its workday
+        // slots again; the night's holiday slot in the shared row stays.
+        QTest::newRow("overnight holiday shift: the time clock's 02:30, the next shift's swipe, then a later swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
+            << QStringList{"import 1130317 02:30:00", "station 1130317 19:00:00", "station 1130317 19:30:00"}
+            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 19:30:00",
+                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | "
+                                          "加班費1 17:00-19:00 2 120 0 '' 0 | 加班費2 19:00-19:30 0.5 30 0 '' 0 | ")
+                               + night + QStringLiteral(" | - | -"),
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // The mirror: a workday shift from Friday 23:00 ends at 22:00 on the
+        // holiday, its log line dating its overtime, flexible row too, by that
+        // day; the holiday's shift from 22:30, derived again, rewrites only
+        // its holiday slot of the shared row.
+        QTest::newRow("a workday's overtime dated the holiday, then the holiday shift's swipe and a later swipe")
+            << QStringList{"1130316"} << Moments{"1130315 23:00:00", "1130316 22:30:00"} << Moments()
+            << QStringList{"import 1130316 22:00:00 flex", "station 1130316 23:00:00", "station 1130316 23:30:00"}
+            << QStringList{"out 1130316001 1130316 22:00:00 首刷",
+                           "out 1130316002 1130316 23:30:00",
+                           QStringLiteral("overtime 1130316001 E001 王大明 1130316 1130405 null 0 | ") + twoHours
+                               + QStringLiteral("加班費2 19:00-21:00 2 120 0 '' 0 | "
+                                                "假日加班1 22:30-23:30 1 60 0 '' 0 | - | -"),
+                           QStringLiteral("overtime 1130316002 E001 王大明 1130316 1130405 null 1 | ")
+                               + slotOneWithoutHours
+                               + QStringLiteral(" | 加班費2 21:00-22:00 1 60 150 時 150 | - | - | -"),
+                           QStringLiteral("audit 1130316001/(刷卡自動產生)/加班"),
+                           QStringLiteral("audit 1130316002/(刷卡自動產生)/加班")};
     }
     void kioskSwipeAmongStoredClockOuts()
     {
