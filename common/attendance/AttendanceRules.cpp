@@ -515,17 +515,13 @@ RuleStatus ShiftClockIn(Database &db, const QString &employeeCode, const ClockMo
                          clockIn);
 }
 
-RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockOut, bool *later)
+RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockIn,
+                                const ClockMoment &clockOut, bool *later)
 {
-    *later = false;
-    const QString code = employeeCode.trimmed();
-    const ClockMoment at{.date = clockOut.date.trimmed(), .time = clockOut.time.trimmed()};
-    std::optional<ClockMoment> clockIn;
-    const RuleStatus status = latestClockIn(db, code, at, &clockIn);
-    if (!status || !clockIn)
-        return status;
     // No row set aside: an empty number, as a null would match nothing.
-    return shiftClockOutAfter(db, code, *clockIn, at, QStringLiteral(""), later);
+    return shiftClockOutAfter(db, employeeCode.trimmed(), clockIn,
+                              {.date = clockOut.date.trimmed(), .time = clockOut.time.trimmed()}, QStringLiteral(""),
+                              later);
 }
 
 RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday)

@@ -126,8 +126,9 @@ RuleStatus MatchingClockIn(Database &db, const QString &employeeCode, const Cloc
 RuleStatus ShiftClockIn(Database &db, const QString &employeeCode, const ClockMoment &clockOut,
                         std::optional<ClockMoment> *clockIn);
 // Whether a clock-out of the employee later than `clockOut` is stored for the
-// shift of `clockOut`'s matching clock-in, the 24-hour bound included.
-RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockOut, bool *later);
+// shift that `clockIn` (its ShiftClockIn) opened, the 24-hour bound included.
+RuleStatus LaterClockOutOfShift(Database &db, const QString &employeeCode, const ClockMoment &clockIn,
+                                const ClockMoment &clockOut, bool *later);
 // 休假星期 of `date` when it is in the holiday calendar.
 RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QString> *weekday);
 

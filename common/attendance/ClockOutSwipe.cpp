@@ -30,25 +30,26 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     // than a clock-out of the day, or than one stored for its shift (a kiosk
     // whose clock runs behind the time clock's), is a punch of its own: the
     // stored clock-out keeps its time and state, and the overtime it set.
-    bool ownRow =
+    bool newRow =
         day.isEmpty() || std::any_of(times.cbegin(), times.cend(), [&](const QString &t) { return t > at.time; });
-    if (!ownRow) {
-        status = LaterClockOutOfShift(db, code, at, &ownRow);
-        if (!status)
-            return status;
-    }
-    // Only a row of the swipe's own shift moves: one stored before the
-    // swipe's clock-in ended an earlier shift (the 02:30 of a night on a
-    // holiday) and keeps its punch and overtime. Without a clock-in no shift
-    // tells the rows apart, and the day's row moves.
-    if (!ownRow) {
+    if (!newRow) {
         std::optional<ClockMoment> clockIn;
         status = ShiftClockIn(db, code, at, &clockIn);
         if (!status)
             return status;
-        ownRow = clockIn && std::tie(at.date, times.last()) < std::tie(clockIn->date, clockIn->time);
+        // Without a clock-in no shift tells the rows apart, and the day's row
+        // moves.
+        if (clockIn) {
+            status = LaterClockOutOfShift(db, code, *clockIn, at, &newRow);
+            if (!status)
+                return status;
+            // Only a row of the swipe's own shift moves: one stored before the
+            // swipe's clock-in ended an earlier shift (the 02:30 of a night on
+            // a holiday) and keeps its punch and overtime.
+            newRow = newRow || std::tie(at.date, times.last()) < std::tie(clockIn->date, clockIn->time);
+        }
     }
-    if (ownRow) {
+    if (newRow) {
         status = DailySerialNumber(db, table.serial, at.date, &out.clockOutNumber);
         if (!status)
             return status;
@@ -72,7 +73,7 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
     // A moved row's overtime is derived again, a new row's for the first time.
     return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay),
                           OvertimeOptions::forStation(swipe.flexOvertime),
-                          ownRow ? Derivation::First : Derivation::Again, swipe.identity, &out.overtime);
+                          newRow ? Derivation::First : Derivation::Again, swipe.identity, &out.overtime);
 }
 
 RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)
