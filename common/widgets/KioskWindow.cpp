@@ -315,8 +315,11 @@ bool KioskWindow::eventFilter(QObject *watched, QEvent *event)
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         if (widget == txt卡號) {
-            // The swipe, and the focus stays for the next card.
-            CardEntered();
+            // The swipe, and the focus stays for the next card. Enter held
+            // down is one swipe: its repeats would look up the emptied box and
+            // show a failed swipe over the one just made.
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                CardEntered();
             return true;
         }
         // A key a control leaves alone goes on to its parents: act once, where it went down.

@@ -360,6 +360,32 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
     }
 
+    // Enter held down on the card box repeats its press until it is let go:
+    // the repeats find the box the swipe emptied, and must not turn the swipe
+    // just shown into a failed one. A new press after the release swipes again.
+    void heldEnterIsOneSwipe()
+    {
+        Fixture kiosk(seed);
+        QVERIFY(kiosk.open());
+        kiosk->txt卡號->setFocus();
+        kiosk->txt卡號->setText(QStringLiteral("C001"));
+        QTest::keyPress(kiosk->txt卡號, Qt::Key_Return);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(kiosk->txt卡號, &again);
+        }
+        QTest::keyRelease(kiosk->txt卡號, Qt::Key_Return);
+        QCOMPARE(kiosk->swiped, QStringList{QStringLiteral("A01/王小明/C001")});
+        QVERIFY(kiosk->lbl刷卡成功->isVisible());
+        QVERIFY(kiosk->lbl刷卡失敗->isHidden());
+        QCOMPARE(kiosk->txt員工代號->text(), QStringLiteral("A01"));
+        QCOMPARE(kiosk->swipeSound().playCount(), 1);
+
+        typeCard(*kiosk, QStringLiteral("A02"));
+        QCOMPARE(kiosk->swiped.size(), 2);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
     // Between the press and the release of a click on the confirm button,
     // the window may be activated (the click brought it forward) or the
     // clock may tick and give the card box the focus: the click still counts.
