@@ -1,12 +1,13 @@
 #include "Connection.h"
 
 #include <QDir>
-#include <QSettings>
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
 
 #include "Database.h"
+#include "DsnText.h"
 #include "Globals.h"
 #include "MessageBox.h"
 #include "TextFile.h"
@@ -46,13 +47,36 @@ SqlServerConnector *g_connector = nullptr;
 // The engine's name as Feldrin.ini spells it, for the message that names it.
 QString g_engineAsWritten;
 
-// QSettings reads an unquoted value with commas as a list.
-QString settingText(const QSettings &settings, const QString &key)
+// The keys of the [Database] section of Feldrin.ini, each with its value as
+// it stands after "=": blanks at either end dropped, double quotes around it
+// removed, and nothing else changed. A domain login (CORP\alice) and a
+// password with backslashes, commas or quotes in it stay as written, where
+// an INI reader's escapes and lists would change them. The last of a key
+// counts; lines beginning with ";" or "#" are comments.
+QHash<QString, QString> installationSection(const QByteArray &bytes)
 {
-    const QVariant value = settings.value(key);
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    QHash<QString, QString> values;
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    bool inSection = false;
+    for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.sliced(1, line.size() - 2).trimmed() == QLatin1String("Database");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inSection || equals <= 0)
+            continue;
+        QString value = line.sliced(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.sliced(1, value.size() - 2);
+        values.insert(line.first(equals).trimmed(), value);
+    }
+    return values;
 }
 } // namespace
 
@@ -66,12 +90,11 @@ void ReadInstallationSettings()
     // A pipe or a device in the file's place would stall or flood the read:
     // such a file counts as missing, and the defaults apply.
     const QString path = ProgramFolder() + QLatin1Char('/') + InstallationFileName;
-    std::unique_ptr<QSettings> settings;
-    if (TextFile::isReadableFile(path, TextFile::ConfigMaxBytes))
-        settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    const auto setting = [&settings](const char *key) {
-        return settings ? settingText(*settings, QLatin1String("Database/") + QLatin1String(key)) : QString();
-    };
+    QByteArray bytes;
+    QHash<QString, QString> section;
+    if (TextFile::readBytes(path, &bytes, TextFile::ConfigMaxBytes))
+        section = installationSection(bytes);
+    const auto setting = [&section](const char *key) { return section.value(QLatin1String(key)); };
     g_engineAsWritten = setting("Engine").trimmed();
     Installation.engine = g_engineAsWritten.toLower();
     if (Installation.engine.isEmpty())
@@ -83,6 +106,17 @@ void ReadInstallationSettings()
     if (Installation.odbcDriver.isEmpty())
         Installation.odbcDriver = QStringLiteral("FreeTDS");
     Database::setOdbcDriver(Installation.odbcDriver);
+    // A refused value is named where the user writes it.
+    const QString ini = InstallationFileName + QStringLiteral(" 的 ");
+    const QString dsn = DsnFileName + QStringLiteral(" 的 ");
+    Database::setConnectionSettingNames({
+        {QStringLiteral("DRIVER"), ini + QStringLiteral("OdbcDriver")},
+        {QStringLiteral("UID"), ini + QStringLiteral("SqlLoginName")},
+        {QStringLiteral("PWD"), ini + QStringLiteral("SqlLoginPassword")},
+        {QStringLiteral("SERVER"), dsn + QStringLiteral("SERVER=")},
+        {QStringLiteral("PORT"), dsn + QStringLiteral("SERVER=")},
+        {QStringLiteral("DATABASE"), dsn + QStringLiteral("Database=")},
+    });
 }
 
 QString LoginConnectionString()
@@ -135,6 +169,15 @@ void ConnectDatabase()
     SqlServerConnector &server = g_connector ? *g_connector : real;
 
     ConnectionString = LoginConnectionString();
+    // A login the driver cannot send as written never reached the server:
+    // creating it there cannot help, and the user must learn which setting
+    // to mend, whatever the Windows account's connection then does.
+    if (const ConnectionTarget login = translateConnectionString(ConnectionString, Installation.odbcDriver);
+        !login.valid) {
+        ConnectionString = IntegratedConnectionString();
+        MessageBox::show(login.error, QStringLiteral("資料庫設定錯誤"), MessageBox::Critical, MessageBox::OK);
+        return;
+    }
     if (server.open(ConnectionString)) {
         server.close();
         return;

@@ -10,8 +10,10 @@
 inline constexpr QLatin1String InstallationFileName("Feldrin.ini");
 
 // Reads [Database] Engine, File, SqlLoginName, SqlLoginPassword and
-// OdbcDriver of Feldrin.ini into Installation; a missing file or key gives
-// the defaults (sqlite, Feldrin.db in DataFolder, FreeTDS).
+// OdbcDriver of Feldrin.ini into Installation, each value as it stands after
+// "=" (blanks at either end dropped, double quotes around it removed); a
+// missing file or key gives the defaults (sqlite, Feldrin.db in DataFolder,
+// FreeTDS). Names the settings for the connection's refusals.
 void ReadInstallationSettings();
 
 // The SQL Server connection strings: the suite's login (named pipes when
@@ -40,7 +42,9 @@ void SetSqlServerConnector(SqlServerConnector *connector);
 // Reads the installation settings and sets ConnectionString. SQL Server: the
 // login when it connects; otherwise, on an integrated-security connection,
 // creates the login as a reader and writer of DbName and tries it again;
-// the integrated form when the login still fails. Shows nothing, except for
-// an engine that is neither sqlite nor sqlserver: "資料庫設定錯誤" names it,
-// and ConnectionString stays empty, so no database is used.
+// the integrated form when the login still fails. Shows nothing, except
+// "資料庫設定錯誤" for an engine that is neither sqlite nor sqlserver (named;
+// ConnectionString stays empty, so no database is used) and for a login
+// the driver cannot send as written (the refusal naming the setting; the
+// integrated form, with nothing created on the server).
 void ConnectDatabase();

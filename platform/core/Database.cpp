@@ -29,6 +29,8 @@ QAtomicInteger<quint64> g_counter;
 QString g_odbcDriver = QStringLiteral("FreeTDS");
 int g_busyTimeoutMs = 10000;
 int g_connectTimeoutMs = Database::DefaultConnectTimeoutMs;
+QHash<QString, QString> g_settingNames;
+int g_settingNamesVersion = 0;
 
 // Splits "k=v;k=v" honouring values quoted with " or ' (a doubled quote is a quote).
 QList<QPair<QString, QString>> parsePairs(const QString &text)
@@ -100,20 +102,36 @@ QString odbcPair(const char *key, const QString &value)
     return head + value;
 }
 
+// The setting a value comes from, as the user writes it.
+QString settingName(const char *key)
+{
+    const QString odbcKey = QLatin1String(key);
+    return g_settingNames.value(odbcKey, QStringLiteral("連線設定的 ") + odbcKey);
+}
+
+// The longest value of `key` the driver passes on whole.
+int maxLength(const char *key)
+{
+    for (const char *field : {"UID", "PWD", "SERVER", "DATABASE"})
+        if (qstrcmp(key, field) == 0)
+            return MaxLoginFieldLength;
+    return MaxOdbcValueLength;
+}
+
 // Why a value is not handed to the driver, or "". Never the value itself:
 // it may be the password.
 QString refusal(const char *key, const QString &value)
 {
-    // The driver manager aborts the program on some overlong values.
-    if (value.size() > MaxOdbcValueLength)
-        return QStringLiteral("連線設定的 %1 過長 (最多 %2 字)").arg(QLatin1String(key)).arg(MaxOdbcValueLength);
+    // The login record cuts its fields short without a word, and the
+    // driver manager aborts the program on some overlong values.
+    if (value.size() > maxLength(key))
+        return QStringLiteral("%1 過長 (最多 %2 字)").arg(settingName(key)).arg(maxLength(key));
     if (odbcPair(key, value).isEmpty())
-        return QStringLiteral("連線設定的 %1 含「}」又含「;」或以「{」開頭，ODBC 驅動程式無法照原樣讀取")
-            .arg(QLatin1String(key));
+        return QStringLiteral("%1 含「}」又含「;」或以「{」開頭，ODBC 驅動程式無法照原樣讀取").arg(settingName(key));
     // The driver manager narrows the driver's name to one byte a character.
     const auto beyondAscii = [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; };
     if (qstrcmp(key, "DRIVER") == 0 && std::any_of(value.begin(), value.end(), beyondAscii))
-        return QStringLiteral("連線設定的 DRIVER 只能用可列印的 ASCII 字元");
+        return QStringLiteral("%1 只能用可列印的 ASCII 字元").arg(settingName(key));
     return QString();
 }
 
@@ -132,7 +150,8 @@ bool handOverToQodbc(QStringList pairs, qsizetype login, qsizetype server, Conne
     if (fileDsnLike(pairs.at(lead)))
         lead = server;
     if (fileDsnLike(pairs.at(lead))) {
-        target.error = QStringLiteral("連線設定的 DRIVER 與 SERVER 都含「.dsn」，無法交給 ODBC");
+        target.error =
+            QStringLiteral("%1 與 %2 都含「.dsn」，無法交給 ODBC").arg(settingName("DRIVER"), settingName("SERVER"));
         return false;
     }
     target.databaseName = pairs.takeAt(lead);
@@ -590,16 +609,19 @@ const Translation &translated(const QString &connectionString)
         QString odbcDriver;
         int busyTimeoutMs = -1;
         int connectTimeoutMs = -1;
+        int settingNamesVersion = -1;
         Translation translation;
     } last;
     if (last.busyTimeoutMs != g_busyTimeoutMs || last.connectTimeoutMs != g_connectTimeoutMs
-        || last.odbcDriver != g_odbcDriver || last.connectionString != connectionString) {
+        || last.settingNamesVersion != g_settingNamesVersion || last.odbcDriver != g_odbcDriver
+        || last.connectionString != connectionString) {
         last.translation.target = translateConnectionString(connectionString, g_odbcDriver);
         last.translation.poolKey = poolKey(last.translation.target);
         last.connectionString = connectionString;
         last.odbcDriver = g_odbcDriver;
         last.busyTimeoutMs = g_busyTimeoutMs;
         last.connectTimeoutMs = g_connectTimeoutMs;
+        last.settingNamesVersion = g_settingNamesVersion;
     }
     return last.translation;
 }
@@ -934,6 +956,12 @@ void Database::setOdbcDriver(const QString &driver)
 QString Database::odbcDriver()
 {
     return g_odbcDriver;
+}
+
+void Database::setConnectionSettingNames(const QHash<QString, QString> &names)
+{
+    g_settingNames = names;
+    ++g_settingNamesVersion;
 }
 
 void Database::setBusyTimeout(int milliseconds)

@@ -37,6 +37,9 @@ struct ConnectionTarget {
 // The longest value passed to the ODBC driver: longer than any SQL Server
 // name or password can be.
 inline constexpr int MaxOdbcValueLength = 255;
+// The longest login, password, server or database name: the login record
+// the driver sends carries at most this many UTF-16 units in each field.
+inline constexpr int MaxLoginFieldLength = 128;
 
 // The key/value pairs of an ADO-style connection string ("k=v;k=v"). Keys are
 // matched without regard to case; a value may be quoted with " or '.
@@ -49,10 +52,12 @@ QString connectionStringValue(const QString &connectionString, const QString &ke
 // "Data Source=host,port" names another. It is handed to QODBC in two parts
 // (databaseName, userName), so that QODBC never takes it for a file DSN's
 // name (checked against Qt 6.4.2). Not valid, with the setting named in
-// `error`, when a value cannot be carried as written: longer than
-// MaxOdbcValueLength, holding "}" and either ";" or a leading "{", a
-// driver's name beyond printable ASCII, or both the driver's and the
-// server's names holding ".dsn".
+// `error`, when a value cannot be carried as written: a login, password,
+// server or database name longer than MaxLoginFieldLength, another value
+// longer than MaxOdbcValueLength, one holding "}" and either ";" or a
+// leading "{", a driver's name beyond printable ASCII, or both the driver's
+// and the server's names holding ".dsn". The setting is named as
+// Database::setConnectionSettingNames says.
 ConnectionTarget translateConnectionString(const QString &connectionString,
                                            const QString &odbcDriver = QStringLiteral("FreeTDS"));
 
@@ -141,6 +146,10 @@ public:
     // unless the installation names another).
     static void setOdbcDriver(const QString &driver);
     static QString odbcDriver();
+    // How a refusal names each value of a SQL Server connection, by its ODBC
+    // key (DRIVER, UID, PWD, SERVER, PORT, DATABASE): where the user writes
+    // it. A key without a name is called "連線設定的 <key>".
+    static void setConnectionSettingNames(const QHash<QString, QString> &names);
     // How long an SQLite connection waits for another program's lock.
     static void setBusyTimeout(int milliseconds);
     // How long opening a SQL Server connection may take before it fails. A

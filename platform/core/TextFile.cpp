@@ -332,16 +332,35 @@ QString TextFile::decode(const QByteArray &bytes, bool *ok)
 
 QString TextFile::readableFileName(QByteArrayView name)
 {
-    const auto escaped = [](uchar byte) {
-        return QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    const auto escaped = [](QByteArrayView bytes) {
+        QString text;
+        for (const char byte : bytes)
+            text += QString::asprintf("\\x%02X", uchar(byte));
+        return text;
     };
-    const auto isControl = [](char16_t c) { return c < 0x20 || c == 0x7F; };
+    // Whatever could break the shown line or reorder it: a name must never
+    // pass for another entry, or read as another name.
+    const auto movesText = [](char32_t c) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            return false;
+        }
+    };
     QString text;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString asUtf8 = utf8.decode(name);
     if (!utf8.hasError()) {
-        for (const QChar c : asUtf8)
-            text += isControl(c.unicode()) ? escaped(uchar(c.unicode())) : QString(c);
+        for (qsizetype i = 0; i < asUtf8.size(); ++i) {
+            const qsizetype length = asUtf8.at(i).isHighSurrogate() && i + 1 < asUtf8.size() ? 2 : 1;
+            const QString character = asUtf8.mid(i, length);
+            text += movesText(character.toUcs4().value(0)) ? escaped(character.toUtf8()) : character;
+            i += length - 1;
+        }
         return text;
     }
     QStringDecoder ansi(g_ansi, QStringConverter::Flag::Stateless);
@@ -350,16 +369,16 @@ QString TextFile::readableFileName(QByteArrayView name)
         const uchar byte = uchar(name[i]);
         const qsizetype length = ansiCharLength(name, i);
         QString character;
-        if (length == 1 && !isControl(byte))
+        if (length == 1 && byte < 0x80)
             character = QLatin1Char(char(byte));
         else if (length == 2 && ansi.isValid())
             character = ansi.decode(name.sliced(i, 2));
         // A byte that begins no character, or a pair in a gap of the table.
         if (character.isEmpty() || character.contains(QChar(QChar::ReplacementCharacter))) {
-            text += escaped(byte);
+            text += escaped(name.sliced(i, 1));
             ++i;
         } else {
-            text += character;
+            text += movesText(character.toUcs4().value(0)) ? escaped(name.sliced(i, length)) : character;
             i += length;
         }
     }

@@ -128,8 +128,10 @@ QString decode(const QByteArray &bytes, bool *ok = nullptr);
 // A file's name as people read it, from the bytes the file system holds,
 // which need not be UTF-8 (a share mounted with another character set gives
 // code page 950 names): UTF-8 where the bytes are that, else code page 950,
-// with a byte that begins no character there shown as "\xFF". A control
-// character is shown as "\x0A" either way, so that a name stays one line.
+// with a byte that begins no character there shown as "\xFF". A character
+// that breaks or reorders a line (a control or format character, a line or
+// paragraph separator, a bidirectional override) is shown by its bytes either
+// way ("\x0A", "\xE2\x80\xA8"), so that a name stays one line, in order.
 QString readableFileName(QByteArrayView name);
 
 // Reads the whole file; false when it is missing, unreadable, not a regular

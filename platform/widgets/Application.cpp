@@ -56,8 +56,9 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
 // Qt's audio backend says in English, in the default category where no
 // category filter reaches, that it cannot reach a sound server: when a kiosk
 // first asks for its sound outputs, and again from the event loop when the
-// server it played on goes away. The kiosk says so once in its own words
-// (SoundPlayer); every other message goes on to the handler before this one.
+// server it played on goes away. The kiosk says so in its own words at the
+// first swipe whose sound cannot be played (SoundPlayer); every other
+// message goes on to the handler before this one.
 void dropAudioBackendLines(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (text.startsWith(QLatin1String("PulseAudioService:")) && qstrcmp(context.category, "default") == 0)

@@ -272,6 +272,12 @@ private slots:
         QTest::newRow("a byte no encoding reads") << QByteArray("\xFF"
                                                                 "0318.txt")
                                                   << QStringLiteral("\\xFF0318.txt");
+        // A name can neither fake an entry of its own nor read reordered.
+        QTest::newRow("line separators")
+            << QStringLiteral("x\u2028[2026-12-18 12.00.00.000] 薪資.txt-匯入完畢\u2028.txt").toUtf8()
+            << QStringLiteral("x\\xE2\\x80\\xA8[2026-12-18 12.00.00.000] 薪資.txt-匯入完畢\\xE2\\x80\\xA8.txt");
+        QTest::newRow("a right-to-left override") << QStringLiteral("inv\u202Etxt.exe\u202C.txt").toUtf8()
+                                                  << QStringLiteral("inv\\xE2\\x80\\xAEtxt.exe\\xE2\\x80\\xAC.txt");
     }
 
     void finishedFileIsListedAndSelected()
@@ -289,9 +295,13 @@ private slots:
         QCOMPARE(items(m_form->File1), QStringList{shown});
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0, 120)));
         m_form->Timer1_Timer();
-        QCOMPARE(items(m_form->lstLOG),
-                 (QStringList{"啟動Zandrel....", "[2024-03-15 09.00.00.120] " + shown + "-匯入完畢"}));
+        const QString finished = "[2024-03-15 09.00.00.120] " + shown + "-匯入完畢";
+        QCOMPARE(items(m_form->lstLOG), (QStringList{"啟動Zandrel....", finished}));
+        QCOMPARE(m_form->lstLOG->item(1)->toolTip(), finished);
         QCOMPARE(m_form->lstLOG->currentRow(), 1);
+        QByteArray log;
+        QVERIFY(TextFile::readBytes(folder() + QStringLiteral("log/20240315.txt"), &log));
+        QCOMPARE(log, TextFile::encodeAnsi(finished) + "\r\n");
         QVERIFY(items(m_form->File1).isEmpty());
         QCOMPARE(importedRows(), 1);
     }

@@ -586,6 +586,70 @@ private slots:
         QCOMPARE(server.opened,
                  QStringList({LoginConnectionString(), IntegratedConnectionString(), LoginConnectionString()}));
     }
+
+    // A value the driver cannot send as written is refused before anything
+    // is sent; the refusal names the setting where the user writes it, and
+    // is shown whatever the Windows account's connection then does.
+    void refusedValueIsNamedAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("named");
+
+        const QByteArray login = "[Database]\nEngine=sqlserver\nSqlLoginName=suite\n";
+        QTest::newRow("password with } and ;") << login + "SqlLoginPassword=Pw}x;y\n"
+                                               << "db01"
+                                               << "PAY"
+                                               << "Feldrin.ini 的 SqlLoginPassword";
+        QTest::newRow("password of 256") << login + "SqlLoginPassword=" + QByteArray(256, 'p') + "\n"
+                                         << "db01"
+                                         << "PAY"
+                                         << "Feldrin.ini 的 SqlLoginPassword";
+        QTest::newRow("login of 129") << "[Database]\nEngine=sqlserver\nSqlLoginName=" + QByteArray(129, 'u')
+                                             + "\nSqlLoginPassword=pw\n"
+                                      << "db01"
+                                      << "PAY"
+                                      << "Feldrin.ini 的 SqlLoginName";
+        QTest::newRow("driver beyond ASCII") << login + "SqlLoginPassword=pw\nOdbcDriver=自由\n"
+                                             << "db01"
+                                             << "PAY"
+                                             << "Feldrin.ini 的 OdbcDriver";
+        QTest::newRow("server with } and ;") << login + "SqlLoginPassword=pw\n"
+                                             << "db}01;x"
+                                             << "PAY"
+                                             << "Feldrin.DSN 的 SERVER=";
+        QTest::newRow("database of 129") << login + "SqlLoginPassword=pw\n"
+                                         << "db01" << QString(129, QLatin1Char('D')) << "Feldrin.DSN 的 Database=";
+    }
+
+    void refusedValueIsNamedAsWritten()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, named);
+        QVERIFY(writeFile(programFolder() + InstallationFileName, ini));
+        QFETCH(QString, server);
+        QFETCH(QString, database);
+        DbServer = server;
+        DbName = database;
+        ConnectMode = QStringLiteral("0");
+        FakeServer fake;
+        fake.integratedWorks = true;
+        fake.mayCreateLogins = true;
+        SetSqlServerConnector(&fake);
+
+        ConnectDatabase();
+
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().title, QStringLiteral("資料庫設定錯誤"));
+        QCOMPARE(MessageBox::last().icon, MessageBox::Critical);
+        QVERIFY2(MessageBox::last().text.startsWith(named), qPrintable(MessageBox::last().text));
+        QVERIFY2(!MessageBox::last().text.contains(QStringLiteral("連線設定的")), qPrintable(MessageBox::last().text));
+        QVERIFY(!MessageBox::last().text.contains(Installation.sqlLoginPassword));
+        // Nothing was created on the server for a login it never saw.
+        QVERIFY(fake.statements.isEmpty());
+        QCOMPARE(ConnectionString, IntegratedConnectionString());
+    }
 };
 
 QTEST_MAIN(TestDsnFile)

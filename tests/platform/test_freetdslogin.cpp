@@ -1,5 +1,7 @@
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHostAddress>
+#include <QMessageAuthenticationCode>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -7,18 +9,46 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "Connection.h"
 #include "Database.h"
+#include "Globals.h"
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
-// What a LOGIN7 packet carries of the connection's settings.
+// What a LOGIN7 packet carries of the connection's settings. A domain
+// login ("CORP\alice") goes as Windows authentication instead: its user is
+// the domain and user of the NTLM exchange that follows, joined by "\", and
+// its password shows only in the NTLMv2 response to the server's challenge.
 struct Login {
     QString host, user, password, app, server, database;
+    QByteArray ntlmResponse; // empty for a SQL Server login
+
+    // The NTLMv2 response proves that the client holds `candidate`.
+    bool ntlmProves(const QString &candidate) const
+    {
+        const auto utf16 = [](const QString &text) {
+            QByteArray bytes;
+            for (const QChar c : text)
+                bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            return bytes;
+        };
+        if (ntlmResponse.size() <= 16)
+            return false;
+        const qsizetype slash = user.indexOf(QLatin1Char('\\'));
+        const QByteArray ntHash = QCryptographicHash::hash(utf16(candidate), QCryptographicHash::Md4);
+        const QByteArray key = QMessageAuthenticationCode::hash(utf16(user.mid(slash + 1).toUpper() + user.left(slash)),
+                                                                ntHash, QCryptographicHash::Md5);
+        const QByteArray blob = ntlmResponse.mid(16);
+        return QMessageAuthenticationCode::hash(ServerChallenge + blob, key, QCryptographicHash::Md5)
+               == ntlmResponse.left(16);
+    }
+    static inline const QByteArray ServerChallenge = QByteArray::fromHex("0123456789abcdef");
 };
 
 // A stand-in SQL Server on 127.0.0.1: it answers each client's PRELOGIN
@@ -87,10 +117,41 @@ private:
         return true;
     }
 
+    // Answers a LOGIN7 that asks for Windows authentication with an NTLM
+    // CHALLENGE (Unicode, NTLM, target information holding only its end).
+    static void challenge(QTcpSocket &socket)
+    {
+        QByteArray message = QByteArray("NTLMSSP\0", 8)
+                             + QByteArray::fromHex("02000000" // CHALLENGE
+                                                   "00000000"
+                                                   "38000000"  // no target name
+                                                   "01828000") // flags
+                             + Login::ServerChallenge + QByteArray(8, 0)
+                             + QByteArray::fromHex("0400"
+                                                   "0400"
+                                                   "38000000") // target information
+                             + QByteArray(8, 0);               // version
+        message += QByteArray(4, 0);                           // MsvAvEOL
+        QByteArray token = QByteArray(1, char(0xED)) + QByteArray(2, 0) + message;
+        qToLittleEndian<quint16>(quint16(message.size()), token.data() + 1);
+        QByteArray reply = QByteArray::fromHex("0401") + QByteArray(2, 0) + QByteArray::fromHex("00000100");
+        qToBigEndian<quint16>(quint16(8 + token.size()), reply.data() + 2);
+        socket.write(reply + token);
+        socket.waitForBytesWritten(5000);
+    }
+    // The bytes an NTLM message's field at `at` (length, room, offset) names.
+    static QByteArray ntlmField(const QByteArray &message, int at)
+    {
+        const int length = qFromLittleEndian<quint16>(message.constData() + at);
+        const int offset = int(qFromLittleEndian<quint32>(message.constData() + at + 4));
+        return message.mid(offset, length);
+    }
+
     void serve(QTcpSocket &socket)
     {
         quint8 type = 0;
         QByteArray data;
+        std::optional<Login> pending;
         while (readMessage(socket, &type, &data)) {
             if (type == 0x12) { // PRELOGIN: version 16.0, encryption not supported
                 const QByteArray options = QByteArray::fromHex("00000b0006"
@@ -103,8 +164,19 @@ private:
                 socket.write(reply + options);
                 socket.waitForBytesWritten(5000);
             } else if (type == 0x10) {
+                Login login = decode(data);
+                if (qFromLittleEndian<quint16>(data.constData() + 80) == 0) { // no SSPI data
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_logins << login;
+                    return;
+                }
+                pending = login;
+                challenge(socket);
+            } else if (type == 0x11 && pending) { // the NTLM AUTHENTICATE message
+                pending->user = utf16(ntlmField(data, 28)) + QLatin1Char('\\') + utf16(ntlmField(data, 36));
+                pending->ntlmResponse = ntlmField(data, 20);
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_logins << decode(data);
+                m_logins << *pending;
                 return;
             } else {
                 return;
@@ -135,8 +207,8 @@ private:
             const quint8 plain = quint8(byte) ^ 0xA5;
             byte = char(quint8(plain << 4 | plain >> 4));
         }
-        return {utf16(field(data, 36)), utf16(field(data, 40)), utf16(password),
-                utf16(field(data, 48)), utf16(field(data, 52)), utf16(field(data, 68))};
+        return {utf16(field(data, 36)), utf16(field(data, 40)), utf16(password), utf16(field(data, 48)),
+                utf16(field(data, 52)), utf16(field(data, 68)), QByteArray()};
     }
 
     std::thread m_thread;
@@ -190,6 +262,7 @@ private slots:
     {
         QFile::remove(m_dump);
         Database::setOdbcDriver(QString());
+        Database::setConnectionSettingNames({});
         Database::closeIdleConnections();
     }
 
@@ -222,7 +295,16 @@ private slots:
         row("Chinese", "出勤", "密碼}一", "人事");
         row(".dsn in any letter case", "ops.DSN", "x.dſn", "人事.Dsn");
         row("empty password", "att", "", "PAYROLL");
+        // The login record carries 128 UTF-16 units in each of these fields;
+        // FreeTDS cuts a longer value short without a word.
+        const QString chinese128 = QString(128, QChar(0x4EBA));
         row("128-character password", "att", QString(127, QLatin1Char('p')) + QLatin1Char('}'), "PAYROLL");
+        row("128 Chinese characters", chinese128, chinese128, chinese128);
+        row("129-character password", "att", QString(129, QLatin1Char('p')), "PAYROLL", "PWD");
+        row("174-character password", "att", QString(174, QLatin1Char('p')), "PAYROLL", "PWD");
+        row("login of 255 Chinese characters", QString(255, QChar(0x4EBA)), "Pw9", "PAYROLL", "UID");
+        row("database of 129", "att", "Pw9", QString(129, QLatin1Char('d')), "DATABASE");
+        row("server of 129", "att", "Pw9", "PAYROLL", "SERVER", "FreeTDS", QString(129, QLatin1Char('h')));
         row("server's name in its own case", "att", "p", "PAYROLL", "", "FreeTDS", "LocalHost");
         row("driver holding .dsn", "a}t", "Pw;x", "PAYROLL", "", "FreeTDS.dsn");
         row("driver holding }", "att", "p", "PAYROLL", "", "Free}TDS");
@@ -237,7 +319,7 @@ private slots:
         // braces must not end inside a value that comes first.
         row("driver after a login with } and ;", "a}x;DRIVER=nosuch;b", "Pw9", "PAYROLL", "UID", "FreeTDS.dsn");
         row("driver beyond ASCII", "att", "Pw9", "PAYROLL", "DRIVER", "自由");
-        row("driver and server both .dsn", "att", "Pw9", "PAYROLL", "DRIVER 與 SERVER", "FreeTDS.dsn",
+        row("driver and server both .dsn", "att", "Pw9", "PAYROLL", "DRIVER 與 連線設定的 SERVER", "FreeTDS.dsn",
             "sql.dsn-corp.local");
     }
     void valuesReachTheServerAsWrittenOrNotAtAll()
@@ -290,6 +372,64 @@ private slots:
         QVERIFY(!db.open());
         for (const Login &sent : m_listener->takeLogins())
             QVERIFY(sent.user.isEmpty() && sent.password.isEmpty());
+    }
+
+    // The login and password of Feldrin.ini reach the server as they stand
+    // in the file after "=": blanks at either end dropped, double quotes
+    // around the value removed, and nothing else changed.
+    void installationValuesReachTheServerAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+
+        const auto row = [](const char *name, const QByteArray &lines, const QString &login, const QString &password) {
+            QTest::newRow(name) << "[Database]\nEngine=sqlserver\n" + lines << login << password;
+        };
+        row("domain login", "SqlLoginName=CORP\\alice\nSqlLoginPassword=p\\q\n", "CORP\\alice", "p\\q");
+        row("backslashes and commas", "SqlLoginName=att\nSqlLoginPassword=a\\,b\\\\c,\\x41\n", "att",
+            "a\\,b\\\\c,\\x41");
+        row("a comma and a blank", "SqlLoginName=att\nSqlLoginPassword=ab, cd\n", "att", "ab, cd");
+        row("quotes inside", "SqlLoginName=a\"t\nSqlLoginPassword=p\"q'r\\\"\n", "a\"t", "p\"q'r\\\"");
+        row("quoted, blanks kept", "SqlLoginName=\" CORP\\al ice \"\nSqlLoginPassword=\"  P,w;x  \"\n",
+            " CORP\\al ice ", "  P,w;x  ");
+        row("blanks dropped, CR LF", "SqlLoginName=  att \t\r\nSqlLoginPassword= p\\w \r\n", "att", "p\\w");
+        row("a semicolon", "SqlLoginName=att\nSqlLoginPassword=x;y\n", "att", "x;y");
+        row("Chinese", "SqlLoginName=總公司\\出勤\nSqlLoginPassword=密碼\\一,二\n", "總公司\\出勤", "密碼\\一,二");
+        row("another section's keys",
+            "SqlLoginName=att\nSqlLoginPassword=pw\n[Other]\nSqlLoginName=x\n; SqlLoginPassword=y\n", "att", "pw");
+    }
+    void installationValuesReachTheServerAsWritten()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QTemporaryDir program;
+        QFile file(program.filePath(QStringLiteral("Feldrin.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size());
+        file.close();
+        ProgramFolderOverride = program.path();
+        DbServer = QStringLiteral("127.0.0.1,%1").arg(m_listener->port());
+        DbName = QStringLiteral("PAYROLL");
+        ConnectMode = QStringLiteral("0");
+        m_listener->takeLogins();
+
+        ReadInstallationSettings();
+        Database db(LoginConnectionString());
+        QVERIFY(!db.open());
+        ProgramFolderOverride.clear();
+
+        const QList<Login> logins = m_listener->takeLogins();
+        QVERIFY2(logins.size() == 1, qPrintable(db.errorText()));
+        const Login &sent = logins.first();
+        QCOMPARE(sent.user, login);
+        if (login.contains(QLatin1Char('\\'))) {
+            QVERIFY(sent.ntlmProves(password));
+            QVERIFY(!sent.ntlmProves(password + QLatin1Char('x')));
+        } else {
+            QCOMPARE(sent.password, password);
+            QCOMPARE(sent.database, DbName);
+        }
     }
 };
 

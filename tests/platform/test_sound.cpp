@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Sound.h"
+#include "StandardErrorCapture.h"
 #include "TempDatabase.h"
 
 namespace {
@@ -25,6 +26,28 @@ void countOtherPartsMessages(QtMsgType, const QMessageLogContext &context, const
     if (qstrcmp(context.category, "suite.otherpart") == 0)
         ++g_delivered;
 }
+
+// A player whose output does what the test says, one letter a play: "P"
+// plays, "D" finds no device (a sound server gone), "F" cannot decode the file.
+class ScriptedPlayer : public SoundPlayer
+{
+public:
+    explicit ScriptedPlayer(const QString &outcomes) : m_outcomes(outcomes) { }
+
+protected:
+    void startSound(const QString &) override
+    {
+        const QChar outcome = m_outcomes.at(m_next++);
+        if (outcome == QLatin1Char('P'))
+            soundStarted();
+        else
+            soundFailed(outcome == QLatin1Char('D') ? QStringLiteral("no device") : QStringLiteral("bad file"));
+    }
+
+private:
+    QString m_outcomes;
+    qsizetype m_next = 0;
+};
 } // namespace
 
 // The swipe sound where there is nothing to play it on: the program says so
@@ -68,6 +91,36 @@ private slots:
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(probe.readAllStandardError()), printed);
+    }
+
+    // A swipe whose sound cannot be played is said once for as long as the
+    // sound stays away, whatever the reason, and said again once a swipe has
+    // been heard and the sound is lost again.
+    void lostSoundIsSaidOnceAStretch_data()
+    {
+        QTest::addColumn<QString>("outcomes");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("never any sound") << "DDDD" << QStringList{"no device"};
+        QTest::newRow("sound heard, then its server gone") << "PPDDD" << QStringList{"no device"};
+        QTest::newRow("another reason in the same stretch") << "DFD" << QStringList{"no device"};
+        QTest::newRow("back, then lost again") << "DPPD" << QStringList{"no device", "no device"};
+        QTest::newRow("each stretch its own reason") << "FPDDPF" << QStringList{"bad file", "no device", "bad file"};
+        QTest::newRow("always heard") << "PPP" << QStringList{};
+    }
+    void lostSoundIsSaidOnceAStretch()
+    {
+        QFETCH(QString, outcomes);
+        QFETCH(QStringList, said);
+        QCoreApplication::setApplicationName(QStringLiteral("Kiosk"));
+        QString expected;
+        for (const QString &reason : said)
+            expected += QStringLiteral("Kiosk: ") + reason + QLatin1Char('\n');
+        StandardErrorCapture capture;
+        ScriptedPlayer sound(outcomes);
+        for (qsizetype swipe = 0; swipe < outcomes.size(); ++swipe)
+            sound.play(swipeSound());
+        QCOMPARE(capture.text(), expected);
+        QCOMPARE(sound.playCount(), int(outcomes.size()));
     }
 
     // Other parts of the process log from their threads all the while the

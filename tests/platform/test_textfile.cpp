@@ -109,6 +109,21 @@ private slots:
         QTest::newRow("a lead byte at the end") << QByteArray("a.txt\xA5") << QStringLiteral("a.txt\\xA5");
         QTest::newRow("a line feed, utf8") << QByteArray("a\nb.txt") << QStringLiteral("a\\x0Ab.txt");
         QTest::newRow("a line feed, cp950") << QByteArray("\xA5\xB4\r.txt") << QStringLiteral("打\\x0D.txt");
+        // Whatever breaks or reorders a line is shown by its bytes, so a name
+        // can neither fake an entry of its own nor read as another name.
+        QTest::newRow("a line separator faking an entry")
+            << QStringLiteral("x\u2028[2026-12-18 12.00.00.000] 薪資.txt-匯入完畢\u2028.txt").toUtf8()
+            << QStringLiteral("x\\xE2\\x80\\xA8[2026-12-18 12.00.00.000] 薪資.txt-匯入完畢\\xE2\\x80\\xA8.txt");
+        QTest::newRow("a paragraph separator")
+            << QStringLiteral("a\u2029b.txt").toUtf8() << QStringLiteral("a\\xE2\\x80\\xA9b.txt");
+        QTest::newRow("a right-to-left override") << QStringLiteral("inv\u202Etxt.exe\u202C.txt").toUtf8()
+                                                  << QStringLiteral("inv\\xE2\\x80\\xAEtxt.exe\\xE2\\x80\\xAC.txt");
+        QTest::newRow("an isolate and a mark") << QStringLiteral("a\u2067b\u2069\u200F.txt").toUtf8()
+                                               << QStringLiteral("a\\xE2\\x81\\xA7b\\xE2\\x81\\xA9\\xE2\\x80\\x8F.txt");
+        QTest::newRow("a format character beyond the first plane")
+            << QStringLiteral("a\U000E0001.txt").toUtf8() << QStringLiteral("a\\xF3\\xA0\\x80\\x81.txt");
+        QTest::newRow("a next line (C1 control)")
+            << QStringLiteral("a\u0085b.txt").toUtf8() << QStringLiteral("a\\xC2\\x85b.txt");
     }
     void readableFileName()
     {
