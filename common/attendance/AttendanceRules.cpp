@@ -1,5 +1,6 @@
 #include "AttendanceRules.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QDate>
@@ -111,14 +112,14 @@ void appendEmptySlots(QVariantList &values, SlotOneHours slotOne)
         appendEmptySlot(values, n, slotOne);
 }
 
-// Slots 3 and 4 (假日加班1, 假日加班2) hold a holiday shift's overtime, the
-// others a workday shift's. A shift is one or the other, so in a row two
-// shifts share, the slots of the other kind are the other shift's.
-enum class ShiftKind { Workday, Holiday };
-
-ShiftKind slotKind(int n)
+// Slot `n` of an existing row set back to appendEmptySlot's values.
+void emptySlot(ColumnValues &row, int n, SlotOneHours slotOne)
 {
-    return n == 3 || n == 4 ? ShiftKind::Holiday : ShiftKind::Workday;
+    QVariantList values;
+    appendEmptySlot(values, n, slotOne);
+    const QStringList names = slotColumns(n).names();
+    for (int i = 0; i < names.size(); ++i)
+        row.set(names.at(i), values.at(i));
 }
 
 // The values every new overtime row starts with before its slots are written.
@@ -133,25 +134,21 @@ ColumnValues newOvertimeRow(const QString &number, const OvertimeOwner &owner, c
     return ColumnValues(newOvertimeRowColumns(), values);
 }
 
-// What an existing row is written with before the plan's slots. Derived
-// again, every slot of the plan's kind (holiday or workday) is emptied, so
-// none keeps a value of the earlier derivation, and the other kind's slots
-// stay: they hold another shift's overtime of the date (the import dates a
-// night's by its clock-out). The row's number, owner, dates and remark stay.
-// A first derivation writes only its slots.
-ColumnValues existingOvertimeRow(Derivation derivation, ShiftKind kind, SlotOneHours slotOne)
+// What an existing row is written with before the plan's slots: a first
+// derivation writes only its own; derived again, the slots the earlier
+// derivation wrote and this one leaves out are emptied as a new row has
+// them. The row's number, owner, dates, remark and other slots stay.
+ColumnValues existingOvertimeRow(const QVector<OvertimeSlot> &planned, const OvertimePlan *earlier,
+                                 SlotOneHours slotOne)
 {
     ColumnValues row;
-    if (derivation == Derivation::First)
+    if (!earlier)
         return row;
-    for (int n = 1; n <= 5; ++n) {
-        if (slotKind(n) != kind)
+    for (const OvertimeSlot &slot : earlier->regular) {
+        if (std::any_of(planned.cbegin(), planned.cend(),
+                        [&](const OvertimeSlot &p) { return p.number == slot.number; }))
             continue;
-        QVariantList values;
-        appendEmptySlot(values, n, slotOne);
-        const QStringList names = slotColumns(n).names();
-        for (int i = 0; i < names.size(); ++i)
-            row.set(names.at(i), values.at(i));
+        emptySlot(row, slot.number, slotOne);
     }
     return row;
 }
@@ -343,7 +340,7 @@ RuleStatus DeleteDayLateness(Database &db, const QString &date, const QString &e
 
 // --- Overtime ---------------------------------------------------------------
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
-                         const OvertimeOptions &options, Derivation derivation, const AuditIdentity &identity,
+                         const OvertimeOptions &options, const OvertimePlan *earlier, const AuditIdentity &identity,
                          OvertimeOutcome *outcome)
 {
     OvertimeOutcome local;
@@ -352,8 +349,17 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
     if (plan.isEmpty())
         return {};
 
+    // Derived again, the shift's overtime stays in the row its earlier
+    // derivation wrote, however that writer dated it.
+    OvertimePlan moved;
+    if (earlier) {
+        moved = plan;
+        moved.overtimeDate = earlier->overtimeDate;
+    }
+    const OvertimePlan &target = earlier ? moved : plan;
+
     OvertimeRowKeys keys;
-    RuleStatus status = findOvertimeRows(db, owner.employeeCode, plan.overtimeDate, &keys);
+    RuleStatus status = findOvertimeRows(db, owner.employeeCode, target.overtimeDate, &keys);
     if (!status)
         return status;
     const QString overtimeKind = QStringLiteral("加班");
@@ -362,15 +368,14 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
     // by the same clock-out takes the next number.
     const bool createRegular = keys.regular.isEmpty();
     if (createRegular) {
-        status = DailySerialNumber(db, SerialTable::Overtime, plan.overtimeDate, &keys.regular);
+        status = DailySerialNumber(db, SerialTable::Overtime, target.overtimeDate, &keys.regular);
         if (!status)
             return status;
     }
-    const ShiftKind shift = plan.holiday ? ShiftKind::Holiday : ShiftKind::Workday;
     const SlotOneHours slotOne =
         !plan.holiday || options.zeroSlot1OnNewHolidayRow ? SlotOneHours::Zero : SlotOneHours::None;
-    ColumnValues regular = createRegular ? newOvertimeRow(keys.regular, owner, plan, OvertimeRow::Regular, slotOne)
-                                         : existingOvertimeRow(derivation, shift, slotOne);
+    ColumnValues regular = createRegular ? newOvertimeRow(keys.regular, owner, target, OvertimeRow::Regular, slotOne)
+                                         : existingOvertimeRow(plan.regular, earlier, slotOne);
     for (const OvertimeSlot &slot : plan.regular)
         setSlot(regular, slot);
     if (createRegular) {
@@ -387,26 +392,26 @@ RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeO
     }
     result.regularNumber = keys.regular;
 
-    // A flexible row of an earlier derivation is emptied when this one has
-    // no minutes beyond 240 for it. Only a workday shift writes that row: a
-    // holiday's leaves it as it stands.
-    if (!plan.flexible && (keys.flexible.isEmpty() || derivation == Derivation::First || shift == ShiftKind::Holiday))
+    // The flexible row the earlier derivation wrote is emptied when this one
+    // has no minutes beyond 240 for it (FlexOvertime switched off since).
+    const bool emptyFlexible = !plan.flexible && earlier && earlier->flexible && !keys.flexible.isEmpty();
+    if (!plan.flexible && !emptyFlexible)
         return {};
     const bool createFlexible = keys.flexible.isEmpty();
     ColumnValues flexible;
     if (createFlexible) {
-        status = DailySerialNumber(db, SerialTable::Overtime, plan.overtimeDate, &keys.flexible);
+        status = DailySerialNumber(db, SerialTable::Overtime, target.overtimeDate, &keys.flexible);
         if (!status)
             return status;
-        flexible = newOvertimeRow(keys.flexible, owner, plan, OvertimeRow::Flexible, SlotOneHours::None);
-    } else {
-        flexible = existingOvertimeRow(derivation, ShiftKind::Workday, SlotOneHours::None);
+        flexible = newOvertimeRow(keys.flexible, owner, target, OvertimeRow::Flexible, SlotOneHours::None);
     }
     if (plan.flexible) {
         setSlot(flexible, plan.flexible->slot);
         flexible.set(slotColumns(2).rate, plan.flexible->rate);
         flexible.set(slotColumns(2).unit, plan.flexible->unit);
         flexible.set(slotColumns(2).amount, plan.flexible->amount);
+    } else {
+        emptySlot(flexible, 2, SlotOneHours::None);
     }
     if (createFlexible) {
         if (!flexible.insert(db, QStringLiteral("加班資料")))
@@ -535,20 +540,162 @@ RuleStatus HolidayWeekday(Database &db, const QString &date, std::optional<QStri
     return {};
 }
 
-RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
-                          Derivation derivation, const AuditIdentity &identity, OvertimeOutcome *outcome)
+namespace {
+OvertimeInput overtimeInputOf(const OvertimeRequest &request)
 {
-    if (outcome)
-        *outcome = OvertimeOutcome();
-    if (options.requireOvertimeStart && !request.overtimeStart)
-        return {};
-
     OvertimeInput input;
     input.clockOut = request.clockOut;
     input.overtimeStart = request.overtimeStart;
     input.rate2 = request.rate2;
     input.unit2 = request.unit2;
     input.pay = request.pay;
+    return input;
+}
+
+// The worked columns (start and end hour and minute, hours, minutes) of every
+// slot of the row numbered `number`, six a slot.
+RuleStatus storedSlots(Database &db, const QString &number, QStringList *values)
+{
+    values->clear();
+    static const QString sql = [] {
+        QStringList columns;
+        for (int n = 1; n <= 5; ++n)
+            columns << slotColumns(n).names().mid(1, 6);
+        return QStringLiteral("SELECT %1 FROM 加班資料 WHERE 加班單號 = ?").arg(columns.join(QStringLiteral(", ")));
+    }();
+    CachedQuery query;
+    if (!select(db, query, sql, {number}))
+        return RuleStatus::fromDatabase(db);
+    if (query->next())
+        for (int i = 0; i < 30; ++i)
+            *values << Database::text(query->value(i));
+    query->finish();
+    return {};
+}
+
+bool slotHolds(const QStringList &stored, const OvertimeSlot &slot)
+{
+    return stored.mid((slot.number - 1) * 6, 6)
+           == QStringList{slot.startHour, slot.startMinute, slot.endHour, slot.endMinute, slot.hours, slot.minutes};
+}
+
+// Whether the employee's rows of `plan`'s date hold exactly what `plan`
+// writes in them.
+RuleStatus planStored(Database &db, const QString &employeeCode, const OvertimePlan &plan, bool *stored)
+{
+    *stored = false;
+    OvertimeRowKeys keys;
+    RuleStatus status = findOvertimeRows(db, employeeCode, plan.overtimeDate, &keys);
+    if (!status || keys.regular.isEmpty() || (plan.flexible && keys.flexible.isEmpty()))
+        return status;
+    QStringList values;
+    status = storedSlots(db, keys.regular, &values);
+    if (!status)
+        return status;
+    for (const OvertimeSlot &slot : plan.regular)
+        if (!slotHolds(values, slot))
+            return {};
+    if (plan.flexible) {
+        status = storedSlots(db, keys.flexible, &values);
+        if (!status || !slotHolds(values, plan.flexible->slot))
+            return status;
+    }
+    *stored = true;
+    return {};
+}
+
+struct ShiftClockOut {
+    ClockMoment moment;
+    bool imported = false;
+};
+
+// The clock-outs of the shift `clockIn` opened up to `until`, `moved` first
+// at its time before the move, then by date and number, the order a day's
+// rows were stored in.
+RuleStatus shiftClockOuts(Database &db, const QString &code, const ClockMoment &clockIn, const ClockMoment &until,
+                          const MovedClockOut &moved, QVector<ShiftClockOut> *clockOuts)
+{
+    clockOuts->clear();
+    clockOuts->append({.moment = moved.from, .imported = false});
+    CachedQuery query;
+    if (!select(db, query,
+                QStringLiteral("SELECT 流水單號, 下班日期, 下班時間, 狀態 FROM 下班資料 "
+                               "WHERE 員工代號 = ? AND 下班日期 >= ? AND 下班日期 <= ? "
+                               "AND (下班日期 > ? OR 下班時間 > ?) AND (下班日期 < ? OR 下班時間 <= ?) "
+                               "ORDER BY 下班日期, 流水單號"),
+                {code, clockIn.date, until.date, clockIn.date, clockIn.time, until.date, until.time}))
+        return RuleStatus::fromDatabase(db);
+    while (query->next()) {
+        // The import's rows carry a swipe state, which ends in 刷; the
+        // kiosk's carry none, the clerk's a word of the clerk's own.
+        const bool imported = Database::text(query->value(3)).contains(QStringLiteral("刷"));
+        if (Database::text(query->value(0)) == moved.number.trimmed()) {
+            clockOuts->first().imported = imported;
+            continue;
+        }
+        clockOuts->append(
+            {.moment = {Database::text(query->value(1)), Database::text(query->value(2))}, .imported = imported});
+    }
+    query->finish();
+    return {};
+}
+
+// The plan the shift's earlier derivation stored. No column tells which of
+// the shift's clock-outs derived it (the first stored; the others derived
+// nothing), how its writer dated the row, or under which FlexOvertime. So
+// each clock-out, the moved one first at its time before the move, is
+// derived again as its writer does (the import dates by the clock-out's day,
+// the others by the clock-in's), with FlexOvertime on and off, and the first
+// plan the rows hold exactly is the one. None where the shift derived
+// nothing, or where its slots hold other values since: then nothing is
+// emptied, as a value another shift wrote may be its pay.
+RuleStatus earlierDerivation(Database &db, const OvertimeInput &input, const OvertimeOptions &options,
+                             const QString &employeeCode, const MovedClockOut &moved,
+                             std::optional<OvertimePlan> *earlier)
+{
+    earlier->reset();
+    QVector<ShiftClockOut> clockOuts;
+    RuleStatus status = shiftClockOuts(db, employeeCode, *input.clockIn, input.clockOut, moved, &clockOuts);
+    if (!status)
+        return status;
+    for (const ShiftClockOut &clockOut : clockOuts) {
+        OvertimeInput earlierInput = input;
+        earlierInput.clockOut = clockOut.moment;
+        for (const bool flex : {options.flexOvertime, !options.flexOvertime}) {
+            OvertimeOptions earlierOptions = options;
+            earlierOptions.flexOvertime = flex;
+            earlierOptions.overtimeDate =
+                clockOut.imported ? OvertimeOptions::DateFrom::ClockOut : OvertimeOptions::DateFrom::ClockIn;
+            OvertimePlan plan;
+            // A stored time that cannot be derived derived nothing.
+            if (!OvertimeSplit(earlierInput, earlierOptions, &plan) || plan.isEmpty())
+                break;
+            bool stored = false;
+            status = planStored(db, employeeCode, plan, &stored);
+            if (!status)
+                return status;
+            if (stored) {
+                *earlier = plan;
+                return {};
+            }
+            // FlexOvertime changes only a workday's plan beyond 240 minutes.
+            if (plan.holiday || plan.minutes <= 240)
+                break;
+        }
+    }
+    return {};
+}
+} // namespace
+
+RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
+                          const AuditIdentity &identity, OvertimeOutcome *outcome)
+{
+    if (outcome)
+        *outcome = OvertimeOutcome();
+    if (options.requireOvertimeStart && !request.overtimeStart)
+        return {};
+
+    OvertimeInput input = overtimeInputOf(request);
     RuleStatus status =
         MatchingClockIn(db, request.owner.employeeCode, request.clockOut, request.clockOutNumber, &input.clockIn);
     if (!status || !input.clockIn)
@@ -561,7 +708,36 @@ RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const Ov
     status = OvertimeSplit(input, options, &plan);
     if (!status)
         return status;
-    return ApplyOvertime(db, plan, request.owner, options, derivation, identity, outcome);
+    return ApplyOvertime(db, plan, request.owner, options, nullptr, identity, outcome);
+}
+
+RuleStatus DeriveOvertimeAgain(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
+                               const ClockMoment &clockIn, const MovedClockOut &moved, const AuditIdentity &identity,
+                               OvertimeOutcome *outcome)
+{
+    if (outcome)
+        *outcome = OvertimeOutcome();
+    if (options.requireOvertimeStart && !request.overtimeStart)
+        return {};
+
+    OvertimeInput input = overtimeInputOf(request);
+    input.clockIn = ClockMoment{.date = clockIn.date.trimmed(), .time = clockIn.time.trimmed()};
+    RuleStatus status = HolidayWeekday(db, input.clockIn->date, &input.holidayWeekday);
+    if (!status)
+        return status;
+    OvertimePlan plan;
+    status = OvertimeSplit(input, options, &plan);
+    // The clock-out only moves on, so a plan without minutes leaves what the
+    // earlier one stored.
+    if (!status || plan.isEmpty())
+        return status;
+
+    std::optional<OvertimePlan> earlier;
+    const QString code = request.owner.employeeCode.trimmed();
+    status = earlierDerivation(db, input, options, code, moved, &earlier);
+    if (!status)
+        return status;
+    return ApplyOvertime(db, plan, request.owner, options, earlier ? &*earlier : nullptr, identity, outcome);
 }
 
 LatenessRequest latenessRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockIn,

@@ -92,23 +92,16 @@ struct OvertimeOutcome {
     bool flexibleCreated = false;
 };
 
-// Whether a clock-out's overtime is derived for the first time (a clock-out
-// newly stored, by any writer) or again (a stored clock-out moved to a later
-// time). A first derivation never meets a row of its own shift (a later
-// clock-out of a shift derives nothing), so a row it finds may hold another
-// shift's overtime of that date.
-enum class Derivation { First, Again };
-
 // Writes a plan: finds the employee's regular row (彈性加班 not "1") and
 // flexible row ("1") of the overtime date, first by 加班單號, or creates them
-// with their initial values and audit rows. An existing row gets no audit
-// row; derived First it gets only the planned slots, derived Again every
-// slot of the plan's kind (workday or holiday) is written, those the plan
-// leaves out with a new row's values, and a workday plan without a flexible
-// row empties an existing one; the other kind's slots are another shift's
-// and stay.
+// with their initial values and audit rows; an existing row gets no audit
+// row. A first derivation (`earlier` null) writes only the planned slots: a
+// row it finds may hold another shift's overtime of that date. A shift
+// derived again replaces what `earlier`, the plan its earlier derivation
+// stored, wrote: in that plan's row, whatever date this plan gives, its
+// slots this plan leaves out emptied, and nothing else.
 RuleStatus ApplyOvertime(Database &db, const OvertimePlan &plan, const OvertimeOwner &owner,
-                         const OvertimeOptions &options, Derivation derivation, const AuditIdentity &identity,
+                         const OvertimeOptions &options, const OvertimePlan *earlier, const AuditIdentity &identity,
                          OvertimeOutcome *outcome = nullptr);
 
 // MatchingClockIn: the employee's latest clock-in at or before the clock-out,
@@ -147,7 +140,22 @@ struct OvertimeRequest {
 OvertimeRequest overtimeRequestFor(const AttendanceEmployee &employee, const ClockMoment &clockOut,
                                    const QString &clockOutNumber, const PaySettings &pay);
 
-// The whole derivation of one clock-out: matching clock-in, holiday test,
-// OvertimeSplit and ApplyOvertime.
+// The whole first derivation of one clock-out newly stored, by any writer:
+// matching clock-in, holiday test, OvertimeSplit and ApplyOvertime.
 RuleStatus DeriveOvertime(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
-                          Derivation derivation, const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);
+                          const AuditIdentity &identity, OvertimeOutcome *outcome = nullptr);
+
+// The stored clock-out that a later swipe moves: its row, and its moment
+// before the move.
+struct MovedClockOut {
+    QString number;
+    ClockMoment from;
+};
+
+// The shift that `clockIn` opened derived again once its latest clock-out
+// `moved` is moved to `request`'s clock-out: the new plan replaces what the
+// shift's earlier derivation stored, as far as the stored rows tell it, and
+// is written as a first derivation where they tell of none.
+RuleStatus DeriveOvertimeAgain(Database &db, const OvertimeRequest &request, const OvertimeOptions &options,
+                               const ClockMoment &clockIn, const MovedClockOut &moved, const AuditIdentity &identity,
+                               OvertimeOutcome *outcome = nullptr);

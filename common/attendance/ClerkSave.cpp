@@ -70,5 +70,5 @@ RuleStatus DeriveClerkOvertime(Database &db, const ClerkClockRecord &saved, cons
     // Only a new record derives, so its overtime is derived for the first time.
     return DeriveOvertime(db, overtimeRequestFor(saved.employee, saved.moment, saved.number, context.settings.pay),
                           OvertimeOptions::forClerk(context.settings.flexOvertime, context.currentUser),
-                          Derivation::First, context.identity);
+                          context.identity);
 }

@@ -2,10 +2,47 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 #include "ClockTables.h"
 #include "Database.h"
+
+namespace {
+// The row of the swipe's day that the swipe moves on to its time: the latest
+// by time of its shift's clock-outs, whichever writer stored it. None where a
+// clock-out of the shift is later than the swipe (a kiosk whose clock runs
+// behind the time clock's): the swipe is a punch of its own, and every stored
+// clock-out keeps its time, state and the overtime it set. Without a
+// clock-in no shift tells the rows apart, and the day's latest moves, unless
+// the swipe is earlier than one of them. A row keeps its date, which its
+// number carries, so only a row of the swipe's day moves.
+RuleStatus rowToMove(Database &db, const QString &code, const ClockMoment &at, const QStringList &times,
+                     std::optional<ClockMoment> *clockIn, std::optional<qsizetype> *moved)
+{
+    moved->reset();
+    RuleStatus status = ShiftClockIn(db, code, at, clockIn);
+    if (!status)
+        return status;
+    // Rows of the day at or before this time ended an earlier shift (the
+    // 02:30 of a night on a holiday, before this morning's clock-in).
+    QString after;
+    if (*clockIn) {
+        bool later = false;
+        status = LaterClockOutOfShift(db, code, **clockIn, at, &later);
+        if (!status || later)
+            return status;
+        if ((*clockIn)->date == at.date)
+            after = (*clockIn)->time;
+    } else if (std::any_of(times.cbegin(), times.cend(), [&](const QString &t) { return t > at.time; })) {
+        return {};
+    }
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        const QString &t = times.at(i);
+        if (t > after && t < at.time && (!*moved || t > times.at(**moved)))
+            *moved = i;
+    }
+    return {};
+}
+} // namespace
 
 RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)
 {
@@ -26,30 +63,15 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         out.clockOutNumber = day.at(stored);
         return {};
     }
-    // The day's last stored row moves on to a later swipe. A swipe earlier
-    // than a clock-out of the day, or than one stored for its shift (a kiosk
-    // whose clock runs behind the time clock's), is a punch of its own: the
-    // stored clock-out keeps its time and state, and the overtime it set.
-    bool newRow =
-        day.isEmpty() || std::any_of(times.cbegin(), times.cend(), [&](const QString &t) { return t > at.time; });
-    if (!newRow) {
-        std::optional<ClockMoment> clockIn;
-        status = ShiftClockIn(db, code, at, &clockIn);
+    std::optional<ClockMoment> clockIn;
+    std::optional<qsizetype> moved;
+    if (!day.isEmpty()) {
+        status = rowToMove(db, code, at, times, &clockIn, &moved);
         if (!status)
             return status;
-        // Without a clock-in no shift tells the rows apart, and the day's row
-        // moves.
-        if (clockIn) {
-            status = LaterClockOutOfShift(db, code, *clockIn, at, &newRow);
-            if (!status)
-                return status;
-            // Only a row of the swipe's own shift moves: one stored before the
-            // swipe's clock-in ended an earlier shift (the 02:30 of a night on
-            // a holiday) and keeps its punch and overtime.
-            newRow = newRow || std::tie(at.date, times.last()) < std::tie(clockIn->date, clockIn->time);
-        }
     }
-    if (newRow) {
+    const OvertimeOptions options = OvertimeOptions::forStation(swipe.flexOvertime);
+    if (!moved) {
         status = DailySerialNumber(db, table.serial, at.date, &out.clockOutNumber);
         if (!status)
             return status;
@@ -63,17 +85,18 @@ RuleStatus WriteClockOutSwipe(Database &db, const ClockOutSwipe &swipe, ClockOut
         if (!status)
             return status;
         out.clockOutCreated = true;
-    } else {
-        out.clockOutNumber = day.last();
-        status = UpdateClockTime(db, table, out.clockOutNumber, at.time);
-        if (!status)
-            return status;
+        return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay), options,
+                              swipe.identity, &out.overtime);
     }
 
-    // A moved row's overtime is derived again, a new row's for the first time.
-    return DeriveOvertime(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay),
-                          OvertimeOptions::forStation(swipe.flexOvertime),
-                          newRow ? Derivation::First : Derivation::Again, swipe.identity, &out.overtime);
+    out.clockOutNumber = day.at(*moved);
+    status = UpdateClockTime(db, table, out.clockOutNumber, at.time);
+    if (!status || !clockIn)
+        return status;
+    // The shift's overtime is derived again with the swipe as its end.
+    return DeriveOvertimeAgain(db, overtimeRequestFor(swipe.employee, at, out.clockOutNumber, swipe.pay), options,
+                               *clockIn, {.number = out.clockOutNumber, .from = {at.date, times.at(*moved)}},
+                               swipe.identity, &out.overtime);
 }
 
 RuleStatus RecordClockOutSwipe(const QString &connectionString, const ClockOutSwipe &swipe, ClockOutSwipeResult *result)

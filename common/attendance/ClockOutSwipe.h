@@ -1,9 +1,9 @@
 #pragma once
-// What one clock-out swipe writes: the employee's clock-out row of the day,
-// created on the first swipe and moved to a later swipe's time after (a
-// swipe earlier than a stored clock-out of its shift, or later than one of
-// another shift, is a row of its own), and the overtime the swipe derives,
-// all in one transaction.
+// What one clock-out swipe writes: the employee's clock-out row, new, or the
+// latest clock-out of the swipe's shift (whoever stored it) moved on to a
+// later swipe's time (a swipe earlier than a stored clock-out of its shift
+// is a row of its own), and the overtime the swipe derives, all in one
+// transaction.
 #include <QString>
 
 #include "AttendanceEmployee.h"

@@ -89,7 +89,7 @@ RuleStatus WriteImportedPunch(Database &db, const ImportedPunch &punch, const At
                                LatenessOptions::forImport(), identity);
     } else if (punch.kind == ImportedPunch::Kind::OvertimeOut) {
         status = DeriveOvertime(db, overtimeRequestFor(*employee, punch.moment, number, settings.pay),
-                                OvertimeOptions::forImport(settings.flexOvertime), Derivation::First, identity);
+                                OvertimeOptions::forImport(settings.flexOvertime), identity);
     }
     if (!status)
         return status;

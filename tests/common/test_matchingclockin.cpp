@@ -4,10 +4,10 @@
 // that another clock-out has closed, nor a clock-in a day or more old; the
 // overnight holiday shift and the station's repeat swipe still pay their whole
 // evening; where two clock-outs of a shift are rows of their own, the first
-// stored sets its overtime, whichever writer stored either. The kiosk moves
-// a row of its swipe's shift only to a later swipe, and an overtime row
-// derived again is written whole in the slots of its shift's kind (workday
-// or holiday); a derivation keeps another shift's slots of its row.
+// stored sets its overtime, whichever writer stored either. A later kiosk
+// swipe moves its shift's latest clock-out, and the shift derived again
+// replaces what its earlier derivation wrote, in the row that derivation
+// dated; a derivation keeps another shift's slots of its row.
 #include <QtTest>
 
 #include <memory>
@@ -503,8 +503,8 @@ private slots:
     // Clock-outs of one shift from every writer in the orders they arrive,
     // every column of the overtime rows compared: a kiosk swipe earlier than
     // a stored clock-out of its shift is a row of its own and changes nothing
-    // stored; a later one moves the day's row of its shift and derives again,
-    // whole in the slots of the shift's kind.
+    // stored; a later one moves the shift's latest clock-out and derives the
+    // shift again, in place of what its earlier derivation wrote.
     void kioskSwipeAmongStoredClockOuts_data()
     {
         QTest::addColumn<QStringList>("holidays");
@@ -537,12 +537,12 @@ private slots:
             << QStringList() << Moments{in} << Moments()
             << QStringList{"import 1130315 19:15:44", "station 1130315 19:40:00"}
             << QStringList{"out 1130315802 1130315 19:40:00 首刷", till1940, automatic};
-        // The later swipe moves the kiosk's own row; the time clock's punch,
-        // stored first, keeps the overtime.
+        // The later swipe moves the shift's latest clock-out, the time clock's
+        // punch, whose overtime it derives again; the earlier swipe stays.
         QTest::newRow("the time clock's clock-out, then an earlier and a later kiosk swipe")
             << QStringList() << Moments{in} << Moments()
             << QStringList{"import 1130315 19:15:44", "station 1130315 18:30:08", "station 1130315 19:40:00"}
-            << QStringList{"out 1130315802 1130315 19:15:44 首刷", "out 1130315803 1130315 19:40:00", till1915,
+            << QStringList{"out 1130315802 1130315 19:40:00 首刷", "out 1130315803 1130315 18:30:08", till1940,
                            automatic};
         QTest::newRow("a clerk's clock-out, then an earlier kiosk swipe")
             << QStringList() << Moments{in} << Moments()
@@ -555,7 +555,7 @@ private slots:
         QTest::newRow("a clerk's clock-out, then an earlier and a later kiosk swipe")
             << QStringList() << Moments{in} << Moments()
             << QStringList{"clerk 1130315 19:15:44", "station 1130315 18:30:08", "station 1130315 19:40:00"}
-            << QStringList{"out 1130315802 1130315 19:15:44", "out 1130315803 1130315 19:40:00", till1915, clerk};
+            << QStringList{"out 1130315802 1130315 19:40:00", "out 1130315803 1130315 18:30:08", till1940, clerk};
         QTest::newRow("the kiosk's own row, then a later swipe")
             << QStringList() << Moments{in} << Moments()
             << QStringList{"station 1130315 18:30:08", "station 1130315 19:15:44"}
@@ -617,24 +617,37 @@ private slots:
             << QStringList{"import 1130317 02:30:00", "station 1130317 19:00:00"}
             << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 19:00:00", sharedRow,
                            QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
-        // The night's row, stored after the evening's clock-out, is still not
-        // the later swipe's to move: a row of its own, its shift closed at 19:00.
+        // The later swipe moves the evening's own row, whenever the night's
+        // line arrived, and derives its workday slots again; the night's
+        // holiday slot in the shared row stays.
+        const QString eveningTill1930 = QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | "
+                                                       "加班費1 17:00-19:00 2 120 0 '' 0 | "
+                                                       "加班費2 19:00-19:30 0.5 30 0 '' 0 | ")
+                                        + night + QStringLiteral(" | - | -");
         QTest::newRow("overnight holiday shift: the next shift's swipe, the time clock's 02:30, then a later swipe")
             << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
             << QStringList{"station 1130317 19:00:00", "import 1130317 02:30:00", "station 1130317 19:30:00"}
-            << QStringList{"out 1130317001 1130317 19:00:00", "out 1130317002 1130317 02:30:00 二刷",
-                           "out 1130317003 1130317 19:30:00", sharedRow,
+            << QStringList{"out 1130317001 1130317 19:30:00", "out 1130317002 1130317 02:30:00 二刷", eveningTill1930,
                            QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
-        // The later swipe moves the evening's own row and derives its workday
-        // slots again; the night's holiday slot in the shared row stays.
         QTest::newRow("overnight holiday shift: the time clock's 02:30, the next shift's swipe, then a later swipe")
             << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
             << QStringList{"import 1130317 02:30:00", "station 1130317 19:00:00", "station 1130317 19:30:00"}
-            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 19:30:00",
-                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | "
-                                          "加班費1 17:00-19:00 2 120 0 '' 0 | 加班費2 19:00-19:30 0.5 30 0 '' 0 | ")
-                               + night + QStringLiteral(" | - | -"),
+            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 19:30:00", eveningTill1930,
                            QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // The clerk dates the night's overtime by its clock-in's day.
+        QTest::newRow("overnight holiday shift: the next shift's swipe, the clerk's clock-out of the night, then a "
+                      "later swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
+            << QStringList{"station 1130317 19:00:00", "clerk 1130316 23:00:00", "station 1130317 19:30:00"}
+            << QStringList{"out 1130316001 1130316 23:00:00",
+                           "out 1130317001 1130317 19:30:00",
+                           QStringLiteral("overtime 1130316001 E001 王大明 1130316 1130405 null 0 | - | - | "
+                                          "假日加班1 20:00-23:00 3 180 0 '' 0 | - | -"),
+                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | "
+                                          "加班費1 17:00-19:00 2 120 0 '' 0 | 加班費2 19:00-19:30 0.5 30 0 '' 0 | "
+                                          "- | - | -"),
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班"),
+                           QStringLiteral("audit 1130316001/陳主任/加班")};
         // The mirror: a workday shift from Friday 23:00 ends at 22:00 on the
         // holiday, its log line dating its overtime, flexible row too, by that
         // day; the holiday's shift from 22:30, derived again, rewrites only
@@ -652,6 +665,122 @@ private slots:
                                + QStringLiteral(" | 加班費2 21:00-22:00 1 60 150 時 150 | - | - | -"),
                            QStringLiteral("audit 1130316001/(刷卡自動產生)/加班"),
                            QStringLiteral("audit 1130316002/(刷卡自動產生)/加班")};
+        // The import dates a shift's overtime by the clock-out's day: a later
+        // swipe derives it again in that row, not a second one dated by the
+        // clock-in (a holiday night from Saturday 20:00, a workday night from
+        // Thursday 20:00).
+        const QStringList weekend{"1130316", "1130317"};
+        QTest::newRow("holiday night: the time clock's 02:30, then a later kiosk swipe")
+            << weekend << Moments{"1130316 20:00:00"} << Moments()
+            << QStringList{"import 1130317 02:30:00", "station 1130317 03:00:00"}
+            << QStringList{"out 1130317001 1130317 03:00:00 首刷",
+                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | ")
+                               + slotOneWithoutHours
+                               + QStringLiteral(" | - | 假日加班1 20:00-27:00 7 420 0 '' 0 | - | -"),
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        QTest::newRow("workday night: the time clock's clock-out the next evening, then a later kiosk swipe")
+            << QStringList() << Moments{"1130314 20:00:00"} << Moments()
+            << QStringList{"import 1130315 19:00:00", "station 1130315 19:30:00"}
+            << QStringList{"out 1130315802 1130315 19:30:00 首刷",
+                           head + twoHours + QStringLiteral("加班費2 19:00-19:30 0.5 30 0 '' 0 | - | - | -"),
+                           automatic};
+        // The clerk's clock-out set the night's overtime, in the clock-in's
+        // row; the time clock's later punch derived nothing, and the swipe
+        // that moves it derives the night again where the clerk's went.
+        QTest::newRow("holiday night: the clerk's clock-out, the time clock's later punch, then a later kiosk swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00"} << Moments()
+            << QStringList{"clerk 1130317 02:00:00", "import 1130317 02:30:00", "station 1130317 03:00:00"}
+            << QStringList{"out 1130317001 1130317 02:00:00", "out 1130317002 1130317 03:00:00 二刷",
+                           QStringLiteral("overtime 1130316001 E001 王大明 1130316 1130405 null 0 | - | - | "
+                                          "假日加班1 20:00-27:00 7 420 0 '' 0 | - | -"),
+                           QStringLiteral("audit 1130316001/陳主任/加班")};
+        // The time clock's first punch set the night's overtime; the swipe
+        // moves its later one and derives the night again in the row the
+        // first one's line dated.
+        QTest::newRow("holiday night: two punches of the time clock, then a later kiosk swipe")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00"} << Moments()
+            << QStringList{"import 1130317 02:30:00", "import 1130317 02:45:00", "station 1130317 03:00:00"}
+            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 03:00:00 二刷",
+                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | ")
+                               + slotOneWithoutHours
+                               + QStringLiteral(" | - | 假日加班1 20:00-27:00 7 420 0 '' 0 | - | -"),
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // Two holiday shifts in one row: the night's slot 3, dated Sunday by
+        // the import, and Sunday's own slot 4, derived again alone.
+        QTest::newRow("holiday night's time clock's 02:30, then Sunday's swipe and a later swipe")
+            << weekend << Moments{"1130316 20:00:00", "1130317 08:00:00"} << Moments()
+            << QStringList{"import 1130317 02:30:00", "station 1130317 17:00:00", "station 1130317 18:00:00"}
+            << QStringList{"out 1130317001 1130317 02:30:00 首刷", "out 1130317002 1130317 18:00:00",
+                           QStringLiteral("overtime 1130317001 E001 王大明 1130317 1130405 null 0 | ")
+                               + slotOneWithoutHours + QStringLiteral(" | - | ") + night
+                               + QStringLiteral(" | 假日加班2 08:00-18:00 10 600 0 '' 0 | -"),
+                           QStringLiteral("audit 1130317001/(刷卡自動產生)/加班")};
+        // The shift's latest clock-out by time moves, not the day's last
+        // stored; the earlier punch keeps its time.
+        QTest::newRow("a kiosk swipe, a kiosk whose clock runs behind, then a later swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"station 1130315 19:30:00", "station 1130315 18:30:00", "station 1130315 19:45:00"}
+            << QStringList{"out 1130315802 1130315 19:45:00", "out 1130315803 1130315 18:30:00",
+                           head + twoHours + QStringLiteral("加班費2 19:00-19:45 0.75 45 0 '' 0 | - | - | -"),
+                           automatic};
+        QTest::newRow("a kiosk swipe, the time clock's earlier punch, then a later swipe")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"station 1130315 18:00:00", "import 1130315 17:30:00", "station 1130315 19:00:00"}
+            << QStringList{"out 1130315802 1130315 19:00:00", "out 1130315803 1130315 17:30:00 二刷",
+                           head + QStringLiteral("加班費1 17:00-19:00 2 120 0 '' 0 | - | - | - | -"), automatic};
+        // A swipe between two clock-outs of its shift is earlier than one of
+        // them: a row of its own, nothing moved or derived.
+        QTest::newRow("a kiosk swipe, the time clock's later punch, then a swipe between them")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"station 1130315 18:00:00", "import 1130315 19:15:00", "station 1130315 18:30:00"}
+            << QStringList{"out 1130315802 1130315 18:00:00", "out 1130315803 1130315 19:15:00 二刷",
+                           "out 1130315804 1130315 18:30:00",
+                           head + QStringLiteral("加班費1 17:00-18:00 1 60 0 '' 0 | - | - | - | -"), automatic};
+        // FlexOvertime switched between the two derivations: what the
+        // earlier wrote under it is replaced all the same.
+        const QString flexibleHead = QStringLiteral("overtime 1130315002 E001 王大明 1130315 1130405 null 1 | ")
+                                     + slotOneWithoutHours + QStringLiteral(" | ");
+        QTest::newRow("the time clock's clock-out, then a later swipe with flexible overtime switched off")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"import 1130315 22:30:00 flex", "station 1130315 23:00:00"}
+            << QStringList{"out 1130315802 1130315 23:00:00 首刷",
+                           head + twoHours + QStringLiteral("加班費2 19:00-23:00 4 240 0 '' 0 | - | - | -"),
+                           flexibleHead + QStringLiteral("- | - | - | -"), automatic,
+                           QStringLiteral("audit 1130315002/(刷卡自動產生)/加班")};
+        QTest::newRow("the kiosk's own row, then a later swipe with flexible overtime switched on")
+            << QStringList() << Moments{in} << Moments()
+            << QStringList{"station 1130315 22:30:00", "station 1130315 23:00:00 flex"}
+            << QStringList{"out 1130315802 1130315 23:00:00",
+                           head + twoHours + QStringLiteral("加班費2 19:00-21:00 2 120 0 '' 0 | - | - | -"),
+                           flexibleHead + QStringLiteral("加班費2 21:00-23:00 2 120 150 時 300 | - | - | -"), automatic,
+                           QStringLiteral("audit 1130315002/(刷卡自動產生)/加班")};
+        // A clock-out of the day's second shift, later than the swipe, is not
+        // of the swipe's shift: the first shift's row moves all the same.
+        QTest::newRow("two shifts in a day: the first's swipe and a later swipe, the second's clock-out stored")
+            << QStringList() << Moments{in, "1130315 19:00:00"} << Moments{"1130315 22:00:00"}
+            << QStringList{"station 1130315 17:30:00", "station 1130315 18:00:00"}
+            << QStringList{"out 1130315901 1130315 22:00:00", "out 1130315902 1130315 18:00:00",
+                           head + QStringLiteral("加班費1 17:00-18:00 1 60 0 '' 0 | - | - | - | -"), automatic};
+        // Without a clock-in a swipe earlier than a clock-out of the day is a
+        // row of its own, and a later one moves the day's latest by time.
+        QTest::newRow("no clock-in: a swipe between two stored clock-outs")
+            << QStringList() << Moments() << Moments{"1130315 17:00:00", "1130315 19:15:44"}
+            << QStringList{"station 1130315 18:30:08"}
+            << QStringList{"out 1130315901 1130315 17:00:00", "out 1130315902 1130315 19:15:44",
+                           "out 1130315903 1130315 18:30:08"};
+        QTest::newRow("no clock-in: a stored clock-out, the time clock's earlier punch, then a later swipe")
+            << QStringList() << Moments() << Moments{"1130315 19:15:44"}
+            << QStringList{"import 1130315 18:00:00", "station 1130315 19:40:00"}
+            << QStringList{"out 1130315901 1130315 19:40:00", "out 1130315902 1130315 18:00:00 二刷"};
+        // A row keeps the date its number carries: a swipe after midnight is
+        // a row of its own, and the night's clock-out before it set the
+        // shift's overtime.
+        QTest::newRow("overnight holiday shift: the kiosk's swipe before midnight, then one after it")
+            << QStringList{"1130316"} << Moments{"1130316 20:00:00"} << Moments()
+            << QStringList{"station 1130316 23:00:00", "station 1130317 02:30:00"}
+            << QStringList{"out 1130316001 1130316 23:00:00", "out 1130317001 1130317 02:30:00",
+                           QStringLiteral("overtime 1130316001 E001 王大明 1130316 1130405 null 0 | - | - | "
+                                          "假日加班1 20:00-23:00 3 180 0 '' 0 | - | -")};
     }
     void kioskSwipeAmongStoredClockOuts()
     {

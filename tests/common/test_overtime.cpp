@@ -57,9 +57,11 @@ class TestOvertime : public QObject
     Q_OBJECT
     std::unique_ptr<TempDatabase> m_db;
 
+    // With `movedFrom`, the clock-out stored at that moment moved on to
+    // `clockOut`, and its shift derived again.
     RuleStatus derive(Writer writer, const QString &flex, const QString &clockOut,
                       const QString &start = QStringLiteral("18:00:00"), const QString &name = QStringLiteral("王大明"),
-                      OvertimeOutcome *outcome = nullptr, Derivation derivation = Derivation::First)
+                      OvertimeOutcome *outcome = nullptr, const QString &movedFrom = QString())
     {
         OvertimeRequest request;
         request.owner = {QStringLiteral("E001"), name};
@@ -71,7 +73,13 @@ class TestOvertime : public QObject
         Database db(m_db->connectionString());
         if (!db.transaction())
             return RuleStatus::fromDatabase(db);
-        const RuleStatus status = DeriveOvertime(db, request, optionsOf(writer, flex), derivation, kIdentity, outcome);
+        std::optional<ClockMoment> clockIn;
+        RuleStatus status = ShiftClockIn(db, request.owner.employeeCode, request.clockOut, &clockIn);
+        if (status && movedFrom.isEmpty())
+            status = DeriveOvertime(db, request, optionsOf(writer, flex), kIdentity, outcome);
+        else if (status && clockIn)
+            status = DeriveOvertimeAgain(db, request, optionsOf(writer, flex), *clockIn,
+                                         {.number = QString(), .from = *momentOf(movedFrom)}, kIdentity, outcome);
         if (status)
             db.commit();
         return status;
@@ -221,17 +229,17 @@ private slots:
         // keeps number and name.
         OvertimeOutcome outcome;
         QVERIFY(
-            derive(Writer::Station, "1", "1130315 23:00:00", "18:00:00", "王小明", &outcome, Derivation::Again).ok());
+            derive(Writer::Station, "1", "1130315 23:00:00", "18:00:00", "王小明", &outcome, "1130315 20:30:00").ok());
         QVERIFY(!outcome.regularCreated);
         QVERIFY(outcome.flexibleCreated);
         QCOMPARE(outcome.regularNumber, QStringLiteral("1130315001"));
         QCOMPARE(outcome.flexibleNumber, QStringLiteral("1130315002"));
 
-        // Fewer minutes: both rows derived again whole, so slot 2 and the
-        // flexible row keep nothing of the earlier derivation; numbers and
-        // names stay.
+        // Fewer minutes: what the earlier derivation wrote is replaced, so
+        // slot 2 and the flexible row keep nothing of it; numbers and names
+        // stay.
         QVERIFY(
-            derive(Writer::Station, "1", "1130315 19:00:00", "18:00:00", "王大明", nullptr, Derivation::Again).ok());
+            derive(Writer::Station, "1", "1130315 19:00:00", "18:00:00", "王大明", nullptr, "1130315 23:00:00").ok());
         QCOMPARE(m_db->rows("SELECT 員工姓名, 開始時, 結束時, 結束分, 加班工時, 加班時間, 結束時2, 加班時間2 "
                             "FROM 加班資料 WHERE 加班單號 = '1130315001'"),
                  (QVector<QStringList>{{"王大明", "18", "19", "00", "1", "60", "", "0"}}));
