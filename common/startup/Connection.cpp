@@ -9,7 +9,7 @@
 #include "Database.h"
 #include "Globals.h"
 #include "MessageBox.h"
-#include "TextFile.h"
+#include "SafeFile.h"
 
 namespace {
 // A value that could end its pair or start a quoted one is quoted, so no
@@ -67,7 +67,7 @@ void ReadInstallationSettings()
     // such a file counts as missing, and the defaults apply.
     const QString path = ProgramFolder() + QLatin1Char('/') + InstallationFileName;
     std::unique_ptr<QSettings> settings;
-    if (TextFile::isReadableFile(path, TextFile::ConfigMaxBytes))
+    if (SafeFile::isReadableFile(path, SafeFile::ConfigMaxBytes))
         settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     const auto setting = [&settings](const char *key) {
         return settings ? settingText(*settings, QLatin1String("Database/") + QLatin1String(key)) : QString();
