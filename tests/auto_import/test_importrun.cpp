@@ -1238,6 +1238,8 @@ private slots:
         QTest::addColumn<QByteArray>("named"); // its first entry's name, percent-encoded
         QTest::newRow("a path out of the folder") << QByteArray("..%2F..%2Felsewhere%2Fother.txt");
         QTest::newRow("a path out of the folder, one step") << QByteArray("..%2Felsewhere.txt");
+        // Not UTF-8, so its mark's name is the hash its own name gives.
+        QTest::newRow("a path out of the folder, not UTF-8") << QByteArray("..%2Felsewhere%2F%FF.txt");
         QTest::newRow("a folder that does not exist") << QByteArray("nowhere%2Fx.txt");
         QTest::newRow("an absolute path") << QByteArray("%2Fx.txt");
         QTest::newRow("the parent folder") << QByteArray("..");
