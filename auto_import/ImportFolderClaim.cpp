@@ -166,8 +166,11 @@ ImportFolderClaim::~ImportFolderClaim()
     if (m_fd < 0)
         return;
     // Under its lock no one else removes it, so the name is still ours
-    // unless something moved it.
-    m_folder.removeIfStillAt(claimName(), m_fd);
+    // unless something moved it. One this account may not remove (taken over
+    // where it stood) is left naming no holder, its lock free.
+    const SafeFile::Result removed = m_folder.removeIfStillAt(claimName(), m_fd);
+    if (removed.kind == SafeFile::Result::Failed)
+        (void)::ftruncate(m_fd, 0);
     ::close(m_fd);
 }
 
@@ -216,7 +219,8 @@ ImportFolderClaim::Step ImportFolderClaim::inspect(const QByteArray &name)
     if (fd < 0)
         return errno == ENOENT || errno == ELOOP ? Step::Again : failed(fileErrorText(path, errno));
     const Step step = judge(fd, name);
-    ::close(fd);
+    if (step != Step::Claimed)
+        ::close(fd);
     return step;
 }
 
@@ -237,6 +241,7 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &name)
     const bool here = holder.isValid() && holder.host == self.host
                       && (holder.machineId.isEmpty() || self.machineId.isEmpty() || holder.machineId == self.machineId);
 
+    bool locked = false;
     switch (lockFile(fd)) {
     case SafeFile::Lock::Held:
         // Its holder lives, or another importer is taking it over.
@@ -246,7 +251,8 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &name)
         // text only names it. A claim not yet written is seen alike, as its
         // maker locks it first.
         if (here || !holder.isValid() || SafeFile::lockSeenByOtherHosts(fd))
-            return takeOver(fd, name);
+            return takeOver(fd, name, true);
+        locked = true;
         break;
     case SafeFile::Lock::Unavailable:
         break;
@@ -266,15 +272,35 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &name)
         const bool rebooted = !holder.bootId.isEmpty() && !self.bootId.isEmpty() && holder.bootId != self.bootId;
         live = !rebooted && processRunning(holder.pid, holder.program);
     }
-    return live ? Step::HeldByAnother : takeOver(fd, name);
+    return live ? Step::HeldByAnother : takeOver(fd, name, locked);
 }
 
-ImportFolderClaim::Step ImportFolderClaim::takeOver(int fd, const QByteArray &name)
+ImportFolderClaim::Step ImportFolderClaim::takeOver(int fd, const QByteArray &name, bool locked)
 {
     const SafeFile::Result removed = m_folder.removeIfStillAt(name, fd);
-    if (!removed && removed.kind != SafeFile::Result::Missing && removed.kind != SafeFile::Result::Moved)
-        return failed(removed.message);
-    return Step::Again;
+    if (removed || removed.kind == SafeFile::Result::Missing || removed.kind == SafeFile::Result::Moved)
+        return Step::Again;
+    // In a folder with the sticky bit only a file's owner may remove it: a
+    // dead holder of another account would keep every other account out.
+    // Under the lock no one else takes it over meanwhile.
+    const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    if (locked && writable && name == claimName() && m_folder.stillAt(name, fd))
+        return takeOverInPlace(fd);
+    return failed(removed.message);
+}
+
+ImportFolderClaim::Step ImportFolderClaim::takeOverInPlace(int fd)
+{
+    const QByteArray holder = Holder::ofThisProcess().format();
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+        return failed(fileErrorText(m_path, errno));
+    const SafeFile::Result written = SafeFile::writeAll(fd, holder, m_path);
+    if (!written)
+        return failed(written.message);
+    ::futimens(fd, nullptr);
+    m_fd = fd;
+    m_touched = Clock::steadyNow();
+    return Step::Claimed;
 }
 
 ImportFolderClaim::Step ImportFolderClaim::create()

@@ -84,9 +84,15 @@ private:
     // removing a link in the claim's place.
     Step inspect(const QByteArray &name);
     Step create();
-    // Whether the claim open as `fd` is live, and if not, its removal.
+    // Whether the claim open as `fd` is live, and if not, its removal. The
+    // claim is then this process's, held through `fd`, when taken over where
+    // it stands.
     Step judge(int fd, const QByteArray &name);
-    Step takeOver(int fd, const QByteArray &name);
+    // `locked` when this process holds the claim's lock.
+    Step takeOver(int fd, const QByteArray &name, bool locked);
+    // A claim this process may not remove (another account's, in a folder
+    // with the sticky bit), taken over where it stands under its lock.
+    Step takeOverInPlace(int fd);
     Step removeLink();
     void removeLeftoverGate();
     Step failed(const QString &text);

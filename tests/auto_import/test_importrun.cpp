@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@
 #include "Database.h"
 #include "FifoWatch.h"
 #include "ImportFixture.h"
+#include "ImportFolderClaim.h"
 #include "ImportProgress.h"
 #include "ImportRun.h"
 #include "ImportSchedule.h"
@@ -1851,45 +1853,162 @@ private slots:
             QCOMPARE(permissionsOf(folder() + made), fileMode);
     }
 
+    // What a run makes takes the folder's group, also where the folder does
+    // not pass it on by itself (no setgid bit), whichever account runs it.
+    void whatARunMakesTakesTheFoldersGroup()
+    {
+        gid_t group = 65534;
+        if (::geteuid() != 0) {
+            QList<gid_t> groups(::getgroups(0, nullptr));
+            groups.resize(::getgroups(int(groups.size()), groups.data()));
+            groups.removeAll(::getegid());
+            if (groups.isEmpty())
+                QSKIP("the test's account has no group but its own");
+            group = groups.first();
+        }
+        const QByteArray native = QFile::encodeName(folder());
+        QVERIFY(::chown(native.constData(), uid_t(-1), group) == 0 && ::chmod(native.constData(), 0775) == 0);
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
+                                            QStringLiteral("20240315,08:26:00,1,E003,林志強,Check-In")});
+        const auto groupOf = [](const QString &path) {
+            struct stat info;
+            return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+        };
+        gid_t claimGroup = gid_t(-1);
+        const QDir log(folder() + LogFolderName);
+        // Stopped within b.txt, once a.txt is in ok/, so that b.txt's
+        // progress mark stays.
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (claimGroup == gid_t(-1))
+                             claimGroup = groupOf(folder() + ClaimFileName);
+                         return !exists(QStringLiteral("ok/a.txt")) || log.entryList({"*.progress"}).isEmpty();
+                     }),
+                 ImportRun::Result::Stopped);
+        QCOMPARE(claimGroup, group);
+        for (const QString &made :
+             {QStringLiteral("ok"), QStringLiteral("error"), QStringLiteral("log"), QStringLiteral("log/20240316.txt"),
+              QStringLiteral("ok/a.txt"), QStringLiteral("log/b.txt.progress")})
+            QVERIFY2(groupOf(folder() + made) == group, qPrintable(made));
+    }
+
+    // What this account made short of the folder's permissions (before the
+    // run gave them, or by an older run) gets them at the next run.
+    void ownFoldersAndMarksShortOfTheModesGetThem()
+    {
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 0777) == 0);
+        const UmaskFor umask{022};
+        for (const QString &sub : {QStringLiteral("ok"), QStringLiteral("error"), QStringLiteral("log")})
+            QVERIFY(QDir(folder()).mkdir(sub) && ::chmod(QFile::encodeName(folder() + sub).constData(), 0700) == 0);
+        for (const QString &file : {QStringLiteral("log/20240316.txt"), QStringLiteral("log/b.txt.progress")}) {
+            QFile made(folder() + file);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QVERIFY(::chmod(QFile::encodeName(folder() + file).constData(), 0600) == 0);
+        }
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
+                                            QStringLiteral("20240315,08:26:00,1,E003,林志強,Check-In")});
+        int calls = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ++calls < 2; }), ImportRun::Result::Stopped);
+        for (const QString &sub : {QStringLiteral("ok"), QStringLiteral("error"), QStringLiteral("log")})
+            QCOMPARE(permissionsOf(folder() + sub), 0777);
+        QCOMPARE(permissionsOf(folder() + QStringLiteral("log/20240316.txt")), 0666);
+        QCOMPARE(permissionsOf(folder() + QStringLiteral("log/b.txt.progress")), 0666);
+    }
+
+    // In a folder every account may write with the sticky bit (1777), only a
+    // file's owner may remove it: a claim that another account's killed run
+    // left is taken over where it stands, and the run imports.
+    void claimOfAnotherAccountInAStickyFolderIsTakenOver()
+    {
+        Clock::reset();
+        const UmaskFor umask{022};
+        if (!shareWithNobody())
+            QSKIP("the test may not run a process as nobody, or nobody may not reach the folder or the database");
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 01777) == 0);
+        // This account's importer, killed: a number no process has.
+        QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
+        QVERIFY(limit.open(QIODevice::ReadOnly));
+        const QByteArray dead = limit.readAll().trimmed();
+        QFile claim(folder() + ClaimFileName);
+        QVERIFY(claim.open(QIODevice::WriteOnly));
+        QVERIFY(claim.write(dead + "\nZandrel\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+                            + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n')
+                > 0);
+        claim.close();
+        QVERIFY(::chmod(QFile::encodeName(claim.fileName()).constData(), 0666) == 0);
+        // Delivered by the account that imports it, which may then remove it.
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        QVERIFY(::chown(QFile::encodeName(folder() + QStringLiteral("a.txt")).constData(), 65534, 65534) == 0);
+
+        const QString said = importAsNobody();
+        QVERIFY2(said.contains(QStringLiteral("] a.txt-匯入完畢")), qPrintable(said));
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        // Left naming no one, its lock free: the next run takes it at once.
+        QCOMPARE(QFileInfo(claim.fileName()).size(), 0);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(clockIns().size(), 2);
+    }
+
+    // The folder, its parent and the database shared with every account, for
+    // a run as nobody; false when this test may not run one.
+    bool shareWithNobody()
+    {
+        if (::geteuid() != 0)
+            return false;
+        for (const QString &shared : {m_dir->path(), folder(), m_db->folder()})
+            if (::chmod(QFile::encodeName(shared).constData(), 0777) != 0)
+                return false;
+        // The database with its write-ahead log.
+        const QDir database(m_db->folder());
+        for (const QString &name : database.entryList(QDir::Files))
+            if (::chmod(QFile::encodeName(database.filePath(name)).constData(), 0666) != 0)
+                return false;
+        QProcess probe;
+        asNobody(probe);
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--access-child"), folder(), m_db->file()});
+        return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
+    static void asNobody(QProcess &child)
+    {
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(126);
+        });
+    }
+
+    // One import of the folder as nobody: what it printed, once it ended well.
+    QString importAsNobody()
+    {
+        QProcess child;
+        asNobody(child);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--importer-child"), m_db->connectionString(), folder(), QStringLiteral("0")});
+        if (!child.waitForFinished(60000))
+            return QStringLiteral("the child did not end");
+        const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? said
+                                                                                   : QStringLiteral("failed: ") + said;
+    }
+
     // One account's run does not lock another out: after a run as this
     // account with umask 022, a run as another account (nobody) on the
     // folder and the database that both share imports its file.
     void anotherAccountImportsAfterThisOne()
     {
-        if (::geteuid() != 0)
-            QSKIP("the test may not run a process as another account");
         // Both runs write the day's log of the real date.
         Clock::reset();
         const UmaskFor umask{022};
-        for (const QString &shared : {m_dir->path(), folder(), m_db->folder()})
-            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
-        // The database with its write-ahead log.
-        const QDir database(m_db->folder());
-        for (const QString &name : database.entryList(QDir::Files))
-            QVERIFY(::chmod(QFile::encodeName(database.filePath(name)).constData(), 0666) == 0);
-        const auto asNobody = [](QProcess &child) {
-            child.setChildProcessModifier([] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(126);
-            });
-        };
-        QProcess probe;
-        asNobody(probe);
-        probe.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--access-child"), folder(), m_db->file()});
-        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            QSKIP("nobody may not run this test's program, or reach the folder or the database");
+        if (!shareWithNobody())
+            QSKIP("the test may not run a process as nobody, or nobody may not reach the folder or the database");
 
         writeFile(QStringLiteral("a.txt"), kFinished);
         QCOMPARE(run(), ImportRun::Result::Finished);
         writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
-        QProcess child;
-        asNobody(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--importer-child"), m_db->connectionString(), folder(), QStringLiteral("0")});
-        QVERIFY(child.waitForFinished(60000));
-        const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+        const QString said = importAsNobody();
         QVERIFY2(said.contains(QStringLiteral("] b.txt-匯入完畢")), qPrintable(said));
         QCOMPARE(clockIns(),
                  (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0", "1130315002 1130315 08:25:00 E002 首刷 0"}));
