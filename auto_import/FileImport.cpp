@@ -47,62 +47,64 @@ QString fileProblem(const QString &fileName, const QString &description)
     return QStringLiteral("%1：%2").arg(fileName, description);
 }
 
-ImportRun::FileImport::FileImport(ImportRun &run, Database &db, const QByteArray &name)
-    : m_run(run),
+QString folderFileProblem(const SafeFile::Result &result, const QString &path)
+{
+    return result.kind == SafeFile::Result::Link ? linkedEntry(path, QStringLiteral("不寫入")) : result.message;
+}
+
+void removeProgressMark(const SafeFile::Folder &log, const QByteArray &name)
+{
+    QFile mark;
+    if (log.openRegular(name, &mark))
+        log.removeIfStillAt(name, mark.handle());
+}
+
+FileImport::FileImport(const FileImportPlace &place, Database &db, const QByteArray &name)
+    : m_place(place),
       m_db(db),
       m_name(name),
       m_fileName(TextFile::readableFileName(name)),
-      m_nativePath(QFile::encodeName(run.m_context.folder) + name),
-      m_path(run.m_context.folder + m_fileName),
-      m_progressPath(run.progressPath(name))
+      m_path(place.folder.pathOf(name)),
+      m_progressName(QFile::encodeName(progressFileName(name, place.nameMax))),
+      m_progressPath(place.log.pathOf(m_progressName))
 { }
 
 // The file whole, checked: a malformed line anywhere keeps the whole file
 // out, before any line of it is written; the next files still run. A first
 // pass over its bytes gives its encoding, a second its lines.
-ImportRun::FileResult ImportRun::FileImport::read()
+FileImport::Result FileImport::read()
 {
-    QString error;
-    switch (TextFile::openRegular(m_nativePath, m_path, &m_input, &error)) {
-    case TextFile::Opened::Done:
+    const SafeFile::Result opened = m_place.folder.openRegular(m_name, &m_input);
+    switch (opened.kind) {
+    case SafeFile::Result::Done:
         break;
-    case TextFile::Opened::Link:
+    case SafeFile::Result::Link:
         return left(linkedEntry(m_fileName, QStringLiteral("未匯入")));
-    case TextFile::Opened::Missing:
-    case TextFile::Opened::NotRegular:
-    case TextFile::Opened::Failed:
-        m_run.fail(error);
-        return FileResult::Failed;
+    default:
+        return fail(opened.message);
     }
     TextFile::EncodingGuess guess;
     PieceDigests digests;
-    const bool read = SafeFile::readPieces(
-        m_input, m_path, PieceBytes,
-        [&](QByteArrayView piece) {
-            guess.add(piece);
-            digests.add(piece);
-            m_size += piece.size();
-            return true;
-        },
-        &error);
-    if (!read) {
-        m_run.fail(error);
-        return FileResult::Failed;
-    }
+    const SafeFile::Result read = SafeFile::readPieces(m_input, m_path, PieceBytes, [&](QByteArrayView piece) {
+        guess.add(piece);
+        digests.add(piece);
+        m_size += piece.size();
+        return true;
+    });
+    if (!read)
+        return fail(read.message);
     m_digests = digests.result();
     m_checked.emplace(m_input, m_size, m_digests);
     m_checked->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_reader.emplace(*m_checked, guess.encoding(), m_size, MaxLineBytes);
-    if (!m_reader->isValid()) {
-        m_run.fail(fileProblem(m_fileName, QStringLiteral("系統沒有代碼頁 950 的編碼")));
-        return FileResult::Failed;
-    }
+    if (!m_reader->isValid())
+        return fail(fileProblem(m_fileName, QStringLiteral("系統沒有代碼頁 950 的編碼")));
     for (;;) {
         QString text;
         FileCheck check;
         switch (m_reader->next(&text)) {
         case TextFile::LineReader::Step::Line:
-            check = checkTimeClockLine(parseTimeClockLine(text, m_run.m_context.filter), int(m_reader->lineNumber()));
+            check = checkTimeClockLine(parseTimeClockLine(text, m_place.context.filter), int(m_reader->lineNumber()));
             break;
         case TextFile::LineReader::Step::TooLong:
             check.lineNumber = int(m_reader->lineNumber());
@@ -110,7 +112,7 @@ ImportRun::FileResult ImportRun::FileImport::read()
             break;
         case TextFile::LineReader::Step::End:
             m_lineCount = int(m_reader->lineNumber());
-            return FileResult::Done;
+            return Result::Done;
         case TextFile::LineReader::Step::Failed:
             return readFailed();
         }
@@ -120,21 +122,28 @@ ImportRun::FileResult ImportRun::FileImport::read()
 }
 
 // Begins after the lines an earlier run marked done in the progress file.
-ImportRun::FileResult ImportRun::FileImport::resume()
+FileImport::Result FileImport::resume()
 {
     QByteArray progress;
-    QString error;
-    const TextFile::Opened progressRead = TextFile::readRegular(m_progressPath, &progress, &error);
-    if (progressRead != TextFile::Opened::Missing && !m_run.folderFileDone(progressRead, m_progressPath, error))
-        return FileResult::Failed;
-    if (progressRead != TextFile::Opened::Done)
-        return FileResult::Done;
+    const SafeFile::Result read = m_place.log.readRegular(m_progressName, &progress);
+    switch (read.kind) {
+    case SafeFile::Result::Done:
+        break;
+    case SafeFile::Result::Missing:
+        return Result::Done;
+    case SafeFile::Result::Link:
+    case SafeFile::Result::NotRegular:
+        return markInTheWay(read);
+    default:
+        return fail(read.message);
+    }
     const std::optional<ProgressMark> mark = lastProgressMark(progress);
-    return mark ? resumeAfter(*mark) : FileResult::Done;
+    return mark ? resumeAfter(*mark) : Result::Done;
 }
 
-// From the line after `mark`, unless the file changed since it was marked.
-ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mark)
+// From the line after `mark`, unless the file changed since it was marked:
+// then it is left, and the next run takes it as delivered again.
+FileImport::Result FileImport::resumeAfter(const ProgressMark &mark)
 {
     QByteArray chain;
     QString marked;
@@ -142,24 +151,23 @@ ImportRun::FileResult ImportRun::FileImport::resumeAfter(const ProgressMark &mar
     if (read == LinesRead::Failed)
         return readFailed();
     if (read == LinesRead::TooFew || chain != mark.chain)
-        return left(QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入").arg(m_fileName).arg(mark.line));
+        return changedWhileRead(
+            QStringLiteral("%1 已匯入至第%2行後內容遭變更，未再匯入").arg(m_fileName).arg(mark.line));
     bool committed = false;
     if (mark.kind != ProgressMark::End) {
         // The filter may have changed since: the marked line is read whole.
         const TimeClockLine line = parseTimeClockLine(marked, RecordKindFilter::EveryLine).line;
         const RuleStatus status = markedRowCommitted(m_db, mark, line, &committed);
-        if (!status) {
-            m_run.fail(fileProblem(m_fileName, status.message));
-            return FileResult::Failed;
-        }
+        if (!status)
+            return fail(fileProblem(m_fileName, status.message));
     }
     m_next = resumeLine(mark, committed) - 1;
-    return FileResult::Done;
+    return Result::Done;
 }
 
 // Reads the file from its start through line `count`: the chain over those
 // lines, and the last of them.
-ImportRun::FileImport::LinesRead ImportRun::FileImport::readLinesTo(int count, QByteArray *chain, QString *last)
+FileImport::LinesRead FileImport::readLinesTo(int count, QByteArray *chain, QString *last)
 {
     *chain = chainSeed();
     m_reader->seek(0, 0);
@@ -180,16 +188,23 @@ ImportRun::FileImport::LinesRead ImportRun::FileImport::readLinesTo(int count, Q
 
 // The lines from where the import resumes, in batches, each marked in the
 // progress file before its commit.
-ImportRun::FileResult ImportRun::FileImport::importLines()
+FileImport::Result FileImport::importLines()
 {
-    QString error;
-    if (!m_run.folderFileDone(TextFile::openRegularForAppend(m_progressPath, &m_journal, &error, m_run.m_modes.file),
-                              m_progressPath, error))
-        return FileResult::Failed;
-    if (m_journal.size() == 0
-        && !TextFile::writeAll(m_journal.handle(), progressFileHead(m_name, m_run.m_nameMax), m_progressPath, &error)) {
-        m_run.fail(error);
-        return FileResult::Failed;
+    const SafeFile::Result opened = m_place.log.openForAppend(m_progressName, &m_journal, m_place.modes);
+    switch (opened.kind) {
+    case SafeFile::Result::Done:
+        break;
+    case SafeFile::Result::Link:
+    case SafeFile::Result::NotRegular:
+        return markInTheWay(opened);
+    default:
+        return fail(folderFileProblem(opened, m_progressPath));
+    }
+    if (m_journal.size() == 0) {
+        const SafeFile::Result head =
+            SafeFile::writeAll(m_journal.handle(), progressFileHead(m_name, m_place.nameMax), m_progressPath);
+        if (!head)
+            return fail(head.message);
     }
     QString last;
     switch (readLinesTo(m_next, &m_chain, &last)) {
@@ -202,20 +217,20 @@ ImportRun::FileResult ImportRun::FileImport::importLines()
     }
     for (;;) {
         while (m_reader->lineNumber() < m_lineCount)
-            if (const std::optional<FileResult> ended = importNextLine())
+            if (const std::optional<Result> ended = importNextLine())
                 return *ended;
         // Lines after the last one imported (blank, filtered, unknown) end
         // the file with a batch still open; a batch rewound then goes again.
         if (!m_batch.isOpen())
-            return FileResult::Done;
+            return Result::Done;
         if (commitBatch(m_lineCount) == BatchStep::Failed)
-            return FileResult::Failed;
+            return Result::Failed;
     }
 }
 
 // The next line, into the open batch (opened for it if none is), which is
 // committed when it is due. Nothing while the file goes on.
-std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
+std::optional<FileImport::Result> FileImport::importNextLine()
 {
     const qint64 position = m_reader->position();
     QString text;
@@ -231,7 +246,7 @@ std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
     const int lineNumber = int(m_reader->lineNumber());
     const QByteArray chainBefore = m_chain;
     m_chain = chainHash(m_chain, text);
-    const ParsedLine parsed = parseTimeClockLine(text, m_run.m_context.filter);
+    const ParsedLine parsed = parseTimeClockLine(text, m_place.context.filter);
     if (parsed.problem != LineProblem::None)
         return changedWhileRead();
     if (parsed.kind != ParsedLine::Import)
@@ -241,7 +256,7 @@ std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
         return {};
     }
     if (!m_batch.isOpen() && !openBatch(lineNumber, chainBefore, position))
-        return FileResult::Failed;
+        return Result::Failed;
     BatchStep step = writeLine(parsed.line, lineNumber);
     if (step == BatchStep::Done && batchDue(lineNumber))
         step = commitBatch(lineNumber);
@@ -251,12 +266,12 @@ std::optional<ImportRun::FileResult> ImportRun::FileImport::importNextLine()
     case BatchStep::Rewound:
         return {};
     case BatchStep::Failed:
-        return FileResult::Failed;
+        return Result::Failed;
     }
     return stopIfAsked(lineNumber);
 }
 
-bool ImportRun::FileImport::openBatch(int lineNumber, const QByteArray &chainBefore, qint64 position)
+bool FileImport::openBatch(int lineNumber, const QByteArray &chainBefore, qint64 position)
 {
     if (!m_db.transaction()) {
         failAt(lineNumber, m_db.errorText());
@@ -270,11 +285,11 @@ bool ImportRun::FileImport::openBatch(int lineNumber, const QByteArray &chainBef
     return true;
 }
 
-ImportRun::FileImport::BatchStep ImportRun::FileImport::writeLine(const TimeClockLine &line, int lineNumber)
+FileImport::BatchStep FileImport::writeLine(const TimeClockLine &line, int lineNumber)
 {
     ++m_batch.lines;
     ImportedLine imported;
-    const RuleStatus status = ImportTimeClockLine(m_db, line, m_run.m_context, &imported);
+    const RuleStatus status = ImportTimeClockLine(m_db, line, m_place.context, &imported);
     if (!status) {
         if (m_batch.lines > 1) {
             // Every line before it is stored; the line then fails alone,
@@ -290,7 +305,7 @@ ImportRun::FileImport::BatchStep ImportRun::FileImport::writeLine(const TimeCloc
     return BatchStep::Done;
 }
 
-void ImportRun::FileImport::noteImported(const ImportedLine &imported, const TimeClockLine &line, int lineNumber)
+void FileImport::noteImported(const ImportedLine &imported, const TimeClockLine &line, int lineNumber)
 {
     switch (imported.outcome) {
     case ImportedLine::UnknownEmployee:
@@ -312,15 +327,15 @@ void ImportRun::FileImport::noteImported(const ImportedLine &imported, const Tim
 
 // When full or old, at the file's last line, and after each line of a
 // rewound batch up to the line that failed in it.
-bool ImportRun::FileImport::batchDue(int lineNumber) const
+bool FileImport::batchDue(int lineNumber) const
 {
-    return lineNumber <= m_aloneThrough || m_batch.lines >= m_run.batchLines
-           || m_batch.age.elapsed() >= m_run.batchTime.count() || lineNumber == m_lineCount;
+    return lineNumber <= m_aloneThrough || m_batch.lines >= m_place.batchLines
+           || m_batch.age.elapsed() >= m_place.batchTime.count() || lineNumber == m_lineCount;
 }
 
 // A batch whose commit fails is rewound, its lines through `lastLine` to be
 // imported one transaction each.
-ImportRun::FileImport::BatchStep ImportRun::FileImport::commitBatch(int lastLine)
+FileImport::BatchStep FileImport::commitBatch(int lastLine)
 {
     // Marked before the commit: after a kill in between, the next run
     // finds out from the row itself whether the batch went in.
@@ -343,7 +358,7 @@ ImportRun::FileImport::BatchStep ImportRun::FileImport::commitBatch(int lastLine
 
 // Back to the batch's first line, with the chain and the list as they stood
 // there.
-void ImportRun::FileImport::rewind(int throughLine)
+void FileImport::rewind(int throughLine)
 {
     m_db.rollback();
     m_reader->seek(m_batch.position, m_batch.first - 1);
@@ -354,135 +369,168 @@ void ImportRun::FileImport::rewind(int throughLine)
 }
 
 // Asked to stop: what the batch holds is committed first.
-std::optional<ImportRun::FileResult> ImportRun::FileImport::stopIfAsked(int lineNumber)
+std::optional<FileImport::Result> FileImport::stopIfAsked(int lineNumber)
 {
-    if (m_run.keepGoing())
+    if (!m_place.keepGoing || m_place.keepGoing())
         return {};
     if (!m_batch.isOpen())
-        return FileResult::Stopped;
+        return Result::Stopped;
     switch (commitBatch(lineNumber)) {
     case BatchStep::Done:
         break;
     case BatchStep::Rewound:
         return {};
     case BatchStep::Failed:
-        return FileResult::Failed;
+        return Result::Failed;
     }
-    return FileResult::Stopped;
+    return Result::Stopped;
 }
 
-bool ImportRun::FileImport::writeMark(const ProgressMark &mark)
+bool FileImport::writeMark(const ProgressMark &mark)
 {
-    QString error;
-    if (TextFile::writeAll(m_journal.handle(), formatProgressMark(mark), m_progressPath, &error))
-        return true;
-    m_run.fail(error);
-    return false;
+    const SafeFile::Result written = SafeFile::writeAll(m_journal.handle(), formatProgressMark(mark), m_progressPath);
+    if (!written)
+        fail(written.message);
+    return bool(written);
 }
 
 // Every line done: the end marked, what was not imported listed, the file
-// moved to ok/ and logged once.
-ImportRun::FileResult ImportRun::FileImport::finish()
+// copied into ok/ and removed.
+FileImport::Result FileImport::finish()
 {
     if (!writeMark({.line = m_lineCount, .chain = m_chain, .kind = ProgressMark::End, .number = QString()}))
-        return FileResult::Failed;
+        return Result::Failed;
     m_journal.close();
     listUnimported();
-    const FileResult moved = moveToOk();
-    if (moved != FileResult::Done)
-        return moved;
-    return m_run.logFinish(m_name, QByteArray()) ? FileResult::Done : FileResult::Failed;
+    const Result copied = copyToOk();
+    if (copied != Result::Done)
+        return copied;
+    if (m_place.beforeRemoval)
+        m_place.beforeRemoval(m_name);
+    return removeFile();
 }
 
-void ImportRun::FileImport::listUnimported()
+void FileImport::listUnimported()
 {
     if (!m_unimported.isEmpty())
-        m_run.entry(EntryKind::Unimported, QLatin1Char('[') + FormatLocalTimestamp(1) + QStringLiteral("] ")
-                                               + m_unimported.describe(m_fileName));
+        m_place.entry(ImportRun::EntryKind::Unimported, QLatin1Char('[') + FormatLocalTimestamp(1)
+                                                            + QStringLiteral("] ") + m_unimported.describe(m_fileName));
 }
 
-ImportRun::FileResult ImportRun::FileImport::moveToOk()
+FileImport::Since FileImport::compareWithImported(const std::function<bool(QByteArrayView)> &take)
 {
-    QString error;
-    // A time clock still writing to the file: what it added is imported by
-    // the next run, after the lines marked done. The copy is checked against
-    // the bytes imported as it is written.
-    QFile now;
-    switch (TextFile::openRegular(m_nativePath, m_path, &now, &error)) {
-    case TextFile::Opened::Done:
-        break;
-    case TextFile::Opened::Link:
-        return FileResult::Left;
-    case TextFile::Opened::Missing:
-    case TextFile::Opened::NotRegular:
-    case TextFile::Opened::Failed:
-        m_run.fail(error);
-        return FileResult::Failed;
-    }
-    if (now.size() != m_size)
-        return FileResult::Left;
-
-    const QString okFolder = m_run.m_context.folder + OkFolderName + QLatin1Char('/');
-    TextFile::Replacement copy(QFile::encodeName(okFolder) + m_name, okFolder + m_fileName, m_run.m_modes.file);
     PieceDigests digests;
     qint64 size = 0;
-    const bool copied = copy.open(&error)
-                        && SafeFile::readPieces(
-                            now, m_path, PieceBytes,
-                            [&](QByteArrayView piece) {
-                                digests.add(piece);
-                                size += piece.size();
-                                return copy.write(piece, &error);
-                            },
-                            &error);
-    if (!copied) {
-        m_run.fail(error);
-        return FileResult::Failed;
+    const SafeFile::Result read = SafeFile::readPieces(m_input, m_path, PieceBytes, [&](QByteArrayView piece) {
+        const QByteArrayView imported = piece.first(qBound<qint64>(0, m_size - size, piece.size()));
+        size += piece.size();
+        digests.add(imported);
+        return !take || imported.isEmpty() || take(imported);
+    });
+    if (!read) {
+        if (!read.message.isEmpty())
+            fail(read.message);
+        return Since::Failed;
     }
-    if (size != m_size)
-        return FileResult::Left;
-    // Rewritten since its last piece was read: every line stored is of the
-    // version checked, but what lies here now is another.
-    if (digests.result() != m_digests)
+    if (size < m_size || digests.result() != m_digests)
+        return Since::Changed;
+    return size > m_size ? Since::Grown : Since::Same;
+}
+
+// The bytes the lines were imported from, read from the file opened at the
+// start and checked against the first pass as they are copied.
+FileImport::Result FileImport::copyToOk()
+{
+    SafeFile::Replacement copy(m_place.ok, m_name, m_place.modes);
+    SafeFile::Result written = copy.open();
+    if (!written)
+        return fail(written.message);
+    const Since since = compareWithImported([&](QByteArrayView piece) {
+        written = copy.write(piece);
+        return bool(written);
+    });
+    switch (since) {
+    case Since::Same:
+        break;
+    case Since::Grown:
+        // A time clock still writing to the file: what it added is imported
+        // by the next run, after the lines marked done, and the file copied
+        // then.
+        return Result::Left;
+    case Since::Changed:
         return changedWhileRead();
-    if (!copy.commit(&error)) {
-        m_run.fail(error);
-        return FileResult::Failed;
+    case Since::Failed:
+        return written ? Result::Failed : fail(written.message);
     }
-    now.close();
+    written = copy.commit();
+    return written ? Result::Done : fail(written.message);
+}
+
+// The name goes only while it gives the file imported, unchanged to its last
+// byte: a version renamed over it, or written into it since the copy, stays
+// to be imported.
+FileImport::Result FileImport::removeFile()
+{
+    switch (compareWithImported()) {
+    case Since::Same:
+        break;
+    case Since::Grown:
+        return Result::Left;
+    case Since::Changed:
+        return changedWhileRead();
+    case Since::Failed:
+        return Result::Failed;
+    }
+    const SafeFile::Result removed = m_place.folder.removeIfStillAt(m_name, m_input.handle());
+    switch (removed.kind) {
+    case SafeFile::Result::Done:
+    case SafeFile::Result::Missing:
+        break;
+    case SafeFile::Result::Moved:
+        return changedWhileRead();
+    default:
+        return fail(removed.message);
+    }
     m_input.close();
-    if (::unlink(m_nativePath.constData()) != 0) {
-        m_run.fail(fileErrorText(m_path, errno));
-        return FileResult::Failed;
-    }
-    return FileResult::Done;
+    return Result::Done;
 }
 
 // Left where it is, with its problem listed; the next files still run.
-ImportRun::FileResult ImportRun::FileImport::left(const QString &problem)
+FileImport::Result FileImport::left(const QString &problem)
 {
-    m_run.entry(EntryKind::Error, errorEntry(FormatLocalTimestamp(1), problem));
-    return FileResult::Left;
+    m_place.entry(ImportRun::EntryKind::Error, errorEntry(FormatLocalTimestamp(1), problem));
+    return Result::Left;
 }
 
-// The file changed in its place since it was checked (a time clock adds
-// only after the bytes checked, which are all that is read): the lines of
-// the open batch are not stored, and the next run takes the version then in
-// place as a file delivered again, from its first line, every punch already
-// stored counting as imported. The marks go before the rollback, so that a
-// kill in between leaves neither them nor the batch.
-ImportRun::FileResult ImportRun::FileImport::changedWhileRead()
+// Something else than a progress mark of the import's own at the file's mark:
+// the file waits until it is gone, and the files after it run.
+FileImport::Result FileImport::markInTheWay(const SafeFile::Result &result)
+{
+    struct stat info;
+    const QString kind = m_place.log.lookAt(m_progressName, &info) ? SafeFile::fileKindText(info.st_mode)
+                         : result.kind == SafeFile::Result::Link   ? SafeFile::fileKindText(S_IFLNK)
+                                                                   : QStringLiteral("特殊檔案");
+    return left(fileProblem(m_fileName, QStringLiteral("%1 是%2，未匯入").arg(m_progressPath, kind)));
+}
+
+// The file changed in its place or under its name since it was checked (a
+// time clock adds only after the bytes checked, which are all that is read):
+// the lines of the open batch are not stored, and the next run takes the
+// version then in place as a file delivered again, from its first line,
+// every punch already stored counting as imported. The marks go before the
+// rollback, so that a kill in between leaves neither them nor the batch.
+FileImport::Result FileImport::changedWhileRead(const QString &problem)
 {
     m_journal.close();
-    QFile::remove(m_progressPath);
+    removeProgressMark(m_place.log, m_progressName);
     if (m_batch.isOpen()) {
         m_db.rollback();
         m_batch = Batch();
     }
-    return left(QStringLiteral("%1 匯入中內容遭變更，未再匯入").arg(m_fileName));
+    return left(problem.isEmpty() ? QStringLiteral("%1 匯入中內容遭變更，未再匯入").arg(m_fileName) : problem);
 }
 
-ImportRun::FileResult ImportRun::FileImport::readFailed()
+FileImport::Result FileImport::readFailed()
 {
     if (m_checked->changed())
         return changedWhileRead();
@@ -490,11 +538,16 @@ ImportRun::FileResult ImportRun::FileImport::readFailed()
         m_db.rollback();
         m_batch = Batch();
     }
-    m_run.fail(QStringLiteral("%1：%2").arg(m_path, m_reader->errorString()));
-    return FileResult::Failed;
+    return fail(QStringLiteral("%1：%2").arg(m_path, m_reader->errorString()));
 }
 
-void ImportRun::FileImport::failAt(int lineNumber, const QString &description)
+FileImport::Result FileImport::fail(const QString &description)
 {
-    m_run.fail(fileProblem(m_fileName, lineNumber, description));
+    m_place.entry(ImportRun::EntryKind::Error, errorEntry(FormatLocalTimestamp(1), description));
+    return Result::Failed;
+}
+
+void FileImport::failAt(int lineNumber, const QString &description)
+{
+    fail(fileProblem(m_fileName, lineNumber, description));
 }

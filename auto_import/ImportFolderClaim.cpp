@@ -17,7 +17,6 @@
 #include "Clock.h"
 #include "SafeFile.h"
 #include "SystemText.h"
-#include "TextFile.h"
 
 namespace {
 // Tests: as on a file system that gives no lock.
@@ -104,6 +103,11 @@ bool processRunning(qint64 pid, const QString &program)
     return !stat || stat->name == program.toUtf8().left(15);
 }
 
+QByteArray claimName()
+{
+    return QByteArray(ClaimFileName.data(), ClaimFileName.size());
+}
+
 // The claim's lock is held by its holder for as long as it holds the claim,
 // and by whoever takes a claim over while it removes it.
 SafeFile::Lock lockFile(int fd)
@@ -153,15 +157,20 @@ QByteArray ImportFolderClaim::Holder::format() const
            + '\n';
 }
 
-ImportFolderClaim::ImportFolderClaim(const QString &folder) : m_folder(folder), m_path(folder + ClaimFileName) { }
+ImportFolderClaim::ImportFolderClaim(const SafeFile::Folder &folder)
+    : m_folder(folder), m_path(folder.pathOf(QByteArray(ClaimFileName.data(), ClaimFileName.size())))
+{ }
 
 ImportFolderClaim::~ImportFolderClaim()
 {
     if (m_fd < 0)
         return;
     // Under its lock no one else removes it, so the name is still ours
-    // unless something moved it.
-    SafeFile::removeIfStillAt(m_fd, QFile::encodeName(m_path));
+    // unless something moved it. One this account may not remove (taken over
+    // where it stood) is left naming no holder, its lock free.
+    const SafeFile::Result removed = m_folder.removeIfStillAt(claimName(), m_fd);
+    if (removed.kind == SafeFile::Result::Failed)
+        (void)::ftruncate(m_fd, 0);
     ::close(m_fd);
 }
 
@@ -172,7 +181,7 @@ ImportFolderClaim::Outcome ImportFolderClaim::claim()
     // Each further attempt follows a change of the claim by another importer
     // at the same moment; one that keeps changing is another's to finish.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        switch (inspect(m_path)) {
+        switch (inspect(claimName())) {
         case Step::Claimed:
             removeLeftoverGate();
             return Outcome::Claimed;
@@ -187,34 +196,35 @@ ImportFolderClaim::Outcome ImportFolderClaim::claim()
     return Outcome::HeldByAnother;
 }
 
-ImportFolderClaim::Step ImportFolderClaim::inspect(const QString &filePath)
+ImportFolderClaim::Step ImportFolderClaim::inspect(const QByteArray &name)
 {
-    const bool isClaim = filePath == m_path;
-    const QByteArray path = QFile::encodeName(filePath);
+    const bool isClaim = name == claimName();
+    const QString path = m_folder.pathOf(name);
     struct stat info;
-    if (::lstat(path.constData(), &info) != 0) {
-        if (errno != ENOENT)
-            return failed(fileErrorText(filePath, errno));
+    const SafeFile::Result looked = m_folder.lookAt(name, &info);
+    if (looked.kind == SafeFile::Result::Missing)
         return isClaim ? create() : Step::Again;
-    }
+    if (!looked)
+        return failed(looked.message);
     if (S_ISLNK(info.st_mode) && isClaim)
         return removeLink();
     if (!S_ISREG(info.st_mode))
-        return failed(QStringLiteral("%1 是%2，不是匯入資料夾的鎖定檔，未匯入")
-                          .arg(filePath, TextFile::fileKindText(info.st_mode)));
+        return failed(
+            QStringLiteral("%1 是%2，不是匯入資料夾的鎖定檔，未匯入").arg(path, SafeFile::fileKindText(info.st_mode)));
     // A holder of another user on a shared workstation may have left its
     // claim unwritable for us; reading it is enough to judge it.
-    int fd = SafeFile::openNoFollow(path, O_RDWR);
+    int fd = SafeFile::openAt(m_folder.handle(), name, O_RDWR);
     if (fd < 0 && errno == EACCES)
-        fd = SafeFile::openNoFollow(path, O_RDONLY);
+        fd = SafeFile::openAt(m_folder.handle(), name, O_RDONLY);
     if (fd < 0)
-        return errno == ENOENT || errno == ELOOP ? Step::Again : failed(fileErrorText(filePath, errno));
-    const Step step = judge(fd, path);
-    ::close(fd);
+        return errno == ENOENT || errno == ELOOP ? Step::Again : failed(fileErrorText(path, errno));
+    const Step step = judge(fd, name);
+    if (step != Step::Claimed)
+        ::close(fd);
     return step;
 }
 
-ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
+ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &name)
 {
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
@@ -231,6 +241,7 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
     const bool here = holder.isValid() && holder.host == self.host
                       && (holder.machineId.isEmpty() || self.machineId.isEmpty() || holder.machineId == self.machineId);
 
+    bool locked = false;
     switch (lockFile(fd)) {
     case SafeFile::Lock::Held:
         // Its holder lives, or another importer is taking it over.
@@ -240,7 +251,8 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
         // text only names it. A claim not yet written is seen alike, as its
         // maker locks it first.
         if (here || !holder.isValid() || SafeFile::lockSeenByOtherHosts(fd))
-            return takeOver(fd, path);
+            return takeOver(fd, name, true);
+        locked = true;
         break;
     case SafeFile::Lock::Unavailable:
         break;
@@ -251,6 +263,7 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
     // clock may run ahead of ours) until this process has watched it stand
     // untouched for longer than StaleTime.
     const QDateTime touched = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
+    const QByteArray path = QFile::encodeName(m_folder.path()) + name;
     const bool untouched = touched.secsTo(QDateTime::currentDateTimeUtc())
                                > std::chrono::duration_cast<std::chrono::seconds>(StaleTime).count()
                            || unchangedFor(path, info) > StaleTime;
@@ -259,45 +272,59 @@ ImportFolderClaim::Step ImportFolderClaim::judge(int fd, const QByteArray &path)
         const bool rebooted = !holder.bootId.isEmpty() && !self.bootId.isEmpty() && holder.bootId != self.bootId;
         live = !rebooted && processRunning(holder.pid, holder.program);
     }
-    return live ? Step::HeldByAnother : takeOver(fd, path);
+    return live ? Step::HeldByAnother : takeOver(fd, name, locked);
 }
 
-ImportFolderClaim::Step ImportFolderClaim::takeOver(int fd, const QByteArray &path)
+ImportFolderClaim::Step ImportFolderClaim::takeOver(int fd, const QByteArray &name, bool locked)
 {
-    if (SafeFile::removeIfStillAt(fd, path) == SafeFile::Removal::Failed && errno != ENOENT)
-        return failed(fileErrorText(QFile::decodeName(path), errno));
-    return Step::Again;
+    const SafeFile::Result removed = m_folder.removeIfStillAt(name, fd);
+    if (removed || removed.kind == SafeFile::Result::Missing || removed.kind == SafeFile::Result::Moved)
+        return Step::Again;
+    // In a folder with the sticky bit only a file's owner may remove it: a
+    // dead holder of another account would keep every other account out.
+    // Under the lock no one else takes it over meanwhile.
+    const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+    if (locked && writable && name == claimName() && m_folder.stillAt(name, fd))
+        return takeOverInPlace(fd);
+    return failed(removed.message);
 }
 
-mode_t ImportFolderClaim::claimMode() const
+ImportFolderClaim::Step ImportFolderClaim::takeOverInPlace(int fd)
 {
-    // Another user of a shared workstation takes over what a killed holder
-    // left by locking its file, which a network file system allows only on
-    // a file open for writing.
-    return TextFile::sharedModes(m_folder).file;
+    const QByteArray holder = Holder::ofThisProcess().format();
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+        return failed(fileErrorText(m_path, errno));
+    const SafeFile::Result written = SafeFile::writeAll(fd, holder, m_path);
+    if (!written)
+        return failed(written.message);
+    ::futimens(fd, nullptr);
+    m_fd = fd;
+    m_touched = Clock::steadyNow();
+    return Step::Claimed;
 }
 
 ImportFolderClaim::Step ImportFolderClaim::create()
 {
-    const mode_t mode = claimMode();
-    const QByteArray path = QFile::encodeName(m_path);
-    const int fd = SafeFile::openNoFollow(path, O_RDWR | O_CREAT | O_EXCL, mode);
-    if (fd < 0)
-        return errno == EEXIST ? Step::Again : failed(fileErrorText(m_path, errno));
+    // Another user of a shared workstation takes over what a killed holder
+    // left by locking its file, which a network file system allows only on
+    // a file open for writing.
+    int fd = -1;
+    const SafeFile::Result made = m_folder.create(claimName(), m_folder.sharedModes(), &fd);
+    if (made.kind == SafeFile::Result::Exists)
+        return Step::Again;
+    if (!made)
+        return failed(made.message);
     // Until its holder is written, an importer at the same moment may take
     // the new file for one left half-written, lock it and remove it.
-    if (lockFile(fd) == SafeFile::Lock::Held || !SafeFile::stillAt(fd, path)) {
+    if (lockFile(fd) == SafeFile::Lock::Held || !m_folder.stillAt(claimName(), fd)) {
         ::close(fd);
         return Step::Again;
     }
-    QString error;
-    const bool written = TextFile::writeAll(fd, Holder::ofThisProcess().format(), m_path, &error);
-    if (!written || ::fchmod(fd, mode) != 0) {
-        if (written)
-            error = fileErrorText(m_path, errno);
-        ::unlink(path.constData());
+    const SafeFile::Result written = SafeFile::writeAll(fd, Holder::ofThisProcess().format(), m_path);
+    if (!written) {
+        m_folder.removeIfStillAt(claimName(), fd);
         ::close(fd);
-        return failed(error);
+        return failed(written.message);
     }
     m_fd = fd;
     m_touched = Clock::steadyNow();
@@ -307,22 +334,18 @@ ImportFolderClaim::Step ImportFolderClaim::create()
 ImportFolderClaim::Step ImportFolderClaim::removeLink()
 {
     // Removers take turns by a gate made as a claim is, beside the claim.
-    const QString gatePath = this->gatePath();
-    switch (SafeFile::removeLinkThroughGate(QFile::encodeName(m_path), QFile::encodeName(gatePath), claimMode())) {
-    case SafeFile::GateRemoval::Removed:
+    const QByteArray gate(ClaimGateFileName.data(), ClaimGateFileName.size());
+    const SafeFile::Result removed = m_folder.removeLinkThroughGate(claimName(), gate, m_folder.sharedModes());
+    switch (removed.kind) {
+    case SafeFile::Result::Done:
         break;
-    case SafeFile::GateRemoval::GateTaken:
+    case SafeFile::Result::Busy:
         // Another importer is removing the link, or one was killed doing so.
-        return inspect(gatePath);
-    case SafeFile::GateRemoval::Failed:
-        return failed(fileErrorText(gatePath, errno));
+        return inspect(gate);
+    default:
+        return failed(removed.message);
     }
     return Step::Again;
-}
-
-QString ImportFolderClaim::gatePath() const
-{
-    return m_path + QStringLiteral(".link");
 }
 
 void ImportFolderClaim::removeLeftoverGate()
@@ -331,7 +354,7 @@ void ImportFolderClaim::removeLeftoverGate()
     // leaves that file, which no one looks at again while the claim's place
     // holds no link: judged as a claim, it goes once its lock is free.
     const QString holder = m_holder;
-    inspect(gatePath());
+    inspect(QByteArray(ClaimGateFileName.data(), ClaimGateFileName.size()));
     m_holder = holder;
     m_error.clear();
 }

@@ -24,8 +24,12 @@
 
 #include <sys/types.h>
 
+#include "SafeFile.h"
+
 // Beside the input files, and never one of them ("*.txt").
 inline constexpr QLatin1String ClaimFileName("Zandrel.lock");
+// The file by which importers take turns removing a link in the claim's place.
+inline constexpr QLatin1String ClaimGateFileName("Zandrel.lock.link");
 
 class ImportFolderClaim
 {
@@ -36,8 +40,9 @@ public:
 
     enum class Outcome { Claimed, HeldByAnother, Failed };
 
-    // `folder` ends in "/". The claim is released when the object goes.
-    explicit ImportFolderClaim(const QString &folder);
+    // The claim of the folder open as `folder`, which outlives it. The claim
+    // is released when the object goes.
+    explicit ImportFolderClaim(const SafeFile::Folder &folder);
     ~ImportFolderClaim();
     ImportFolderClaim(const ImportFolderClaim &) = delete;
     ImportFolderClaim &operator=(const ImportFolderClaim &) = delete;
@@ -77,21 +82,24 @@ private:
     enum class Step { Claimed, HeldByAnother, Failed, Again };
     // One look at the claim, or at the file by which importers take turns
     // removing a link in the claim's place.
-    Step inspect(const QString &filePath);
+    Step inspect(const QByteArray &name);
     Step create();
-    // Whether the claim open as `fd` is live, and if not, its removal.
-    Step judge(int fd, const QByteArray &path);
-    Step takeOver(int fd, const QByteArray &path);
+    // Whether the claim open as `fd` is live, and if not, its removal. The
+    // claim is then this process's, held through `fd`, when taken over where
+    // it stands.
+    Step judge(int fd, const QByteArray &name);
+    // `locked` when this process holds the claim's lock.
+    Step takeOver(int fd, const QByteArray &name, bool locked);
+    // A claim this process may not remove (another account's, in a folder
+    // with the sticky bit), taken over where it stands under its lock.
+    Step takeOverInPlace(int fd);
     Step removeLink();
-    // The file by which importers take turns removing a link.
-    QString gatePath() const;
     void removeLeftoverGate();
     Step failed(const QString &text);
-    mode_t claimMode() const;
 
-    QString m_folder;
-    QString m_path;
-    int m_fd = -1; // the claim's file while it is held, with its lock
+    const SafeFile::Folder &m_folder;
+    QString m_path; // of the claim, for messages
+    int m_fd = -1;  // the claim's file while it is held, with its lock
     QString m_holder;
     QString m_error;
     std::chrono::steady_clock::time_point m_touched;

@@ -1,8 +1,6 @@
 #include "ImportRun.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <climits>
 #include <optional>
@@ -19,15 +17,22 @@
 
 namespace {
 
-// Whether a log file holds `line` whole.
-bool logHolds(const QString &logPath, const QString &line)
+const QByteArray ProgressSuffix(".progress");
+
+// The name in log/ of the day's log of `date`.
+QByteArray logName(const QDate &date)
 {
-    QByteArray log;
-    QString error;
-    if (TextFile::readRegular(logPath, &log, &error) != TextFile::Opened::Done)
+    return QFile::encodeName(importLogFileName(date).mid(LogFolderName.size() + 1));
+}
+
+// Whether a log file holds `line` whole.
+bool logHolds(const SafeFile::Folder &log, const QByteArray &logName, const QString &line)
+{
+    QByteArray bytes;
+    if (!log.readRegular(logName, &bytes))
         return false;
     const QByteArray wanted = TextFile::encodeAnsi(line) + "\r\n";
-    return log.startsWith(wanted) || log.contains("\n" + wanted);
+    return bytes.startsWith(wanted) || bytes.contains("\n" + wanted);
 }
 
 } // namespace
@@ -82,7 +87,7 @@ bool ImportRun::writeLog(const QString &text)
 {
     const QByteArray line = TextFile::encodeAnsi(text);
     if (line.isEmpty()) {
-        fail(QStringLiteral("%1：系統沒有代碼頁 950 的編碼").arg(m_logPath));
+        fail(QStringLiteral("%1：系統沒有代碼頁 950 的編碼").arg(m_log.pathOf(m_logName)));
         return false;
     }
     return appendLog(line + "\r\n");
@@ -90,25 +95,10 @@ bool ImportRun::writeLog(const QString &text)
 
 bool ImportRun::appendLog(const QByteArray &bytes)
 {
-    QString error;
-    return folderFileDone(TextFile::appendRegular(m_logPath, bytes, &error, m_modes.file), m_logPath, error);
-}
-
-bool ImportRun::folderFileDone(TextFile::Opened result, const QString &path, const QString &error)
-{
-    switch (result) {
-    case TextFile::Opened::Done:
-        return true;
-    case TextFile::Opened::Link:
-        fail(linkedEntry(path, QStringLiteral("不寫入")));
-        return false;
-    case TextFile::Opened::Missing:
-    case TextFile::Opened::NotRegular:
-    case TextFile::Opened::Failed:
-        break;
-    }
-    fail(error);
-    return false;
+    const SafeFile::Result appended = m_log.append(m_logName, bytes, m_modes);
+    if (!appended)
+        fail(folderFileProblem(appended, m_log.pathOf(m_logName)));
+    return bool(appended);
 }
 
 ImportRun::Result ImportRun::run()
@@ -117,12 +107,24 @@ ImportRun::Result ImportRun::run()
     if (!keepGoing())
         return Result::Stopped;
     const QString folder = m_context.folder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    // The folder the settings name, by its path as they give it; what is in
+    // it is another matter.
+    const SafeFile::Result opened = folder.isEmpty()
+                                        ? SafeFile::Result{.kind = SafeFile::Result::Missing, .message = QString()}
+                                        : SafeFile::Folder::open(folder, &m_folder);
+    switch (opened.kind) {
+    case SafeFile::Result::Done:
+        break;
+    case SafeFile::Result::Missing:
+    case SafeFile::Result::NotRegular:
         fail(QStringLiteral("找不到資料夾 %1").arg(folder));
+        return Result::Failed;
+    default:
+        fail(opened.message);
         return Result::Failed;
     }
     // Claimed before anything in the folder is read or written.
-    m_claim = std::make_unique<ImportFolderClaim>(folder);
+    m_claim = std::make_unique<ImportFolderClaim>(m_folder);
     Result result = Result::Failed;
     switch (m_claim->claim()) {
     case ImportFolderClaim::Outcome::Claimed:
@@ -139,6 +141,9 @@ ImportRun::Result ImportRun::run()
         break;
     }
     m_claim.reset();
+    m_ok = SafeFile::Folder();
+    m_log = SafeFile::Folder();
+    m_folder = SafeFile::Folder();
     return result;
 }
 
@@ -155,7 +160,7 @@ ImportRun::Result ImportRun::runClaimed()
     if (m_failed)
         return Result::Failed;
 
-    for (const QByteArray &fileName : listImportFiles(m_context.folder)) {
+    for (const QByteArray &fileName : listImportFiles(m_folder)) {
         switch (importFile(db, fileName)) {
         case FileResult::Failed:
             return Result::Failed;
@@ -174,27 +179,25 @@ ImportRun::Result ImportRun::runClaimed()
 bool ImportRun::prepareFolder()
 {
     const QDate runDate = Clock::today();
-    const QString folder = m_context.folder;
-    m_modes = TextFile::sharedModes(folder);
+    m_modes = m_folder.sharedModes();
     for (const QLatin1String sub : {OkFolderName, ErrorFolderName, LogFolderName}) {
-        const QString path = folder + sub;
-        const QFileInfo info(path);
-        if (info.isSymLink()) {
-            fail(linkedEntry(path, QStringLiteral("不寫入")));
+        SafeFile::Folder opened;
+        const SafeFile::Result result = m_folder.openSub(QByteArray(sub.data(), sub.size()), m_modes, &opened);
+        if (!result) {
+            fail(folderFileProblem(result, m_folder.path() + sub));
             return false;
         }
-        QString error;
-        if (!info.isDir() && !TextFile::makeFolder(path, m_modes.folder, &error)) {
-            fail(error);
-            return false;
-        }
+        if (sub == OkFolderName)
+            m_ok = std::move(opened);
+        else if (sub == LogFolderName)
+            m_log = std::move(opened);
     }
     // Left by a run killed while it copied a finished file there.
-    TextFile::removeTemporaryCopies(folder + OkFolderName + QLatin1Char('/'));
-    const long nameMax = ::pathconf(QFile::encodeName(folder + LogFolderName).constData(), _PC_NAME_MAX);
+    m_ok.removeTemporaryCopies();
+    const long nameMax = ::fpathconf(m_log.handle(), _PC_NAME_MAX);
     m_nameMax = nameMax > 0 ? nameMax : NAME_MAX;
     m_logDate = runDate;
-    m_logPath = folder + importLogFileName(runDate);
+    m_logName = logName(runDate);
     return appendLog(QByteArray());
 }
 
@@ -203,7 +206,8 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QByteArray &file
     // Passed over with its name listed, so that the files after it still run.
     const QByteArray folder = QFile::encodeName(m_context.folder);
     const QByteArray okFolder = QFile::encodeName(m_context.folder + OkFolderName + QLatin1Char('/'));
-    for (const QByteArray &path : {folder + fileName, okFolder + fileName, QFile::encodeName(progressPath(fileName))}) {
+    const QByteArray logFolder = QFile::encodeName(m_context.folder + LogFolderName + QLatin1Char('/'));
+    for (const QByteArray &path : {folder + fileName, okFolder + fileName, logFolder + progressName(fileName)}) {
         if (path.size() >= PATH_MAX) {
             entry(EntryKind::Error,
                   errorEntry(FormatLocalTimestamp(1),
@@ -211,45 +215,66 @@ ImportRun::FileResult ImportRun::importFile(Database &db, const QByteArray &file
             return FileResult::Left;
         }
     }
-    FileImport file(*this, db, fileName);
-    FileResult result = file.read();
-    if (result == FileResult::Done)
+    const FileImportPlace place{.folder = m_folder,
+                                .ok = m_ok,
+                                .log = m_log,
+                                .modes = m_modes,
+                                .nameMax = m_nameMax,
+                                .context = m_context,
+                                .batchLines = batchLines,
+                                .batchTime = batchTime,
+                                .entry = [this](EntryKind kind, const QString &text) { entry(kind, text); },
+                                .keepGoing = [this] { return keepGoing(); },
+                                .beforeRemoval = beforeRemoval};
+    FileImport file(place, db, fileName);
+    FileImport::Result result = file.read();
+    if (result == FileImport::Result::Done)
         result = file.resume();
-    if (result == FileResult::Done)
+    if (result == FileImport::Result::Done)
         result = file.importLines();
-    if (result == FileResult::Done)
+    if (result == FileImport::Result::Done)
         result = file.finish();
-    return result;
+    switch (result) {
+    case FileImport::Result::Done:
+        return logFinish(fileName, QByteArray()) ? FileResult::Done : FileResult::Failed;
+    case FileImport::Result::Left:
+        return FileResult::Left;
+    case FileImport::Result::Stopped:
+        return FileResult::Stopped;
+    case FileImport::Result::Failed:
+        break;
+    }
+    m_failed = true;
+    return FileResult::Failed;
 }
 
-QString ImportRun::progressPath(const QByteArray &fileName) const
+QByteArray ImportRun::progressName(const QByteArray &fileName) const
 {
-    return m_context.folder + LogFolderName + QLatin1Char('/') + progressFileName(fileName, m_nameMax);
+    return QFile::encodeName(progressFileName(fileName, m_nameMax));
 }
 
 bool ImportRun::logFinish(const QByteArray &fileName, const QByteArray &progress)
 {
-    const QString progressPath = this->progressPath(fileName);
+    const QByteArray progressName = this->progressName(fileName);
     const QString shownName = TextFile::readableFileName(fileName);
     if (const std::optional<LogMark> pending = pendingLogMark(progress)) {
-        if (logHolds(m_context.folder + importLogFileName(pending->logDate),
-                     finishedEntry(pending->timestamp, shownName))) {
-            QFile::remove(progressPath);
+        if (logHolds(m_log, logName(pending->logDate), finishedEntry(pending->timestamp, shownName))) {
+            removeProgressMark(m_log, progressName);
             return true;
         }
     }
     const QString timestamp = FormatLocalTimestamp(1);
-    QString error;
-    if (!folderFileDone(TextFile::appendRegular(progressPath,
-                                                formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), &error,
-                                                m_modes.file),
-                        progressPath, error))
+    const SafeFile::Result marked =
+        m_log.append(progressName, formatLogMark({.logDate = m_logDate, .timestamp = timestamp}), m_modes);
+    if (!marked) {
+        fail(folderFileProblem(marked, m_log.pathOf(progressName)));
         return false;
+    }
     const QString finished = finishedEntry(timestamp, shownName);
     if (!writeLog(finished))
         return false;
     entry(EntryKind::Finished, finished);
-    QFile::remove(progressPath);
+    removeProgressMark(m_log, progressName);
     return true;
 }
 
@@ -258,23 +283,25 @@ void ImportRun::logOrphanedFinishes()
     // A run ended between deleting a finished file and removing its
     // progress file leaves its end mark behind: the file is logged now,
     // unless its line went in.
-    const QDir logFolder(m_context.folder + LogFolderName);
-    for (const QString &progressName : logFolder.entryList({QStringLiteral("*.progress")}, QDir::Files)) {
-        const QString path = logFolder.filePath(progressName);
-        QByteArray progress;
-        QString error;
-        if (TextFile::readRegular(path, &progress, &error) != TextFile::Opened::Done)
+    QList<QByteArray> names = m_log.entries();
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &progressName : names) {
+        if (!progressName.endsWith(ProgressSuffix))
             continue;
-        const ProgressSubject subject = progressSubject(progressName, progress, m_nameMax);
+        QByteArray progress;
+        if (!m_log.readRegular(progressName, &progress))
+            continue;
+        const ProgressSubject subject = progressSubject(QString::fromUtf8(progressName), progress, m_nameMax);
         if (subject.kind == ProgressSubject::Foreign) {
             // Left where it is: the import removes only what it wrote.
             entry(EntryKind::Error,
-                  errorEntry(FormatLocalTimestamp(1), QStringLiteral("%1 不是本資料夾檔案的匯入進度，略過").arg(path)));
+                  errorEntry(FormatLocalTimestamp(1),
+                             QStringLiteral("%1 不是本資料夾檔案的匯入進度，略過").arg(m_log.pathOf(progressName))));
             continue;
         }
         struct stat info;
         if (subject.kind == ProgressSubject::None
-            || ::stat((QFile::encodeName(m_context.folder) + subject.fileName).constData(), &info) == 0)
+            || m_folder.lookAt(subject.fileName, &info).kind != SafeFile::Result::Missing)
             continue;
         const std::optional<ProgressMark> mark = lastProgressMark(progress);
         if (!mark || mark->kind != ProgressMark::End)

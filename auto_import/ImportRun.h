@@ -5,7 +5,8 @@
 // line would cost far more than the lines themselves). A finished file is
 // copied to ok/, deleted, then logged once in the day's log file. The run
 // holds the folder's claim throughout, so no other importer imports beside
-// it.
+// it. It opens the folder and its sub-folders once and does everything in
+// them through what it opened, so nothing it does lands outside them.
 #include <QDate>
 #include <QString>
 #include <chrono>
@@ -13,7 +14,7 @@
 #include <memory>
 
 #include "AttendanceRules.h"
-#include "TextFile.h"
+#include "SafeFile.h"
 #include "ImportedPunch.h"
 #include "Settings.h"
 #include "ImportFolderClaim.h"
@@ -48,6 +49,9 @@ public:
     // window lets its events run; false ends the run there, once the lines
     // so far are committed.
     std::function<bool()> betweenLines;
+    // Runs between a finished file's copy into ok/ and the removal of its
+    // name (tests change the file there).
+    std::function<void(const QByteArray &fileName)> beforeRemoval;
 
     // A batch is committed once it holds this many lines or is this old,
     // whichever comes first (the age also bounds how long another program
@@ -60,39 +64,38 @@ public:
     Result run();
 
 private:
-    enum class FileResult { Done, Left, Failed, Stopped };
-    class FileImport;
     Result runClaimed();
     // The sub-folders, made where missing and never through a link, and the
     // day's log, which must take a line before any file is imported. What
-    // the run makes takes the folder's group and other permissions, so that
-    // another account can run the import after this one.
+    // the run makes takes the folder's group and its group and other
+    // permissions, so that another account can run the import after this one.
     bool prepareFolder();
     // One file, by the bytes of its name: read and checked, resumed where an
     // earlier run stopped, imported in batches, then moved to ok/ and logged.
+    enum class FileResult { Done, Left, Failed, Stopped };
     FileResult importFile(Database &db, const QByteArray &fileName);
     // Logs a finished file once: its log mark goes into its progress file
     // before the line goes into the log, and the progress file goes after,
     // so that a run ended in between finds out from the log whether the
     // line went in. `progress` is what the progress file held.
     bool logFinish(const QByteArray &fileName, const QByteArray &progress);
-    // log/<progress file of `fileName`>, named within the folder's limit.
-    QString progressPath(const QByteArray &fileName) const;
+    // The progress file of `fileName` in log/, named within the folder's limit.
+    QByteArray progressName(const QByteArray &fileName) const;
     void logOrphanedFinishes();
     bool writeLog(const QString &entry);
     bool appendLog(const QByteArray &bytes);
-    // True when a file of the folder was opened, read or written; else the
-    // run fails with what stood in the way (a link is never followed).
-    bool folderFileDone(TextFile::Opened result, const QString &path, const QString &error);
     void entry(EntryKind kind, const QString &text);
     void fail(const QString &description);
     bool keepGoing();
 
     ImportContext m_context;
+    SafeFile::Folder m_folder;
+    SafeFile::Folder m_ok;
+    SafeFile::Folder m_log;
     QDate m_logDate;
-    QString m_logPath;
-    qsizetype m_nameMax = 255; // bytes of a name in the folder
-    TextFile::SharedModes m_modes;
+    QByteArray m_logName;      // in log/
+    qsizetype m_nameMax = 255; // bytes of a name in log/
+    SafeFile::SharedModes m_modes;
     bool m_failed = false;
     std::unique_ptr<ImportFolderClaim> m_claim; // while the run holds it
 };

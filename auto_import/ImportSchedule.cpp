@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include "Clock.h"
@@ -71,23 +70,18 @@ QString FormatLocalTimestamp(int mode)
     return FormatLocalTimestamp(mode, Clock::now());
 }
 
-QList<QByteArray> listImportFiles(const QString &folderPath)
+QList<QByteArray> listImportFiles(const SafeFile::Folder &folder)
 {
     // Read by bytes: Qt's own listing passes over a name that is not UTF-8.
-    DIR *folder = ::opendir(QFile::encodeName(folderPath).constData());
-    if (!folder)
-        return {};
     QList<QPair<QString, QByteArray>> files;
-    while (const dirent *entry = ::readdir(folder)) {
-        const QByteArray name(entry->d_name);
+    for (const QByteArray &name : folder.entries()) {
         struct stat info;
         // Windows matched "*.txt" whatever the letter case; so does the listing.
         if (name.startsWith('.') || name.size() <= 4 || name.right(4).toLower() != ".txt"
-            || ::fstatat(::dirfd(folder), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            || ::fstatat(folder.handle(), name.constData(), &info, 0) != 0 || !S_ISREG(info.st_mode))
             continue;
         files.append({TextFile::readableFileName(name), name});
     }
-    ::closedir(folder);
     std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) {
         const int byName = a.first.compare(b.first, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a.second < b.second;
@@ -96,6 +90,14 @@ QList<QByteArray> listImportFiles(const QString &folderPath)
     for (const auto &[shown, name] : files)
         names.append(name);
     return names;
+}
+
+QList<QByteArray> listImportFiles(const QString &folderPath)
+{
+    SafeFile::Folder folder;
+    if (!SafeFile::Folder::open(folderPath, &folder))
+        return {};
+    return listImportFiles(folder);
 }
 
 QString importLogFileName(const QDate &runDate)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include "SafeFile.h"
 #include "TimeClockLine.h"
 
 struct ImportSettings {
@@ -44,7 +45,9 @@ QString FormatLocalTimestamp(int mode);
 
 // The input files of a folder by the bytes of their names, which need not be
 // UTF-8 (TextFile::readableFileName shows them): "*.txt" regular files of
-// the folder itself, not hidden, sorted by name as shown.
+// the folder itself (a link to one among them, for the run to name), not
+// hidden, sorted by name as shown.
+QList<QByteArray> listImportFiles(const SafeFile::Folder &folder);
 QList<QByteArray> listImportFiles(const QString &folderPath);
 
 // Subfolders and files of the import folder.

@@ -29,6 +29,7 @@
 #include "ImportRun.h"
 #include "RocDate.h"
 #include "TestSupport.h"
+#include "SafeFile.h"
 #include "TextFile.h"
 
 namespace {
@@ -183,7 +184,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QByteArray delivered;
-    TextFile::readBytes(folder + FileName, &delivered);
+    SafeFile::readBytes(folder + FileName, &delivered);
 
     // Time for every worker to start before any of them runs.
     const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 1000 + 200 * processes;
@@ -242,7 +243,7 @@ int main(int argc, char **argv)
                 asSingle ? "yes" : "no");
 
     QByteArray moved;
-    const bool inOk = TextFile::readBytes(folder + QStringLiteral("ok/") + FileName, &moved) && moved == delivered;
+    const bool inOk = SafeFile::readBytes(folder + QStringLiteral("ok/") + FileName, &moved) && moved == delivered;
     const bool left = QFileInfo::exists(folder + FileName);
     int logged = 0;
     const QDir logFolder(folder + QStringLiteral("log"));

@@ -7,7 +7,7 @@
 #include "Database.h"
 #include "Globals.h"
 #include "Host.h"
-#include "TextFile.h"
+#include "SafeFile.h"
 
 namespace {
 bool couldLeaveFolder(const QString &part)
@@ -49,7 +49,7 @@ bool keepPhotoCopy(const QString &photo, const QString &copy)
         bytes = source.readAll();
         ok = source.error() == QFileDevice::NoError;
     }
-    ok = ok && TextFile::writeBytes(copy, bytes);
+    ok = ok && SafeFile::writeBytes(copy, bytes);
     // Never the last employee's photo under the new one's name.
     if (!ok)
         QFile::remove(copy);

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "SystemText.h"
-#include "TextFile.h"
+#include "SafeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +108,7 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
     // Locked until the rename: another launcher's clean-up leaves a copy
     // that is still running alone.
     QTemporaryFile temp;
-    if (!TextFile::openTemporaryCopy(&temp, QFileInfo(target).absolutePath() + QLatin1Char('/')))
+    if (!SafeFile::openTemporaryCopy(&temp, QFileInfo(target).absolutePath() + QLatin1Char('/')))
         return fail(error, target + QStringLiteral(": ") + temp.errorString());
     char buffer[1 << 16];
     for (;;) {
@@ -142,9 +142,9 @@ bool copyFileKeepingTime(const QString &source, const QString &target, QString *
 
 void removeLeftoverCopies(const QString &folder)
 {
-    TextFile::removeTemporaryCopies(folder);
+    SafeFile::removeTemporaryCopies(folder);
     if (isRealFolder(folder + PictureFolderName))
-        TextFile::removeTemporaryCopies(folder + PictureFolderName + QLatin1Char('/'));
+        SafeFile::removeTemporaryCopies(folder + PictureFolderName + QLatin1Char('/'));
 }
 
 ProgramUpdate::ProgramUpdate(const QString &sourceFolder, const QString &localFolder)

@@ -10,7 +10,7 @@
 #include "DsnText.h"
 #include "Globals.h"
 #include "MessageBox.h"
-#include "TextFile.h"
+#include "SafeFile.h"
 
 namespace {
 // A value that could end its pair or start a quoted one is quoted, so no
@@ -92,7 +92,7 @@ void ReadInstallationSettings()
     const QString path = ProgramFolder() + QLatin1Char('/') + InstallationFileName;
     QByteArray bytes;
     QHash<QString, QString> section;
-    if (TextFile::readBytes(path, &bytes, TextFile::ConfigMaxBytes))
+    if (SafeFile::readBytes(path, &bytes, SafeFile::ConfigMaxBytes))
         section = installationSection(bytes);
     const auto setting = [&section](const char *key) { return section.value(QLatin1String(key)); };
     g_engineAsWritten = setting("Engine").trimmed();

@@ -7,6 +7,7 @@
 #include "Host.h"
 #include "MessageBox.h"
 #include "Identity.h"
+#include "SafeFile.h"
 #include "TextFile.h"
 
 namespace {
@@ -162,7 +163,7 @@ void SaveDsnFile()
 
 void CreateTempFile()
 {
-    QString error;
-    if (!TextFile::writeBytes(TempFolder + TempMarkerFileName, QByteArray(), &error))
-        MessageBox::show(error, QStringLiteral("建立暫存檔錯誤"), MessageBox::Critical, MessageBox::OK);
+    const SafeFile::Result written = SafeFile::writeBytes(TempFolder + TempMarkerFileName, QByteArray());
+    if (!written)
+        MessageBox::show(written.message, QStringLiteral("建立暫存檔錯誤"), MessageBox::Critical, MessageBox::OK);
 }

@@ -1,22 +1,9 @@
 #include "TextFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "SafeFile.h"
-#include "SystemText.h"
 
 namespace {
 const char *g_ansi = TextFile::AnsiCodec;
@@ -75,80 +62,9 @@ QStringDecoder decoderFor(TextFile::Encoding encoding, QStringConverter::Flags f
     return QStringDecoder(g_ansi, flags);
 }
 
-bool isTemporaryCopyName(const QString &name)
-{
-    constexpr int Places = 6;
-    if (name.size() != TextFile::TemporaryCopyPrefix.size() + Places || !name.startsWith(TextFile::TemporaryCopyPrefix))
-        return false;
-    return std::all_of(name.cbegin() + TextFile::TemporaryCopyPrefix.size(), name.cend(),
-                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
-}
-
 QString missingCodecText()
 {
     return QStringLiteral("系統沒有代碼頁 950 (%1) 的編碼").arg(QString::fromLatin1(g_ansi));
-}
-QString notRegularText(const QString &path, mode_t mode)
-{
-    return QStringLiteral("%1 是%2，不是一般檔案").arg(path, TextFile::fileKindText(mode));
-}
-
-// "無法寫入檔案：<path>: No space left on device".
-QString cannotWriteText(const QString &path, int cause)
-{
-    return withSystemText(QStringLiteral("無法寫入檔案"), path + QStringLiteral(": ") + systemErrorText(cause));
-}
-
-// What stands at `path`, before it is opened: a link is not followed, and a
-// pipe or a device is not opened at all (an open may wait, or do something).
-// Done when it is a regular file, a folder (whose open fails on its own) or
-// missing.
-TextFile::Opened lookAt(const QByteArray &nativePath, const QString &path, QString *error)
-{
-    struct stat info;
-    if (::lstat(nativePath.constData(), &info) != 0)
-        return TextFile::Opened::Done;
-    if (S_ISLNK(info.st_mode)) {
-        *error = fileErrorText(path, ELOOP);
-        return TextFile::Opened::Link;
-    }
-    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        *error = notRegularText(path, info.st_mode);
-        return TextFile::Opened::NotRegular;
-    }
-    return TextFile::Opened::Done;
-}
-
-// After a failed open: a link put in the file's place since it was looked at
-// is still a link.
-TextFile::Opened openFailed(const QString &path, int cause, QString *error)
-{
-    *error = fileErrorText(path, cause);
-    if (cause == ELOOP)
-        return TextFile::Opened::Link;
-    return cause == ENOENT ? TextFile::Opened::Missing : TextFile::Opened::Failed;
-}
-
-// Takes over `fd` once it shows a regular file; closes it otherwise.
-TextFile::Opened adoptRegular(int fd, const QString &path, QFile *file, QIODevice::OpenMode mode, QString *error)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        *error = fileErrorText(path, errno);
-        ::close(fd);
-        return TextFile::Opened::Failed;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *error = notRegularText(path, info.st_mode);
-        ::close(fd);
-        return TextFile::Opened::NotRegular;
-    }
-    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        *error = QStringLiteral("%1：%2").arg(path, file->errorString());
-        ::close(fd);
-        return TextFile::Opened::Failed;
-    }
-    return TextFile::Opened::Done;
 }
 } // namespace
 
@@ -519,59 +435,10 @@ TextFile::LineReader::Step TextFile::LineReader::next(QString *line)
     }
 }
 
-bool TextFile::isReadableFile(const QString &path, qint64 maxBytes)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
-}
-
-bool TextFile::readBytes(const QString &path, QByteArray *bytes, qint64 maxBytes)
-{
-    // Non-blocking, so a pipe in the file's place cannot stall the open; its
-    // kind is checked on the opened file, not on the name.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    QByteArray data;
-    bool ok = false;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) {
-        // Read to the end, never past the limit, whatever the size said.
-        data.resize(qsizetype(qMin<qint64>(maxBytes + 1, qMax<qint64>(info.st_size + 1, 4096))));
-        qint64 used = 0;
-        ok = true;
-        for (;;) {
-            if (used == data.size()) {
-                if (used > maxBytes) {
-                    ok = false;
-                    break;
-                }
-                data.resize(qsizetype(qMin<qint64>(maxBytes + 1, used * 2)));
-            }
-            const ssize_t n = ::read(fd, data.data() + used, size_t(data.size() - used));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            used += n;
-        }
-        ok = ok && used <= maxBytes;
-        data.resize(qsizetype(used));
-    }
-    ::close(fd);
-    if (ok && bytes)
-        *bytes = data;
-    return ok;
-}
-
 bool TextFile::read(const QString &path, QString *text, qint64 maxBytes)
 {
     QByteArray bytes;
-    if (!readBytes(path, &bytes, maxBytes))
+    if (!SafeFile::readBytes(path, &bytes, maxBytes))
         return false;
     bool ok = false;
     const QString decoded = decode(bytes, &ok);
@@ -580,64 +447,6 @@ bool TextFile::read(const QString &path, QString *text, qint64 maxBytes)
     if (text)
         *text = decoded;
     return true;
-}
-
-namespace {
-bool failWith(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-} // namespace
-
-TextFile::Replacement::Replacement(const QString &path, std::optional<mode_t> newFileMode)
-    : Replacement(QFile::encodeName(path), path, newFileMode)
-{ }
-
-TextFile::Replacement::Replacement(const QByteArray &nativePath, const QString &path, std::optional<mode_t> newFileMode)
-    : m_nativePath(nativePath), m_path(path)
-{
-    if (newFileMode)
-        m_mode = *newFileMode;
-}
-
-bool TextFile::Replacement::open(QString *error)
-{
-    // A file already there keeps its permissions (a client site may keep its
-    // file private); a link in its place gives none of its own.
-    struct stat existing;
-    if (::lstat(m_nativePath.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        m_mode = existing.st_mode & 0777;
-    // The folder's part of the path, whatever bytes the name holds.
-    if (!openTemporaryCopy(&m_temp, QFileInfo(QFile::decodeName(m_nativePath)).absolutePath() + QLatin1Char('/')))
-        return failWith(error, withSystemText(QStringLiteral("無法建立檔案"),
-                                              m_path + QStringLiteral(": ") + m_temp.errorString()));
-    if (::fchmod(m_temp.handle(), m_mode) != 0)
-        return failWith(error, fileErrorText(m_path, errno));
-    return true;
-}
-
-bool TextFile::Replacement::write(QByteArrayView bytes, QString *error)
-{
-    // Straight to the descriptor: a full disk then says why.
-    return writeAll(m_temp.handle(), bytes, m_path, error);
-}
-
-bool TextFile::Replacement::commit(QString *error)
-{
-    m_temp.close();
-    // rename(2) replaces a link at `path` rather than writing through it.
-    if (std::rename(QFile::encodeName(m_temp.fileName()).constData(), m_nativePath.constData()) != 0)
-        return failWith(error, fileErrorText(m_path, errno));
-    m_temp.setAutoRemove(false);
-    return true;
-}
-
-bool TextFile::writeBytes(const QString &path, const QByteArray &bytes, QString *error)
-{
-    Replacement file(path);
-    return file.open(error) && file.write(bytes, error) && file.commit(error);
 }
 
 bool TextFile::writeLines(const QString &path, const QStringList &lines, QString *error)
@@ -660,182 +469,8 @@ bool TextFile::writeLines(const QString &path, const QStringList &lines, QString
         }
         bytes += "\r\n";
     }
-    return writeBytes(path, bytes, error);
-}
-
-bool TextFile::writeAll(int fd, QByteArrayView bytes, const QString &path, QString *error)
-{
-    // A write cut short (a full disk) says why only when the rest is tried.
-    while (!bytes.isEmpty()) {
-        const ssize_t written = ::write(fd, bytes.data(), size_t(bytes.size()));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int cause = written < 0 ? errno : EIO;
-            if (error)
-                *error = cannotWriteText(path, cause);
-            return false;
-        }
-        bytes = bytes.sliced(written);
-    }
-    return true;
-}
-
-bool TextFile::openTemporaryCopy(QTemporaryFile *file, const QString &folder)
-{
-    file->setFileTemplate(folder + TemporaryCopyPrefix + QStringLiteral("XXXXXX"));
-    if (!file->open())
-        return false;
-    SafeFile::tryLock(file->handle());
-    return true;
-}
-
-void TextFile::removeTemporaryCopies(const QString &folder)
-{
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
-    for (const QString &name : names) {
-        if (!isTemporaryCopyName(name))
-            continue;
-        const QByteArray path = QFile::encodeName(folder + name);
-        const int fd = SafeFile::openNoFollow(path, O_RDONLY);
-        if (fd < 0)
-            continue;
-        struct stat opened;
-        // A lock we cannot take belongs to a copy still being written; under
-        // the lock, the name must still be the file's.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && SafeFile::tryLock(fd) == SafeFile::Lock::Taken)
-            SafeFile::removeIfStillAt(fd, path);
-        ::close(fd);
-    }
-}
-
-TextFile::SharedModes TextFile::sharedModes(const QString &folder)
-{
-    SharedModes modes;
-    struct stat info;
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
-        return modes;
-    modes.file = S_IRUSR | S_IWUSR | (info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
-    modes.folder = S_IRWXU | (info.st_mode & (S_IRWXG | S_IRWXO));
-    return modes;
-}
-
-bool TextFile::makeFolder(const QString &path, mode_t mode, QString *error)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int cause = 0;
-    if (::mkdir(name.constData(), mode) != 0) {
-        cause = errno;
-    } else {
-        // The umask may have taken permissions away. What was made is changed
-        // through its opened self, so a link put in its place is never
-        // followed, and only while it is still ours.
-        const int fd = SafeFile::openNoFollow(name, O_RDONLY | O_DIRECTORY);
-        struct stat info;
-        if (fd < 0 || ::fstat(fd, &info) != 0
-            || (info.st_uid == ::geteuid() && ::fchmod(fd, (info.st_mode & S_ISGID) | mode) != 0))
-            cause = errno;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    if (cause == 0)
-        return true;
-    *error = withSystemText(QStringLiteral("無法建立資料夾"), path + QStringLiteral(": ") + systemErrorText(cause));
-    return false;
-}
-
-QString TextFile::fileKindText(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("資料夾");
-    if (S_ISLNK(mode))
-        return QStringLiteral("符號連結");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("具名管道");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("通訊端");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("裝置檔");
-    if (S_ISREG(mode))
-        return QStringLiteral("檔案");
-    return QStringLiteral("特殊檔案");
-}
-
-TextFile::Opened TextFile::openRegular(const QString &path, QFile *file, QString *error)
-{
-    return openRegular(QFile::encodeName(path), path, file, error);
-}
-
-TextFile::Opened TextFile::openRegular(const QByteArray &nativePath, const QString &path, QFile *file, QString *error)
-{
-    const TextFile::Opened kind = lookAt(nativePath, path, error);
-    if (kind != TextFile::Opened::Done)
-        return kind;
-    // Non-blocking, so a pipe put in the file's place since cannot stall the
-    // open; the kind is checked again on the opened file.
-    const int fd = SafeFile::openNoFollow(nativePath, O_RDONLY);
-    if (fd < 0)
-        return openFailed(path, errno, error);
-    // Read in pieces of the reader's own size, with no copy kept beside them.
-    return adoptRegular(fd, path, file, QIODevice::ReadOnly | QIODevice::Unbuffered, error);
-}
-
-TextFile::Opened TextFile::readRegular(const QString &path, QByteArray *bytes, QString *error)
-{
-    QFile file;
-    const TextFile::Opened opened = openRegular(path, &file, error);
-    if (opened != TextFile::Opened::Done)
-        return opened;
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("%1：%2").arg(path, file.errorString());
-        return TextFile::Opened::Failed;
-    }
-    return TextFile::Opened::Done;
-}
-
-TextFile::Opened TextFile::openRegularForAppend(const QString &path, QFile *file, QString *error,
-                                                std::optional<mode_t> newFileMode)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const TextFile::Opened kind = lookAt(name, path, error);
-    if (kind != TextFile::Opened::Done)
-        return kind;
-    // A pipe put in the file's place since fails the open (ENXIO) instead of
-    // waiting for a reader.
-    constexpr int flags = O_WRONLY | O_APPEND;
-    int fd = -1;
-    if (!newFileMode) {
-        fd = SafeFile::openNoFollow(name, flags | O_CREAT, 0666);
-    } else {
-        // Only a file made here is given the mode: one already there is
-        // another's to set.
-        fd = SafeFile::openNoFollow(name, flags | O_CREAT | O_EXCL, *newFileMode);
-        if (fd >= 0 && ::fchmod(fd, *newFileMode) != 0) {
-            *error = fileErrorText(path, errno);
-            ::close(fd);
-            return TextFile::Opened::Failed;
-        }
-        if (fd < 0 && errno == EEXIST)
-            fd = SafeFile::openNoFollow(name, flags);
-    }
-    if (fd < 0) {
-        const int cause = errno;
-        const TextFile::Opened result = openFailed(path, cause, error);
-        if (result == TextFile::Opened::Failed)
-            *error = cannotWriteText(path, cause);
-        return result;
-    }
-    return adoptRegular(fd, path, file, QIODevice::WriteOnly | QIODevice::Append, error);
-}
-
-TextFile::Opened TextFile::appendRegular(const QString &path, const QByteArray &bytes, QString *error,
-                                         std::optional<mode_t> newFileMode)
-{
-    QFile file;
-    const TextFile::Opened opened = openRegularForAppend(path, &file, error, newFileMode);
-    if (opened != TextFile::Opened::Done)
-        return opened;
-    return writeAll(file.handle(), bytes, path, error) ? TextFile::Opened::Done : TextFile::Opened::Failed;
+    const SafeFile::Result written = SafeFile::writeBytes(path, bytes);
+    if (!written && error)
+        *error = written.message;
+    return bool(written);
 }

@@ -8,19 +8,17 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
-#include <QTemporaryFile>
 
-#include <optional>
-#include <sys/types.h>
+#include "SafeFile.h"
 
 namespace TextFile {
 // The ICU name of code page 950 as Windows has it; ICU's "cp950" is another table.
 inline constexpr char AnsiCodec[] = "windows-950";
 
 // What read() accepts unless told otherwise, and what a configuration file
-// may hold: anything larger is not a file the suite wrote.
-inline constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
-inline constexpr qint64 ConfigMaxBytes = 64 * 1024;
+// may hold.
+inline constexpr qint64 DefaultMaxBytes = SafeFile::DefaultMaxBytes;
+inline constexpr qint64 ConfigMaxBytes = SafeFile::ConfigMaxBytes;
 
 // The encodings a file is read in, one a file.
 enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
@@ -134,109 +132,14 @@ QString decode(const QByteArray &bytes, bool *ok = nullptr);
 // way ("\x0A", "\xE2\x80\xA8"), so that a name stays one line, in order.
 QString readableFileName(QByteArrayView name);
 
-// Reads the whole file; false when it is missing, unreadable, not a regular
-// file (a pipe or a device would block or never end) or larger than
-// `maxBytes`.
+// Reads the whole file (SafeFile::readBytes) and decodes it; false when it
+// is missing, unreadable, not a regular file or larger than `maxBytes`.
 bool read(const QString &path, QString *text, qint64 maxBytes = DefaultMaxBytes);
-// Same, the bytes as they are.
-bool readBytes(const QString &path, QByteArray *bytes, qint64 maxBytes = DefaultMaxBytes);
-// True when `path` is a regular file (after links) of at most `maxBytes`.
-bool isReadableFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
 
-// A file written under a temporary name beside `path` and renamed into place
-// by commit(), so a failure leaves the old file intact and a link at `path`
-// is replaced, never followed; a file that was there keeps its permissions,
-// a new one takes `newFileMode` (0644 without). The temporary file has them
-// from the start, so whoever may remove a copy a killed writer left can.
-// Uncommitted, the temporary file is removed.
-class Replacement
-{
-public:
-    explicit Replacement(const QString &path, std::optional<mode_t> newFileMode = std::nullopt);
-    // For a file known by the bytes of its path, which need not be UTF-8;
-    // `path` names it in messages.
-    Replacement(const QByteArray &nativePath, const QString &path, std::optional<mode_t> newFileMode = std::nullopt);
-    bool open(QString *error);
-    bool write(QByteArrayView bytes, QString *error);
-    bool commit(QString *error);
-
-private:
-    QByteArray m_nativePath;
-    QString m_path;
-    QTemporaryFile m_temp;
-    mode_t m_mode = 0644;
-};
-
-// Writes `lines`, each ended by CR LF, in code page 950. Nothing is written
-// when a character cannot be stored in code page 950. The file is written
-// under a temporary name and renamed into place, so a failure leaves the old
-// file intact and a link at `path` is replaced, never followed; a file that
-// was there keeps its permissions.
+// Writes `lines`, each ended by CR LF, in code page 950, replacing the file
+// as SafeFile::writeBytes does. Nothing is written when a character cannot be
+// stored in code page 950.
 bool writeLines(const QString &path, const QStringList &lines, QString *error = nullptr);
-// Same, for bytes already encoded (a Replacement).
-bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-
-// What the suite makes in a folder that other accounts share takes that
-// folder's group and other permissions, whatever the umask, so that any
-// account that may write the folder may carry on after another. Its owner may
-// read and write it (and search a folder); a file is never executable.
-struct SharedModes {
-    mode_t file = 0644;
-    mode_t folder = 0755;
-};
-// From the permissions `folder` has now.
-SharedModes sharedModes(const QString &folder);
-// Makes the folder `path` with `mode`, whatever the umask; `error` names
-// the path and what went wrong.
-bool makeFolder(const QString &path, mode_t mode, QString *error);
-
-// Files in a folder that others may write, whose names decide nothing: a link
-// in a file's place is never followed, and a pipe or a device is never opened
-// (an open may wait, or do something), so nothing there can block the program
-// or be written through. `error` names the path and what went wrong.
-enum class Opened {
-    Done,
-    Missing,
-    Link,       // a symbolic link in the file's place
-    NotRegular, // a folder, a pipe, a device...
-    Failed,
-};
-// What a file of another kind than a regular file is: "資料夾", "具名管道"...
-QString fileKindText(mode_t mode);
-// Opens a regular file to read it.
-Opened openRegular(const QString &path, QFile *file, QString *error);
-// Same, for a file known by the bytes of its path, which need not be UTF-8;
-// `path` names it in `error`.
-Opened openRegular(const QByteArray &nativePath, const QString &path, QFile *file, QString *error);
-// Reads a whole regular file.
-Opened readRegular(const QString &path, QByteArray *bytes, QString *error);
-// Opens a regular file to add to it, creating it when it is missing: with
-// `newFileMode` whatever the umask, or without it, 0666 less the umask.
-Opened openRegularForAppend(const QString &path, QFile *file, QString *error,
-                            std::optional<mode_t> newFileMode = std::nullopt);
-// Adds `bytes` to a regular file, creating it as openRegularForAppend does.
-Opened appendRegular(const QString &path, const QByteArray &bytes, QString *error,
-                     std::optional<mode_t> newFileMode = std::nullopt);
-
-// Writes every byte of `bytes` to the file open as `fd`, unbuffered. On
-// failure `error` names `path` and what the system said ("無法寫入檔案：
-// <path>: No space left on device").
-bool writeAll(int fd, QByteArrayView bytes, const QString &path, QString *error);
-
-// Files the suite writes whole under a name of its own before renaming them
-// into place (writeBytes, an update's copies) are named ".Feldrin-copy." and
-// six letters or digits: hidden, of the suite, so no person or device gives
-// a file that name, and short, so it fits whatever the name of the file it
-// becomes.
-inline constexpr QLatin1String TemporaryCopyPrefix(".Feldrin-copy.");
-// Opens `file` as a new temporary copy in `folder` (ending in "/"), locked
-// while it is open, so that removeTemporaryCopies leaves a copy still being
-// written alone.
-bool openTemporaryCopy(QTemporaryFile *file, const QString &folder);
-// Removes the temporary copies that killed writers left in `folder` (ending
-// in "/"): regular files of that name whose lock is free. Nothing else goes,
-// and no link is followed.
-void removeTemporaryCopies(const QString &folder);
 
 // The code page the files are read and written in (AnsiCodec); tests point
 // it at a missing one.

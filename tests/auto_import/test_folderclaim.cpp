@@ -25,13 +25,17 @@
 #include "ImportFixture.h"
 #include "ImportFolderClaim.h"
 #include "ImportRun.h"
+#include "SafeFile.h"
 #include "TextFile.h"
 
 namespace {
 // A child of the claim tests: claims the folder and holds it until killed.
 int runClaimHolderChild(const QString &folder)
 {
-    ImportFolderClaim claim(folder);
+    SafeFile::Folder opened;
+    if (!SafeFile::Folder::open(folder, &opened))
+        return 1;
+    ImportFolderClaim claim(opened);
     if (claim.claim() != ImportFolderClaim::Outcome::Claimed)
         return 1;
     QTextStream(stdout) << "claimed" << Qt::endl;

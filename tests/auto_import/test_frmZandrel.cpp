@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(m_form->lstLOG->item(1)->toolTip(), finished);
         QCOMPARE(m_form->lstLOG->currentRow(), 1);
         QByteArray log;
-        QVERIFY(TextFile::readBytes(folder() + QStringLiteral("log/20240315.txt"), &log));
+        QVERIFY(SafeFile::readBytes(folder() + QStringLiteral("log/20240315.txt"), &log));
         QCOMPARE(log, TextFile::encodeAnsi(finished) + "\r\n");
         QVERIFY(items(m_form->File1).isEmpty());
         QCOMPARE(importedRows(), 1);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -31,10 +32,12 @@
 #include "Database.h"
 #include "FifoWatch.h"
 #include "ImportFixture.h"
+#include "ImportFolderClaim.h"
 #include "ImportProgress.h"
 #include "ImportRun.h"
 #include "ImportSchedule.h"
 #include "LineChain.h"
+#include "SafeFile.h"
 #include "TestSupport.h"
 #include "TextFile.h"
 
@@ -900,6 +903,16 @@ private slots:
                  QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 已匯入至第1行後內容遭變更，未再匯入)"});
         QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
         QVERIFY(exists(QStringLiteral("a.txt")));
+
+        // Its mark went with the change: the version in place is imported
+        // next as a file delivered again.
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+        QCOMPARE(clockIns(),
+                 (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0", "1130315002 1130315 08:25:00 E001 二刷 0",
+                              "1130315003 1130315 09:20:00 E001 三刷 0"}));
+        QVERIFY(!exists(QStringLiteral("a.txt")));
     }
 
     // A time clock still writing the file: the line it adds during the run
@@ -911,14 +924,12 @@ private slots:
         QCOMPARE(run(QString(), "1",
                      [&] {
                          if (!appended && !clockIns().isEmpty()) {
-                             QString error;
-                             appended =
-                                 TextFile::appendRegular(
-                                     folder() + QStringLiteral("a.txt"),
-                                     TextFile::encodeAnsi(QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out"))
-                                         + "\r\n",
-                                     &error)
-                                 == TextFile::Opened::Done;
+                             QFile file(folder() + QStringLiteral("a.txt"));
+                             appended = file.open(QIODevice::Append)
+                                        && file.write(TextFile::encodeAnsi(
+                                                          QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out"))
+                                                      + "\r\n")
+                                               > 0;
                          }
                          return true;
                      }),
@@ -1023,6 +1034,111 @@ private slots:
         QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), laterImports ? 1 : 0);
     }
 
+    // A file renamed over, rewritten or added to while a run imports it,
+    // before its copy into ok/ or between that copy and the removal of its
+    // name: the name goes only while it gives the file imported, unchanged to
+    // its last byte. A change is listed and drops the file's mark, so that the
+    // next run takes the version then in place as delivered again (each punch
+    // stored once); lines added at its end are no change, and the next run
+    // imports them after those marked done.
+    void fileChangedUnderTheRunIsNotLost_data()
+    {
+        QTest::addColumn<QString>("when"); // "line": after its first line; "copy": before the copy; "removal"
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<bool>("copied"); // the first version in ok/ after the first run
+        QTest::addColumn<QStringList>("later");
+
+        const QString in = QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In");
+        const QString other = QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In");
+        const QString out = QStringLiteral("20240315,17:20:00,1,E001,王小明,Check-Out");
+        const QString sameSize = QStringLiteral("20240315,08:21:00,1,E001,王小明,Check-In");
+        const QString done = QStringLiteral("[2024-03-16 02.00.01.250] a.txt-匯入完畢");
+        const auto stored = [](int lines) {
+            return QStringLiteral("[2024-03-16 02.00.01.250] a.txt 未匯入 %1 行：已匯入過 %1 行").arg(lines);
+        };
+        QTest::newRow("renamed over during the import, another size")
+            << "line"
+            << "rename" << QStringList{in, other, out} << true << QStringList{stored(2), done};
+        QTest::newRow("rewritten in place before the copy, another size")
+            << "copy"
+            << "rewrite" << QStringList{out} << false << QStringList{done};
+        QTest::newRow("renamed over between the copy and the removal")
+            << "removal"
+            << "rename" << QStringList{in, other, out} << true << QStringList{stored(2), done};
+        QTest::newRow("rewritten in place between the copy and the removal, same size")
+            << "removal"
+            << "rewrite" << QStringList{sameSize, other} << true << QStringList{stored(1), done};
+        QTest::newRow("added to between the copy and the removal")
+            << "removal"
+            << "append" << QStringList{in, other, out} << true << QStringList{done};
+    }
+
+    void fileChangedUnderTheRunIsNotLost()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, change);
+        QFETCH(QStringList, second);
+        QFETCH(bool, copied);
+        QFETCH(QStringList, later);
+        const QStringList first{QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                                QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")};
+        writeFile(QStringLiteral("a.txt"), first);
+        const QString path = folder() + QStringLiteral("a.txt");
+        bool changed = false;
+        const auto makeChange = [&] {
+            if (change == QLatin1String("rename")) {
+                changed = TextFile::writeLines(folder() + QStringLiteral("a.new"), second)
+                          && ::rename(QFile::encodeName(folder() + QStringLiteral("a.new")).constData(),
+                                      QFile::encodeName(path).constData())
+                                 == 0;
+            } else {
+                QFile file(path);
+                const QStringList added = change == QLatin1String("append") ? second.mid(first.size()) : second;
+                const QByteArray bytes =
+                    TextFile::encodeAnsi(added.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+                changed = file.open(change == QLatin1String("append") ? QIODevice::Append : QIODevice::WriteOnly)
+                          && file.write(bytes) == bytes.size();
+            }
+        };
+        ImportRun importRun(contextFor(m_db->connectionString(), folder(), QString(), QStringLiteral("1")));
+        importRun.onEntry = [&](ImportRun::EntryKind, const QString &text) { m_entries << text; };
+        int calls = 0;
+        importRun.betweenLines = [&] {
+            ++calls;
+            if ((when == QLatin1String("line") && calls == 2) || (when == QLatin1String("copy") && calls == 3))
+                makeChange();
+            return true;
+        };
+        importRun.beforeRemoval = [&](const QByteArray &) {
+            if (when == QLatin1String("removal"))
+                makeChange();
+        };
+        importRun.batchLines = 1;
+        QCOMPARE(importRun.run(), ImportRun::Result::Finished);
+        QVERIFY(changed);
+        QCOMPARE(m_entries,
+                 change == QLatin1String("append")
+                     ? QStringList()
+                     : QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt 匯入中內容遭變更，未再匯入)"});
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(first));
+        QString text;
+        QVERIFY(TextFile::read(path, &text));
+        QCOMPARE(text, second.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(exists(QStringLiteral("ok/a.txt")), copied);
+        QCOMPARE(exists(QStringLiteral("log/a.txt.progress")), change == QLatin1String("append"));
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), 0);
+
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, later);
+        QCOMPARE(allRows(*m_db), rowsOfOneImport(first + second));
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+        QVERIFY(TextFile::read(folder() + QStringLiteral("ok/a.txt"), &text));
+        QCOMPARE(text, second.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(loggedFinishes(QStringLiteral("a.txt")), 1);
+    }
+
     // A finished file is logged once, whichever step of finishing it a run
     // was killed at: the state that kill leaves is put down, and the next
     // run finishes the file and logs it unless its line went in.
@@ -1124,6 +1240,8 @@ private slots:
         QTest::addColumn<QByteArray>("named"); // its first entry's name, percent-encoded
         QTest::newRow("a path out of the folder") << QByteArray("..%2F..%2Felsewhere%2Fother.txt");
         QTest::newRow("a path out of the folder, one step") << QByteArray("..%2Felsewhere.txt");
+        // Not UTF-8, so its mark's name is the hash its own name gives.
+        QTest::newRow("a path out of the folder, not UTF-8") << QByteArray("..%2Felsewhere%2F%FF.txt");
         QTest::newRow("a folder that does not exist") << QByteArray("nowhere%2Fx.txt");
         QTest::newRow("an absolute path") << QByteArray("%2Fx.txt");
         QTest::newRow("the parent folder") << QByteArray("..");
@@ -1250,15 +1368,14 @@ private slots:
         QVERIFY(!exists(QStringLiteral("ok/a.txt")));
     }
 
-    // A link in place of a subfolder of the run, or of a file's progress
-    // mark: nothing is read or written through it.
+    // A link in place of a subfolder of the run, or of the day's log:
+    // nothing is read or written through it.
     void linkInTheRunsPlaceIsNotFollowed_data()
     {
         QTest::addColumn<QString>("link");
         QTest::newRow("ok") << "ok";
         QTest::newRow("error") << "error";
         QTest::newRow("log") << "log";
-        QTest::newRow("the progress mark") << "log/a.txt.progress";
         QTest::newRow("the day's log") << "log/20240316.txt";
     }
 
@@ -1287,6 +1404,54 @@ private slots:
             QCOMPARE(QFileInfo(target).size(), 3);
     }
 
+    // In a folder every account may write, another may swap ok/ or log/
+    // for a link once the run has looked at them (when its first progress
+    // mark appears): what the run does after that still lands in the folder
+    // it opened, never through the link.
+    void subFolderSwappedForALinkDuringTheRun_data()
+    {
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("ok") << "ok";
+        QTest::newRow("log") << "log";
+    }
+
+    void subFolderSwappedForALinkDuringTheRun()
+    {
+        QFETCH(QString, sub);
+        writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In"),
+                                            QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
+        const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere/");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(TextFile::writeLines(elsewhere + QStringLiteral("a.txt"), {QStringLiteral("private")}));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere + QStringLiteral("a.txt")).constData(), 0600) == 0);
+        bool swapped = false;
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (!swapped && exists(QStringLiteral("log/a.txt.progress")))
+                             swapped = QFile::rename(folder() + sub, folder() + sub + QStringLiteral(".real"))
+                                       && QFile::link(elsewhere, folder() + sub);
+                         return true;
+                     }),
+                 ImportRun::Result::Finished);
+        QVERIFY(swapped);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+        QCOMPARE(clockIns().size(), 2);
+        QCOMPARE(namesIn(elsewhere), QList<QByteArray>{"a.txt"});
+        QCOMPARE(permissionsOf(elsewhere + QStringLiteral("a.txt")), 0600);
+        QString kept;
+        QVERIFY(TextFile::read(elsewhere + QStringLiteral("a.txt"), &kept));
+        QCOMPARE(kept, QStringLiteral("private\r\n"));
+        const QString ok = folder() + (sub == QLatin1String("ok") ? QStringLiteral("ok.real/") : QStringLiteral("ok/"));
+        const QString log =
+            folder() + (sub == QLatin1String("log") ? QStringLiteral("log.real/") : QStringLiteral("log/"));
+        QCOMPARE(namesIn(ok), QList<QByteArray>{"a.txt"});
+        QCOMPARE(namesIn(log), QList<QByteArray>{"20240316.txt"});
+        QString logged;
+        QVERIFY(TextFile::read(log + QStringLiteral("20240316.txt"), &logged));
+        QCOMPARE(logged, QStringLiteral("[2024-03-16 02.00.01.250] a.txt-匯入完畢\r\n"));
+        QVERIFY(!exists(QStringLiteral("a.txt")));
+    }
+
     // A named pipe in place of a file the run reads or adds to: the run
     // says so and ends, without opening it (an open would wait for the
     // pipe's other end).
@@ -1295,7 +1460,6 @@ private slots:
         QTest::addColumn<QString>("pipe");
         QTest::addColumn<int>("opener");
         QTest::newRow("the day's log") << "log/20240316.txt" << int(FifoWatch::Writers);
-        QTest::newRow("the progress mark") << "log/a.txt.progress" << int(FifoWatch::Readers);
     }
 
     void pipeInTheRunsPlaceBlocksNothing()
@@ -1313,6 +1477,66 @@ private slots:
                                         + " 是具名管道，不是一般檔案)"});
         QVERIFY(clockIns().isEmpty());
         QVERIFY(exists(QStringLiteral("a.txt")));
+    }
+
+    // Anyone who may write log/ may put something at a file's progress mark:
+    // that file waits, listed with what stands there, which is neither
+    // opened nor followed; the files after it are imported, and the file is
+    // once the entry is gone.
+    void entryAtAMarksPlaceLeavesItsFileAlone_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder"
+                                  << "資料夾";
+        QTest::newRow("a dangling link") << "dangling"
+                                         << "符號連結";
+        QTest::newRow("a link to a file") << "link"
+                                          << "符號連結";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "具名管道";
+    }
+
+    void entryAtAMarksPlaceLeavesItsFileAlone()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, kind);
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:45:10,1,E003,林志強,Check-In")});
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        const QString mark = folder() + QStringLiteral("log/a.txt.progress");
+        const QString target = m_dir->path() + QStringLiteral("/elsewhere");
+        std::unique_ptr<FifoWatch> watch;
+        if (entry == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(mark));
+        else if (entry == QLatin1String("pipe"))
+            watch = std::make_unique<FifoWatch>(mark, FifoWatch::Readers);
+        else
+            QVERIFY(QFile::link(target, mark));
+        if (watch)
+            QVERIFY(watch->isMade());
+        if (entry == QLatin1String("link"))
+            QVERIFY(TextFile::writeLines(target, {QStringLiteral("x")}));
+
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries,
+                 (QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt：" + mark + " 是" + kind + "，未匯入)",
+                              "[2024-03-16 02.00.01.250] b.txt-匯入完畢"}));
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:45:10 E003 首刷 0"});
+        QVERIFY(exists(QStringLiteral("a.txt")));
+        if (watch)
+            QCOMPARE(watch->opened(), 0);
+        if (entry == QLatin1String("link"))
+            QCOMPARE(QFileInfo(target).size(), 3);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+
+        watch.reset();
+        QVERIFY(std::filesystem::remove_all(QFile::encodeName(mark).toStdString()) > 0);
+        m_entries.clear();
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
+        QCOMPARE(clockIns().size(), 2);
     }
 
     // What a run killed while it copied a finished file left in ok/ under
@@ -1550,7 +1774,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, problem);
-        QVERIFY(TextFile::writeBytes(folder() + QStringLiteral("a.txt"), bytes));
+        QVERIFY(SafeFile::writeBytes(folder() + QStringLiteral("a.txt"), bytes));
         QCOMPARE(run(), ImportRun::Result::Finished);
         QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] 匯入發生錯誤 (a.txt " + problem + ")"});
         QVERIFY(clockIns().isEmpty());
@@ -1574,7 +1798,7 @@ private slots:
         QStringEncoder encoder(QStringConverter::Encoding(encoding),
                                bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
         const QByteArray bytes = encoder.encode(QStringLiteral("20240315,08:45:10,1,E001,王小明,Check-In\r\n"));
-        QVERIFY(TextFile::writeBytes(folder() + QStringLiteral("a.txt"), bytes));
+        QVERIFY(SafeFile::writeBytes(folder() + QStringLiteral("a.txt"), bytes));
         QCOMPARE(run(), ImportRun::Result::Finished);
         QCOMPARE(m_entries, QStringList{"[2024-03-16 02.00.01.250] a.txt-匯入完畢"});
         QCOMPARE(latenessRows(), QStringList{"1130315001 E001 王小明 1130315 1130405 15"});
@@ -1629,45 +1853,162 @@ private slots:
             QCOMPARE(permissionsOf(folder() + made), fileMode);
     }
 
+    // What a run makes takes the folder's group, also where the folder does
+    // not pass it on by itself (no setgid bit), whichever account runs it.
+    void whatARunMakesTakesTheFoldersGroup()
+    {
+        gid_t group = 65534;
+        if (::geteuid() != 0) {
+            QList<gid_t> groups(::getgroups(0, nullptr));
+            groups.resize(::getgroups(int(groups.size()), groups.data()));
+            groups.removeAll(::getegid());
+            if (groups.isEmpty())
+                QSKIP("the test's account has no group but its own");
+            group = groups.first();
+        }
+        const QByteArray native = QFile::encodeName(folder());
+        QVERIFY(::chown(native.constData(), uid_t(-1), group) == 0 && ::chmod(native.constData(), 0775) == 0);
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
+                                            QStringLiteral("20240315,08:26:00,1,E003,林志強,Check-In")});
+        const auto groupOf = [](const QString &path) {
+            struct stat info;
+            return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+        };
+        gid_t claimGroup = gid_t(-1);
+        const QDir log(folder() + LogFolderName);
+        // Stopped within b.txt, once a.txt is in ok/, so that b.txt's
+        // progress mark stays.
+        QCOMPARE(run(QString(), "1",
+                     [&] {
+                         if (claimGroup == gid_t(-1))
+                             claimGroup = groupOf(folder() + ClaimFileName);
+                         return !exists(QStringLiteral("ok/a.txt")) || log.entryList({"*.progress"}).isEmpty();
+                     }),
+                 ImportRun::Result::Stopped);
+        QCOMPARE(claimGroup, group);
+        for (const QString &made :
+             {QStringLiteral("ok"), QStringLiteral("error"), QStringLiteral("log"), QStringLiteral("log/20240316.txt"),
+              QStringLiteral("ok/a.txt"), QStringLiteral("log/b.txt.progress")})
+            QVERIFY2(groupOf(folder() + made) == group, qPrintable(made));
+    }
+
+    // What this account made short of the folder's permissions (before the
+    // run gave them, or by an older run) gets them at the next run.
+    void ownFoldersAndMarksShortOfTheModesGetThem()
+    {
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 0777) == 0);
+        const UmaskFor umask{022};
+        for (const QString &sub : {QStringLiteral("ok"), QStringLiteral("error"), QStringLiteral("log")})
+            QVERIFY(QDir(folder()).mkdir(sub) && ::chmod(QFile::encodeName(folder() + sub).constData(), 0700) == 0);
+        for (const QString &file : {QStringLiteral("log/20240316.txt"), QStringLiteral("log/b.txt.progress")}) {
+            QFile made(folder() + file);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QVERIFY(::chmod(QFile::encodeName(folder() + file).constData(), 0600) == 0);
+        }
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In"),
+                                            QStringLiteral("20240315,08:26:00,1,E003,林志強,Check-In")});
+        int calls = 0;
+        QCOMPARE(run(QString(), "1", [&] { return ++calls < 2; }), ImportRun::Result::Stopped);
+        for (const QString &sub : {QStringLiteral("ok"), QStringLiteral("error"), QStringLiteral("log")})
+            QCOMPARE(permissionsOf(folder() + sub), 0777);
+        QCOMPARE(permissionsOf(folder() + QStringLiteral("log/20240316.txt")), 0666);
+        QCOMPARE(permissionsOf(folder() + QStringLiteral("log/b.txt.progress")), 0666);
+    }
+
+    // In a folder every account may write with the sticky bit (1777), only a
+    // file's owner may remove it: a claim that another account's killed run
+    // left is taken over where it stands, and the run imports.
+    void claimOfAnotherAccountInAStickyFolderIsTakenOver()
+    {
+        Clock::reset();
+        const UmaskFor umask{022};
+        if (!shareWithNobody())
+            QSKIP("the test may not run a process as nobody, or nobody may not reach the folder or the database");
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 01777) == 0);
+        // This account's importer, killed: a number no process has.
+        QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
+        QVERIFY(limit.open(QIODevice::ReadOnly));
+        const QByteArray dead = limit.readAll().trimmed();
+        QFile claim(folder() + ClaimFileName);
+        QVERIFY(claim.open(QIODevice::WriteOnly));
+        QVERIFY(claim.write(dead + "\nZandrel\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+                            + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n')
+                > 0);
+        claim.close();
+        QVERIFY(::chmod(QFile::encodeName(claim.fileName()).constData(), 0666) == 0);
+        // Delivered by the account that imports it, which may then remove it.
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        QVERIFY(::chown(QFile::encodeName(folder() + QStringLiteral("a.txt")).constData(), 65534, 65534) == 0);
+
+        const QString said = importAsNobody();
+        QVERIFY2(said.contains(QStringLiteral("] a.txt-匯入完畢")), qPrintable(said));
+        QCOMPARE(clockIns(), QStringList{"1130315001 1130315 08:20:00 E001 首刷 0"});
+        // Left naming no one, its lock free: the next run takes it at once.
+        QCOMPARE(QFileInfo(claim.fileName()).size(), 0);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
+        QCOMPARE(run(), ImportRun::Result::Finished);
+        QCOMPARE(clockIns().size(), 2);
+    }
+
+    // The folder, its parent and the database shared with every account, for
+    // a run as nobody; false when this test may not run one.
+    bool shareWithNobody()
+    {
+        if (::geteuid() != 0)
+            return false;
+        for (const QString &shared : {m_dir->path(), folder(), m_db->folder()})
+            if (::chmod(QFile::encodeName(shared).constData(), 0777) != 0)
+                return false;
+        // The database with its write-ahead log.
+        const QDir database(m_db->folder());
+        for (const QString &name : database.entryList(QDir::Files))
+            if (::chmod(QFile::encodeName(database.filePath(name)).constData(), 0666) != 0)
+                return false;
+        QProcess probe;
+        asNobody(probe);
+        probe.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--access-child"), folder(), m_db->file()});
+        return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
+    static void asNobody(QProcess &child)
+    {
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(126);
+        });
+    }
+
+    // One import of the folder as nobody: what it printed, once it ended well.
+    QString importAsNobody()
+    {
+        QProcess child;
+        asNobody(child);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--importer-child"), m_db->connectionString(), folder(), QStringLiteral("0")});
+        if (!child.waitForFinished(60000))
+            return QStringLiteral("the child did not end");
+        const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? said
+                                                                                   : QStringLiteral("failed: ") + said;
+    }
+
     // One account's run does not lock another out: after a run as this
     // account with umask 022, a run as another account (nobody) on the
     // folder and the database that both share imports its file.
     void anotherAccountImportsAfterThisOne()
     {
-        if (::geteuid() != 0)
-            QSKIP("the test may not run a process as another account");
         // Both runs write the day's log of the real date.
         Clock::reset();
         const UmaskFor umask{022};
-        for (const QString &shared : {m_dir->path(), folder(), m_db->folder()})
-            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
-        // The database with its write-ahead log.
-        const QDir database(m_db->folder());
-        for (const QString &name : database.entryList(QDir::Files))
-            QVERIFY(::chmod(QFile::encodeName(database.filePath(name)).constData(), 0666) == 0);
-        const auto asNobody = [](QProcess &child) {
-            child.setChildProcessModifier([] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(126);
-            });
-        };
-        QProcess probe;
-        asNobody(probe);
-        probe.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--access-child"), folder(), m_db->file()});
-        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            QSKIP("nobody may not run this test's program, or reach the folder or the database");
+        if (!shareWithNobody())
+            QSKIP("the test may not run a process as nobody, or nobody may not reach the folder or the database");
 
         writeFile(QStringLiteral("a.txt"), kFinished);
         QCOMPARE(run(), ImportRun::Result::Finished);
         writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
-        QProcess child;
-        asNobody(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--importer-child"), m_db->connectionString(), folder(), QStringLiteral("0")});
-        QVERIFY(child.waitForFinished(60000));
-        const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+        const QString said = importAsNobody();
         QVERIFY2(said.contains(QStringLiteral("] b.txt-匯入完畢")), qPrintable(said));
         QCOMPARE(clockIns(),
                  (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0", "1130315002 1130315 08:25:00 E002 首刷 0"}));

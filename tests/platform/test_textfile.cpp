@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "SafeFile.h"
 #include "Screen.h"
 #include "TextFile.h"
 
@@ -84,7 +85,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         const QString path = m_dir.filePath(QStringLiteral("r.txt"));
-        QVERIFY(TextFile::writeBytes(path, bytes));
+        QVERIFY(SafeFile::writeBytes(path, bytes));
         QString read;
         QVERIFY(TextFile::read(path, &read));
         QCOMPARE(read, text);
@@ -189,7 +190,7 @@ private slots:
             start = i + 1;
         }
         const QString path = m_dir.filePath(QStringLiteral("pieces.txt"));
-        QVERIFY(TextFile::writeBytes(path, bytes));
+        QVERIFY(SafeFile::writeBytes(path, bytes));
         TextFile::EncodingGuess whole;
         whole.add(bytes);
         for (const qsizetype piece : {1, 2, 3, 5, 4096}) {
@@ -231,7 +232,7 @@ private slots:
         using Step = TextFile::LineReader::Step;
         const QByteArray bytes = "A\r\n" + QByteArray(101, 'x') + "\r\nB\r\n" + QByteArray(100, 'y') + "\r\nC\r\nadded";
         const QString path = m_dir.filePath(QStringLiteral("steps.txt"));
-        QVERIFY(TextFile::writeBytes(path, bytes));
+        QVERIFY(SafeFile::writeBytes(path, bytes));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         TextFile::LineReader reader(file, TextFile::Encoding::Ansi, bytes.size() - 5, 100, piece);
@@ -300,29 +301,6 @@ private slots:
                  QStringList{name});
     }
 
-    // A log is only added to: a link in its place is not followed, a pipe
-    // there is neither waited on nor written.
-    void appendWritesOnlyARegularFile()
-    {
-        const QString log = m_dir.filePath(QStringLiteral("log.txt"));
-        QString error;
-        QVERIFY(TextFile::appendRegular(log, "\xA4\xA4\r\n", &error) == TextFile::Opened::Done);
-        QVERIFY(TextFile::appendRegular(log, "\xA4\xE5\r\n", &error) == TextFile::Opened::Done);
-        QCOMPARE(bytesOf(log), QByteArray("\xA4\xA4\r\n\xA4\xE5\r\n"));
-
-        const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
-        QVERIFY(TextFile::writeBytes(outside, "kept"));
-        const QString link = m_dir.filePath(QStringLiteral("linked.txt"));
-        QVERIFY(QFile::link(outside, link));
-        QVERIFY(TextFile::appendRegular(link, "x\r\n", &error) != TextFile::Opened::Done);
-        QVERIFY2(error.contains(link), qPrintable(error));
-        QCOMPARE(bytesOf(outside), QByteArray("kept"));
-
-        const QString pipe = m_dir.filePath(QStringLiteral("pipe.txt"));
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        QVERIFY(TextFile::appendRegular(pipe, "x\r\n", &error) != TextFile::Opened::Done);
-    }
-
     void failedRewriteKeepsTheOldFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("ro/k.txt"));
@@ -360,69 +338,21 @@ private slots:
         else if (kind == QLatin1String("folder"))
             QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("odd-folder")));
         else
-            QVERIFY(TextFile::writeBytes(path, QByteArray(TextFile::ConfigMaxBytes + 1, 'A')));
+            QVERIFY(SafeFile::writeBytes(path, QByteArray(TextFile::ConfigMaxBytes + 1, 'A')));
         QString text = QStringLiteral("unchanged");
         QVERIFY(!TextFile::read(path, &text, TextFile::ConfigMaxBytes));
         QCOMPARE(text, QStringLiteral("unchanged"));
-        QVERIFY(!TextFile::isReadableFile(path, TextFile::ConfigMaxBytes));
+        QVERIFY(!SafeFile::isReadableFile(path, TextFile::ConfigMaxBytes));
     }
 
     void fileOfExactlyTheLimitIsRead()
     {
         const QString path = m_dir.filePath(QStringLiteral("limit.txt"));
-        QVERIFY(TextFile::writeBytes(path, QByteArray(TextFile::ConfigMaxBytes, 'A')));
+        QVERIFY(SafeFile::writeBytes(path, QByteArray(TextFile::ConfigMaxBytes, 'A')));
         QString text;
         QVERIFY(TextFile::read(path, &text, TextFile::ConfigMaxBytes));
         QCOMPARE(text.size(), TextFile::ConfigMaxBytes);
-        QVERIFY(TextFile::isReadableFile(path, TextFile::ConfigMaxBytes));
-    }
-
-    // A file rewritten keeps its permissions; a new one takes those it is
-    // given, whatever the umask, and its temporary copy has them from the
-    // start, so that a copy a killed writer leaves is removable by whoever
-    // may remove the file.
-    void rewriteKeepsThePermissions_data()
-    {
-        QTest::addColumn<int>("mode");        // -1: no file before
-        QTest::addColumn<int>("newFileMode"); // -1: none given
-        QTest::addColumn<int>("expected");
-        QTest::newRow("private") << 0600 << -1 << 0600;
-        QTest::newRow("group readable") << 0640 << -1 << 0640;
-        QTest::newRow("group writable") << 0664 << -1 << 0664;
-        QTest::newRow("private, a new file's mode given") << 0600 << 0666 << 0600;
-        QTest::newRow("new file") << -1 << -1 << 0644;
-        QTest::newRow("new file, its mode given") << -1 << 0666 << 0666;
-    }
-    void rewriteKeepsThePermissions()
-    {
-        QFETCH(int, mode);
-        QFETCH(int, newFileMode);
-        QFETCH(int, expected);
-        const QString path = m_dir.filePath(QStringLiteral("mode-%1-%2.txt").arg(mode).arg(newFileMode));
-        if (mode >= 0) {
-            QVERIFY(TextFile::writeLines(path, {QStringLiteral("old")}));
-            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
-        }
-        const auto modeOf = [](const QString &file) {
-            struct stat info;
-            return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-        };
-        const mode_t mask = ::umask(022);
-        TextFile::Replacement file(path, newFileMode >= 0 ? std::optional<mode_t>(newFileMode) : std::nullopt);
-        QString error;
-        QVERIFY2(file.open(&error) && file.write("new\r\n", &error), qPrintable(error));
-        ::umask(mask);
-        // The copy may have no name yet: it is found among the open files.
-        QStringList copies;
-        const QDir open(QStringLiteral("/proc/self/fd"));
-        for (const QString &fd : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            if (QFile::symLinkTarget(open.filePath(fd)).startsWith(m_dir.path() + QLatin1Char('/')))
-                copies << open.filePath(fd);
-        QCOMPARE(copies.size(), 1);
-        QCOMPARE(modeOf(copies.first()), expected);
-        QVERIFY2(file.commit(&error), qPrintable(error));
-        QCOMPARE(modeOf(path), expected);
-        QCOMPARE(bytesOf(path), QByteArray("new\r\n"));
+        QVERIFY(SafeFile::isReadableFile(path, TextFile::ConfigMaxBytes));
     }
 
     // A "?" in place of a character would be read back as another value.
@@ -451,7 +381,7 @@ private slots:
     void missingCodePageIsAnError()
     {
         const QString path = m_dir.filePath(QStringLiteral("codec.txt"));
-        QVERIFY(TextFile::writeBytes(path, QByteArray("\xA4\xA4\xA4\xE5\r\n")));
+        QVERIFY(SafeFile::writeBytes(path, QByteArray("\xA4\xA4\xA4\xE5\r\n")));
         const char *codec = TextFile::ansiCodecName();
         TextFile::setAnsiCodecName("no-such-code-page");
         QString error;
@@ -461,7 +391,7 @@ private slots:
         bool encoded = true;
         TextFile::encodeAnsi(QStringLiteral("A"), &encoded);
         const QString utf8 = m_dir.filePath(QStringLiteral("utf8.txt"));
-        QVERIFY(TextFile::writeBytes(utf8, QByteArray("\xE4\xB8\xAD")));
+        QVERIFY(SafeFile::writeBytes(utf8, QByteArray("\xE4\xB8\xAD")));
         QString utf8Text;
         const bool readUtf8 = TextFile::read(utf8, &utf8Text);
         TextFile::setAnsiCodecName(codec);
