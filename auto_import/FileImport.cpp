@@ -489,7 +489,11 @@ FileImport::Result FileImport::removeFile()
     case SafeFile::Result::Moved:
         return changedWhileRead();
     default:
-        return fail(removed.message);
+        // A name this account may not remove (another's file in a sticky
+        // folder) stops no run: every line is in and the copy in ok/, the
+        // end mark keeps later runs from storing a line again, and the
+        // files after it still run.
+        return left(fileProblem(m_fileName, removed.message + QStringLiteral("，檔案留在原處")));
     }
     m_input.close();
     return Result::Done;

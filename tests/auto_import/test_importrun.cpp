@@ -1951,6 +1951,38 @@ private slots:
         QCOMPARE(clockIns().size(), 2);
     }
 
+    // In a sticky folder the importing account may not remove a file another
+    // account delivered: its lines go in and its copy into ok/, it stays
+    // listed with the reason, every later run lists it again without storing
+    // a punch twice, and the files after it are imported all the same.
+    void fileAnotherAccountOwnsInAStickyFolderStopsNothing()
+    {
+        Clock::reset();
+        const UmaskFor umask{022};
+        if (!shareWithNobody())
+            QSKIP("the test may not run a process as nobody, or nobody may not reach the folder or the database");
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 01777) == 0);
+        // Delivered by this account (root), readable by every account.
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
+        for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")})
+            QVERIFY(::chmod(QFile::encodeName(folder() + name).constData(), 0644) == 0);
+
+        for (int run = 1; run <= 2; ++run) {
+            const QString said = importAsNobody();
+            QVERIFY2(!said.startsWith(QStringLiteral("failed: ")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("a.txt："))
+                         && said.contains(QStringLiteral("Operation not permitted")),
+                     qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("] a.txt-匯入完畢")), qPrintable(said));
+            QCOMPARE(clockIns(), (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0",
+                                              "1130315002 1130315 08:25:00 E002 首刷 0"}));
+            QVERIFY(exists(QStringLiteral("a.txt")));
+            QVERIFY(exists(QStringLiteral("ok/a.txt")));
+            QVERIFY(exists(QStringLiteral("ok/b.txt")));
+        }
+    }
+
     // The folder, its parent and the database shared with every account, for
     // a run as nobody; false when this test may not run one.
     bool shareWithNobody()
