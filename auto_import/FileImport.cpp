@@ -81,7 +81,8 @@ FileImport::Result FileImport::read()
     case SafeFile::Result::Link:
         return left(linkedEntry(m_fileName, QStringLiteral("未匯入")));
     default:
-        return fail(opened.message);
+        // One this account may not read (another's, private) waits alone.
+        return left(opened.message + QStringLiteral("，未匯入"));
     }
     TextFile::EncodingGuess guess;
     PieceDigests digests;
@@ -135,7 +136,9 @@ FileImport::Result FileImport::resume()
     case SafeFile::Result::NotRegular:
         return markInTheWay(read);
     default:
-        return fail(read.message);
+        // Another account's mark this one may not read, or a file too large
+        // to be a mark: the file waits, the others run.
+        return left(fileProblem(m_fileName, read.message + QStringLiteral("，未匯入")));
     }
     const std::optional<ProgressMark> mark = lastProgressMark(progress);
     return mark ? resumeAfter(*mark) : Result::Done;
@@ -197,6 +200,10 @@ FileImport::Result FileImport::importLines()
     case SafeFile::Result::Link:
     case SafeFile::Result::NotRegular:
         return markInTheWay(opened);
+    case SafeFile::Result::Denied:
+        // Another account's mark, left short of the shared permissions by a
+        // run killed as it made it: only its owner's next run can go on.
+        return left(fileProblem(m_fileName, opened.message + QStringLiteral("，未匯入")));
     default:
         return fail(folderFileProblem(opened, m_progressPath));
     }
@@ -463,7 +470,12 @@ FileImport::Result FileImport::copyToOk()
         return written ? Result::Failed : fail(written.message);
     }
     written = copy.commit();
-    return written ? Result::Done : fail(written.message);
+    if (!written)
+        // Something in the copy's place in ok/ (a folder, another account's
+        // file): every line is in and the end marked, so later runs store
+        // nothing again, and the files after it still run.
+        return left(fileProblem(m_fileName, written.message + QStringLiteral("，檔案留在原處")));
+    return Result::Done;
 }
 
 // The name goes only while it gives the file imported, unchanged to its last

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -189,8 +190,15 @@ QByteArray progressFileHead(const QByteArray &fileName, qsizetype nameMax)
     return NameEntry + fileName.toPercentEncoding() + '\n';
 }
 
-ProgressSubject progressSubject(const QString &progressName, const QByteArray &contents, qsizetype nameMax)
+ProgressSubject progressSubject(const QByteArray &storedName, const QByteArray &contents, qsizetype nameMax)
 {
+    // The import names every mark in UTF-8 (a file whose name is not gets
+    // the hashed name), so a name that is not is none of its marks; read
+    // loosely, it could pass for one.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString progressName = utf8.decode(storedName);
+    if (utf8.hasError())
+        return {.kind = ProgressSubject::Foreign, .fileName = QByteArray()};
     if (!progressName.endsWith(ProgressSuffix))
         return {};
     QByteArray fileName = progressName.chopped(ProgressSuffix.size()).toUtf8();

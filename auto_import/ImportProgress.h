@@ -84,5 +84,7 @@ struct ProgressSubject {
     Kind kind = None;
     QByteArray fileName;
 };
-// The subject of the progress file `progressName` holding `contents`.
-ProgressSubject progressSubject(const QString &progressName, const QByteArray &contents, qsizetype nameMax = NAME_MAX);
+// The subject of the progress file named `progressName` (as the file system
+// holds it) holding `contents`.
+ProgressSubject progressSubject(const QByteArray &progressName, const QByteArray &contents,
+                                qsizetype nameMax = NAME_MAX);

@@ -291,7 +291,7 @@ void ImportRun::logOrphanedFinishes()
         QByteArray progress;
         if (!m_log.readRegular(progressName, &progress))
             continue;
-        const ProgressSubject subject = progressSubject(QString::fromUtf8(progressName), progress, m_nameMax);
+        const ProgressSubject subject = progressSubject(progressName, progress, m_nameMax);
         if (subject.kind == ProgressSubject::Foreign) {
             // Left where it is: the import removes only what it wrote.
             entry(EntryKind::Error,

@@ -46,6 +46,8 @@ SafeFile::Result openFailed(const QString &path, int cause)
     const QString message = fileErrorText(path, cause);
     if (cause == ELOOP)
         return failure(SafeFile::Result::Link, message);
+    if (cause == EACCES || cause == EPERM)
+        return failure(SafeFile::Result::Denied, message);
     return failure(cause == ENOENT ? SafeFile::Result::Missing : SafeFile::Result::Failed, message);
 }
 
@@ -332,14 +334,26 @@ SafeFile::Result SafeFile::Folder::openRegular(const QByteArray &name, QFile *fi
     return adoptRegular(fd, path, file, QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
-SafeFile::Result SafeFile::Folder::readRegular(const QByteArray &name, QByteArray *bytes) const
+SafeFile::Result SafeFile::Folder::readRegular(const QByteArray &name, QByteArray *bytes, qint64 maxBytes) const
 {
     QFile file;
     const Result opened = openRegular(name, &file);
     if (!opened)
         return opened;
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Anyone who may write the folder may put a file of any size here, a
+    // sparse one costing nothing: one larger than what is asked for is not
+    // the file asked for, and is not read.
+    if (file.size() > maxBytes)
+        return failure(Result::Failed, fileErrorText(pathOf(name), EFBIG));
+    bytes->clear();
+    char piece[64 * 1024];
+    qint64 n = 0;
+    while ((n = file.read(piece, sizeof piece)) > 0) {
+        if (bytes->size() + n > maxBytes)
+            return failure(Result::Failed, fileErrorText(pathOf(name), EFBIG));
+        bytes->append(piece, qsizetype(n));
+    }
+    if (n < 0)
         return failure(Result::Failed, QStringLiteral("%1：%2").arg(pathOf(name), file.errorString()));
     return done();
 }

@@ -30,6 +30,7 @@ struct Result {
         Link,       // a symbolic link in the place
         NotRegular, // a folder, a pipe, a device... where a file is wanted, or a file where a folder is
         Moved,      // the name no longer gives the file it was checked for: nothing was done to it
+        Denied,     // this account may not (another account's file, its permissions)
         Busy,       // another has it in hand (a gate's file)
         Failed,
     };
@@ -130,8 +131,9 @@ public:
     Result create(const QByteArray &name, const SharedModes &modes, int *fd) const;
     // Opens a regular file to read it, in pieces of the reader's own size.
     Result openRegular(const QByteArray &name, QFile *file) const;
-    // Reads a whole regular file.
-    Result readRegular(const QByteArray &name, QByteArray *bytes) const;
+    // Reads a whole regular file; Failed when it is larger than `maxBytes`,
+    // which is never read.
+    Result readRegular(const QByteArray &name, QByteArray *bytes, qint64 maxBytes = DefaultMaxBytes) const;
     // Opens a regular file to add to it, made with `modes` when missing; one
     // of this account short of them is given them. Without `modes` a new file
     // has 0666 less the umask.

@@ -31,6 +31,8 @@ QString errnoWords(int errnoValue)
         return QStringLiteral("路徑是連結，不能使用");
     case ENOEXEC:
         return QStringLiteral("這不是可以執行的程式");
+    case EFBIG:
+        return QStringLiteral("檔案太大");
     case EIO:
         return QStringLiteral("磁碟讀寫錯誤");
     default:

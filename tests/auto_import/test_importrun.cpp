@@ -874,7 +874,7 @@ private slots:
     {
         writeFile(QStringLiteral("a.txt"), {QStringLiteral("20240315,08:20:00,1,E001,王小明,Check-In")});
         QVERIFY(QDir(folder()).mkpath(QStringLiteral("ok/a.txt")));
-        QCOMPARE(run(), ImportRun::Result::Failed);
+        QCOMPARE(run(), ImportRun::Result::Finished);
         QCOMPARE(m_entries.size(), 1);
         QVERIFY(m_entries.first().startsWith(QStringLiteral("[2024-03-16 02.00.01.250] 匯入發生錯誤 (")));
         QVERIFY(exists(QStringLiteral("a.txt")));
@@ -1539,6 +1539,82 @@ private slots:
         QCOMPARE(clockIns().size(), 2);
     }
 
+    // Anyone who may write ok/ may put a folder where a finished file's copy
+    // goes: that file stays, listed, its lines stored once, and the files
+    // after it are imported, at this run and the next.
+    void entryAtACopysPlaceStopsNoRun()
+    {
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:45:10,1,E003,林志強,Check-In")});
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("ok/a.txt")));
+
+        for (int run = 1; run <= 2; ++run) {
+            m_entries.clear();
+            const ImportRun::Result result = this->run();
+            const QString said = m_entries.join(QLatin1Char('\n'));
+            QVERIFY2(result == ImportRun::Result::Finished, qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("a.txt")) && !said.contains(QStringLiteral("a.txt-匯入完畢")),
+                     qPrintable(said));
+            QCOMPARE(clockIns(), (QStringList{"1130315001 1130315 08:20:00 E001 首刷 0",
+                                              "1130315002 1130315 08:45:10 E003 首刷 0"}));
+            QVERIFY(exists(QStringLiteral("a.txt")));
+            QVERIFY(!exists(QStringLiteral("b.txt")));
+            QVERIFY(QFileInfo(folder() + QStringLiteral("ok/a.txt")).isDir());
+        }
+        QCOMPARE(loggedFinishes(QStringLiteral("b.txt")), 1);
+    }
+
+    // The import hashes a name that is not UTF-8 into its mark's name, so a
+    // mark whose own name is not UTF-8 is none of its own, whatever it holds:
+    // listed and left at every run, it logs no file as imported.
+    void markWhoseNameIsNotUtf8IsPassedOver()
+    {
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        const QByteArray markName("\xff.txt.progress");
+        const QByteArray end = formatProgressMark({1, chainOfLines(kFinished, 1), ProgressMark::End, QString()});
+        const QByteArray markPath = QFile::encodeName(folder() + QStringLiteral("log/")) + markName;
+        const int fd = ::open(markPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, end.constData(), size_t(end.size())), ssize_t(end.size()));
+        ::close(fd);
+
+        for (int run = 1; run <= 2; ++run) {
+            m_entries.clear();
+            QCOMPARE(this->run(), ImportRun::Result::Finished);
+            QCOMPARE(m_entries.size(), 1);
+            QVERIFY2(m_entries.value(0).endsWith(QStringLiteral(" 不是本資料夾檔案的匯入進度，略過)")),
+                     qPrintable(m_entries.value(0)));
+        }
+        QCOMPARE(namesIn(folder() + LogFolderName), (QList<QByteArray>{"20240316.txt", markName}));
+        QString log;
+        QVERIFY(TextFile::read(folder() + QStringLiteral("log/20240316.txt"), &log));
+        QVERIFY2(!log.contains(QStringLiteral("匯入完畢")), qPrintable(log));
+    }
+
+    // A huge file at a mark's place (a sparse one costs its maker nothing)
+    // is not read whole: the run ends well within the memory it may take,
+    // and the files beside it are imported.
+    void hugeEntryAtAMarksPlaceIsNotReadWhole()
+    {
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:45:10,1,E003,林志強,Check-In")});
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        QFile mark(folder() + QStringLiteral("log/a.txt.progress"));
+        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.resize(qint64(1) << 30));
+        mark.close();
+
+        QProcess child;
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--bounded-import-child"), m_db->connectionString(), folder(), QStringLiteral("128")});
+        QVERIFY(child.waitForFinished(300000));
+        const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("b.txt-匯入完畢")), qPrintable(said));
+        QVERIFY(clockIns().contains(QStringLiteral("1130315001 1130315 08:45:10 E003 首刷 0"))
+                || clockIns().contains(QStringLiteral("1130315002 1130315 08:45:10 E003 首刷 0")));
+    }
+
     // What a run killed while it copied a finished file left in ok/ under
     // its copy's temporary name goes; a clerk's files there stay, however
     // they are named, and so do a copy still being written, a link (never
@@ -1981,6 +2057,46 @@ private slots:
             QVERIFY(exists(QStringLiteral("ok/a.txt")));
             QVERIFY(exists(QStringLiteral("ok/b.txt")));
         }
+    }
+
+    // A file another account made that this one may not read (a delivery,
+    // or a file's mark), or a mark it may read but not add to (as a run
+    // killed before it gave its new mark the shared permissions leaves it),
+    // keeps only that file waiting: the run ends well and the files after it
+    // are imported.
+    void entryOfAnotherAccountStopsOnlyItsFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("an unreadable mark") << "log/a.txt.progress" << 0600;
+        QTest::newRow("a read-only mark, left by a killed run") << "log/a.txt.progress" << 0644;
+        QTest::newRow("an unreadable delivery") << "a.txt" << 0600;
+    }
+
+    void entryOfAnotherAccountStopsOnlyItsFile()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, mode);
+        Clock::reset();
+        const UmaskFor umask{022};
+        if (!shareWithNobody())
+            QSKIP("the test may not run a process as nobody, or nobody may not reach the folder or the database");
+        writeFile(QStringLiteral("a.txt"), kFinished);
+        writeFile(QStringLiteral("b.txt"), {QStringLiteral("20240315,08:25:00,1,E002,陳美玲,Check-In")});
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("log")));
+        QVERIFY(::chmod(QFile::encodeName(folder() + QStringLiteral("log")).constData(), 0777) == 0);
+        const QByteArray path = QFile::encodeName(folder() + entry);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QVERIFY(::chmod(path.constData(), mode_t(mode)) == 0);
+
+        const QString said = importAsNobody();
+        QVERIFY2(!said.startsWith(QStringLiteral("failed: ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("] b.txt-匯入完畢")), qPrintable(said));
+        QVERIFY(clockIns().contains(QStringLiteral("1130315001 1130315 08:25:00 E002 首刷 0"))
+                || clockIns().contains(QStringLiteral("1130315002 1130315 08:25:00 E002 首刷 0")));
+        QVERIFY(exists(QStringLiteral("a.txt")));
     }
 
     // The folder, its parent and the database shared with every account, for
