@@ -568,12 +568,6 @@ SafeFile::Result SafeFile::readBytes(const QString &path, QByteArray *bytes, qin
     return result;
 }
 
-bool SafeFile::isReadableFile(const QString &path, qint64 maxBytes)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
-}
-
 SafeFile::Result SafeFile::writeBytes(const QString &path, QByteArrayView bytes)
 {
     const auto [folderPath, name] = splitPath(path);

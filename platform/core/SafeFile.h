@@ -195,8 +195,6 @@ private:
 // Reads the whole file; Missing, NotRegular (a pipe or a device would block
 // or never end) or Failed, also when it is larger than `maxBytes`.
 Result readBytes(const QString &path, QByteArray *bytes, qint64 maxBytes = DefaultMaxBytes);
-// True when `path` is a regular file (after links) of at most `maxBytes`.
-bool isReadableFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
 // Replaces the file at `path` with `bytes` (Replacement).
 Result writeBytes(const QString &path, QByteArrayView bytes);
 

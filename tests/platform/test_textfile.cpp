@@ -342,7 +342,6 @@ private slots:
         QString text = QStringLiteral("unchanged");
         QVERIFY(!TextFile::read(path, &text, TextFile::ConfigMaxBytes));
         QCOMPARE(text, QStringLiteral("unchanged"));
-        QVERIFY(!SafeFile::isReadableFile(path, TextFile::ConfigMaxBytes));
     }
 
     void fileOfExactlyTheLimitIsRead()
@@ -352,7 +351,6 @@ private slots:
         QString text;
         QVERIFY(TextFile::read(path, &text, TextFile::ConfigMaxBytes));
         QCOMPARE(text.size(), TextFile::ConfigMaxBytes);
-        QVERIFY(SafeFile::isReadableFile(path, TextFile::ConfigMaxBytes));
     }
 
     // A "?" in place of a character would be read back as another value.
